@@ -1,0 +1,34 @@
+#pragma once
+
+#include "foundation/math/matrix.h"
+
+// The model-view and projection stacks that GLES 2.0 lacks. GL thread only.
+
+namespace quellix {
+
+enum kmGLEnum { KM_GL_MODELVIEW, KM_GL_PROJECTION };
+
+/// Chooses the stack that the calls without a stack argument work on; at first the model-view.
+void kmGLMatrixMode(kmGLEnum stack);
+void kmGLPushMatrix();
+/// The bottom matrix stays.
+void kmGLPopMatrix();
+void kmGLLoadIdentity();
+void kmGLLoadMatrix(const kmMat4& matrix);
+/// `matrix` applies before what the stack's top already does.
+void kmGLMultMatrix(const kmMat4& matrix);
+/// Valid until the stack is next changed.
+const kmMat4& kmGLGetMatrix(kmGLEnum stack);
+/// Takes both stacks back to one identity each.
+void kmGLFreeAll();
+
+/// Pushes the current stack for as long as it lives.
+class MatrixScope {
+public:
+    MatrixScope() { kmGLPushMatrix(); }
+    MatrixScope(const MatrixScope&) = delete;
+    MatrixScope& operator=(const MatrixScope&) = delete;
+    ~MatrixScope() { kmGLPopMatrix(); }
+};
+
+}  // namespace quellix

@@ -1,0 +1,72 @@
+#include "foundation/math/quaternion.h"
+
+#include "foundation/math/glm_bridge.h"
+
+namespace quellix {
+namespace {
+
+kmQuaternion fromParts(kmVec3 vector, float w) { return {vector.x, vector.y, vector.z, w}; }
+
+kmVec3 halfTurnAxis(kmVec3 direction, kmVec3 preferred) {
+    constexpr float kShortestAxisSq = 1.f / 64;
+    if (kmVec3LengthSq(preferred) >= kShortestAxisSq) return preferred;
+    const kmVec3 acrossX = kmVec3Cross({1, 0, 0}, direction);
+    return kmVec3LengthSq(acrossX) >= kShortestAxisSq ? acrossX : kmVec3Cross({0, 1, 0}, direction);
+}
+
+}  // namespace
+
+kmQuaternion kmQuaternionNormalize(kmQuaternion q) { return fromGlm(glm::normalize(toGlm(q))); }
+
+kmQuaternion kmQuaternionMultiply(kmQuaternion first, kmQuaternion second) {
+    return fromGlm(toGlm(first) * toGlm(second));
+}
+
+kmQuaternion kmQuaternionInverse(kmQuaternion q) {
+    return kmQuaternionDot(q, q) > 0 ? fromGlm(glm::inverse(toGlm(q))) : q;
+}
+
+kmQuaternion kmQuaternionLog(kmQuaternion q) {
+    if (std::abs(q.w) < 1) {
+        const float angle = std::acos(q.w), sine = std::sin(angle);
+        if (std::abs(sine) >= 0.001f) return fromParts(q.vectorPart() * (angle / sine), 0);
+    }
+    return fromParts(q.vectorPart(), 0);
+}
+
+kmQuaternion kmQuaternionExp(kmQuaternion q) {
+    const float angle = kmVec3Length(q.vectorPart());
+    if (angle == 0) return {};
+    return fromParts(q.vectorPart() * (std::sin(angle) / angle), std::cos(angle));
+}
+
+kmQuaternion kmQuaternionRotationAxis(kmVec3 axis, float radians) {
+    return kmQuaternionNormalize(fromGlm(glm::angleAxis(radians, toGlm(kmVec3Normalize(axis)))));
+}
+
+kmQuaternion kmQuaternionRotationBetweenVec3(kmVec3 from, kmVec3 to, kmVec3 fallbackAxis) {
+    const kmVec3 start = kmVec3Normalize(from), end = kmVec3Normalize(to);
+    const float cosine = kmVec3Dot(start, end);
+    if (cosine >= 1) return {};
+    if (cosine < -0.999999f) return kmQuaternionRotationAxis(halfTurnAxis(start, fallbackAxis), 3.141592f);
+
+    const float s = std::sqrt(2 * (1 + cosine));
+    return kmQuaternionNormalize(fromParts(kmVec3Cross(start, end) * (1 / s), s / 2));
+}
+
+kmQuaternion kmQuaternionSlerp(kmQuaternion from, kmQuaternion to, float t) {
+    return fromGlm(glm::slerp(toGlm(from), toGlm(to), t));
+}
+
+kmQuaternion kmQuaternionNlerp(kmQuaternion from, kmQuaternion to, float t) {
+    if (kmQuaternionDot(from, to) < 0) to = to * -1;
+    return kmQuaternionNormalize(from + kmQuaternionSub(to, from) * t);
+}
+
+kmQuaternion kmQuaternionSquad(kmQuaternion from, kmQuaternion fromTangent, kmQuaternion toTangent, kmQuaternion to,
+                               float t) {
+    return kmQuaternionSlerp(kmQuaternionSlerp(from, to, t), kmQuaternionSlerp(fromTangent, toTangent, t),
+                             2 * t * (1 - t));
+}
+
+}  // namespace quellix
