@@ -1,0 +1,97 @@
+#pragma once
+
+#include <climits>
+#include <cstdint>
+#include <list>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/object/containers.h"
+#include "foundation/object/object.h"
+#include "foundation/object/ref.h"
+#include "quellix/base/timer.h"
+
+namespace quellix {
+
+/// Runs per-frame updates by priority, timed selectors by target, and script timers, once per drawn frame.
+///
+/// GL thread only. Any callback may schedule or unschedule anything, its own entry included.
+class myCCScheduler : public CCObject {
+public:
+    /// The priority of the director's own services, which run before every other update.
+    static constexpr int kPrioritySystem = INT_MIN;
+
+    myCCScheduler() = default;
+    ~myCCScheduler() override;
+
+    float getTimeScale() const { return m_fTimeScale; }
+    void setTimeScale(float scale) { m_fTimeScale = scale; }
+
+    void update(float dt) override;
+
+    void scheduleSelector(SEL_SCHEDULE selector, CCObject* target, float interval, uint32_t repeat, float delay,
+                          bool paused);
+    void scheduleSelector(SEL_SCHEDULE selector, CCObject* target, float interval, bool paused) {
+        scheduleSelector(selector, target, interval, CCTimer::kRepeatForever, 0, paused);
+    }
+    void unscheduleSelector(SEL_SCHEDULE selector, CCObject* target);
+
+    void scheduleUpdateForTarget(CCObject* target, int priority, bool paused);
+    void unscheduleUpdateForTarget(const CCObject* target);
+    void unscheduleAllForTarget(CCObject* target);
+    void unscheduleAllWithMinPriority(int minPriority);
+    void unscheduleAll() { unscheduleAllWithMinPriority(INT_MIN); }
+
+    /// Returns the entry's id, which the script later hands to `unscheduleScriptEntry`.
+    unsigned scheduleScriptFunc(int handler, float interval, bool paused);
+    void unscheduleScriptEntry(unsigned id);
+
+    void pauseTarget(CCObject* target);
+    void resumeTarget(CCObject* target);
+    bool isTargetPaused(CCObject* target);
+    /// The targets that were paused, autoreleased.
+    CCSet* pauseAllTargets() { return pauseAllTargetsWithMinPriority(INT_MIN); }
+    CCSet* pauseAllTargetsWithMinPriority(int minPriority);
+    void resumeTargets(CCSet* targets);
+
+private:
+    struct UpdateEntry {
+        Ref<CCObject> target;
+        int priority = 0;
+        bool paused = false;
+        bool markedForDeletion = false;
+    };
+    using UpdateList = std::list<UpdateEntry>;
+    struct UpdateIndexEntry {
+        UpdateList* list;
+        UpdateList::iterator entry;
+    };
+
+    struct TimerElement {
+        Ref<CCObject> target;
+        std::vector<Ref<CCTimer>> timers;
+        ptrdiff_t timerIndex = 0;  // of the timer being run
+        bool paused = false;
+    };
+    using TimerList = std::list<TimerElement>;
+
+    void appendIn(UpdateList& list, CCObject* target, int priority, bool paused);
+    void removeUpdateEntry(const UpdateIndexEntry& index);
+    void removeTimerAt(TimerElement& element, size_t index);
+    void removeElementIfUnused(TimerList::iterator element);
+    void updateTimers(float dt);
+    void removeMarked();
+    UpdateList* listFor(int priority);
+
+    float m_fTimeScale = 1.0f;
+    UpdateList m_negativeUpdates;
+    UpdateList m_zeroUpdates;
+    UpdateList m_positiveUpdates;
+    std::unordered_map<const CCObject*, UpdateIndexEntry> m_updateIndex;
+    TimerList m_timerElements;  // in the order in which targets were first given a timer
+    std::unordered_map<const CCObject*, TimerList::iterator> m_timerIndex;
+    bool m_bUpdateHashLocked = false;
+    std::vector<Ref<myCCSchedulerScriptHandlerEntry>> m_scriptEntries;
+};
+
+}  // namespace quellix

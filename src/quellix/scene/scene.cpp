@@ -1,0 +1,23 @@
+#include "quellix/scene/scene.h"
+
+#include "quellix/base/director.h"
+
+namespace quellix {
+
+myCCScene::myCCScene() {
+    ignoreAnchorPointForPosition(true);
+    setAnchorPoint(CCPoint(0.5f, 0.5f));
+}
+
+bool myCCScene::init() {
+    setContentSize(myCCDirector::sharedDirector()->getWinSize());
+    return true;
+}
+
+void myCCScene::visit() {
+    myCCNode::visit();
+    m_nPriorityCounter = INT_MAX;
+    m_bPriorityDirty = false;
+}
+
+}  // namespace quellix

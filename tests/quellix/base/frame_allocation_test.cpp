@@ -1,0 +1,77 @@
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "foundation/math/matrix_stack.h"
+#include "foundation/object/autorelease_pool.h"
+#include "quellix/actions/action_interval.h"
+#include "quellix/actions/action_manager.h"
+#include "quellix/base/director.h"
+#include "quellix/base/scheduler.h"
+#include "quellix/scene/node.h"
+
+// Every allocation of this program is counted, so that a test can see that a stretch of code makes none.
+namespace {
+std::atomic<long> g_allocations = 0;
+}
+
+void* operator new(size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size) { return operator new(size); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, size_t) noexcept { std::free(block); }
+void operator delete[](void* block, size_t) noexcept { std::free(block); }
+
+namespace quellix {
+namespace {
+
+/// A node that keeps itself busy with an update and a timer.
+class Busy : public myCCNode {
+public:
+    static Busy* create() { return createObject<Busy>(); }
+    void update(float) override { ++updates; }
+    void tick(float) { ++ticks; }
+    int updates = 0;
+    int ticks = 0;
+};
+
+TEST(SteadyFrame, AllocatesNothing) {
+    myCCDirector* director = myCCDirector::sharedDirector();
+    myCCScheduler* scheduler = director->getScheduler();
+    Ref<myCCNode> root = myCCNode::create();
+    root->onEnter();
+    Busy* busy = nullptr;
+    for (int i = 0; i < 20; ++i) {
+        busy = Busy::create();
+        busy->setPosition(static_cast<float>(i), static_cast<float>(i));
+        busy->setUseDynamicZOrder(true);
+        root->addChild(busy);
+        busy->scheduleUpdate();
+        busy->schedule(schedule_selector(Busy::tick), 0.05f);
+        busy->runAction(CCSequence::createWithTwoActions(myCCActionInterval::create(100), myCCActionInterval::create(100)));
+        busy->addChild(myCCNode::create());
+    }
+    auto frame = [&] {
+        scheduler->update(1.0f / 60);
+        root->visit();
+        CCPoolManager::sharedPoolManager()->pop();
+    };
+    for (int i = 0; i < 3; ++i) frame();  // the first frames start the timers and the actions, and sort
+
+    const long before = g_allocations.load();
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(busy->updates, 33);
+    EXPECT_GT(busy->ticks, 5);
+    EXPECT_EQ(busy->numberOfRunningActions(), 1u);
+    root->onExit();
+}
+
+}  // namespace
+}  // namespace quellix
