@@ -75,22 +75,22 @@ void myCCActionManager::removeAllActionsFromTarget(CCObject* target) {
     Element* element = find(target);
     if (!element) return;
     const Ref<CCObject> heldTarget = element->target;
-    const BusyScope busy(element->busy);
-
-    // Taken out of the element first: a `stop` that removes this target's actions again finds only what was
-    // added since, and stops nothing twice.
-    std::vector<Ref<myCCAction>> removing;
-    removing.swap(element->actions);
-    element->actions.reserve(4);
-    if (element->currentAction &&
-        std::ranges::find(removing, element->currentAction, &Ref<myCCAction>::get) != removing.end()) {
-        element->currentActionSalvaged = true;
+    {
+        const BusyScope busy(element->busy);
+        // Taken out of the element first: a `stop` that removes this target's actions again finds only what was
+        // added since, and stops nothing twice.
+        std::vector<Ref<myCCAction>> removing;
+        removing.swap(element->actions);
+        element->actions.reserve(4);
+        if (element->currentAction &&
+            std::ranges::find(removing, element->currentAction, &Ref<myCCAction>::get) != removing.end()) {
+            element->currentActionSalvaged = true;
+        }
+        for (const Ref<myCCAction>& action : removing) {
+            action->setFlag(1);
+            action->stop();
+        }
     }
-    for (const Ref<myCCAction>& action : removing) {
-        action->setFlag(1);
-        action->stop();
-    }
-    removing.clear();
     deleteIfUnused(*element);
 }
 

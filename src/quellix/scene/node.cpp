@@ -370,6 +370,22 @@ void myCCNode::sortAllChildren() {
 
 // Lifecycle
 
+template <class F>
+void myCCNode::forEachChild(F&& f) {
+    size_t i = 0;
+    while (i < m_children.size()) {
+        const Ref<myCCNode> child = m_children[i];
+        f(child.get());
+        if (i < m_children.size() && m_children[i] == child) {
+            ++i;
+            continue;
+        }
+        // The handlers moved the list: go on after the child, or in its place when it is gone.
+        auto position = std::ranges::find(m_children, child);
+        if (position != m_children.end()) i = static_cast<size_t>(position - m_children.begin()) + 1;
+    }
+}
+
 void myCCNode::sendScriptEvent(NodeEvent event) {
     if (m_nScriptType != 0) m_scriptHandler.send(&CCScriptEngineProtocol::executeNodeEvent, event);
 }
@@ -379,10 +395,7 @@ void myCCNode::onEnter() {
     if (m_pParent && m_pParent->isRegisteredInSAP()) registerIntoSAP(m_pParent->m_pSAP);
     // So a node is not culled in the frame it entered.
     m_nVisibleStamp = static_cast<int>(myCCDirector::sharedDirector()->getTotalFrames());
-    const std::vector<Ref<myCCNode>> children = m_children;
-    for (const Ref<myCCNode>& child : children) {
-        if (child->m_pParent == this) child->onEnter();
-    }
+    forEachChild([](myCCNode* child) { child->onEnter(); });
     resumeSchedulerAndActions();
     m_bRunning = true;
     sendScriptEvent(NodeEvent::Enter);
@@ -390,20 +403,14 @@ void myCCNode::onEnter() {
 
 void myCCNode::onEnterTransitionDidFinish() {
     const Ref<myCCNode> self = this;
-    const std::vector<Ref<myCCNode>> children = m_children;
-    for (const Ref<myCCNode>& child : children) {
-        if (child->m_pParent == this) child->onEnterTransitionDidFinish();
-    }
+    forEachChild([](myCCNode* child) { child->onEnterTransitionDidFinish(); });
     // The scripts receive the transition events only from an engine of type 2; the Lua engine is type 1.
     if (m_nScriptType == 2) sendScriptEvent(kCCNodeOnEnterTransitionDidFinish);
 }
 
 void myCCNode::onExitTransitionDidStart() {
     const Ref<myCCNode> self = this;
-    const std::vector<Ref<myCCNode>> children = m_children;
-    for (const Ref<myCCNode>& child : children) {
-        if (child->m_pParent == this) child->onExitTransitionDidStart();
-    }
+    forEachChild([](myCCNode* child) { child->onExitTransitionDidStart(); });
     if (m_nScriptType == 2) sendScriptEvent(kCCNodeOnExitTransitionDidStart);
 }
 
@@ -412,10 +419,7 @@ void myCCNode::onExit() {
     pauseSchedulerAndActions();
     m_bRunning = false;
     sendScriptEvent(NodeEvent::Exit);
-    const std::vector<Ref<myCCNode>> children = m_children;
-    for (const Ref<myCCNode>& child : children) {
-        if (child->m_pParent == this) child->onExit();
-    }
+    forEachChild([](myCCNode* child) { child->onExit(); });
     if (isRegisteredInSAP()) removeFromSAP();
 }
 
@@ -433,10 +437,7 @@ void myCCNode::cleanupSubtree() {
     stopAllActions();
     unscheduleAllSelectors();
     sendScriptEvent(kCCNodeOnCleanup);
-    const std::vector<Ref<myCCNode>> children = m_children;
-    for (const Ref<myCCNode>& child : children) {
-        if (child->m_pParent == this) child->cleanup();
-    }
+    forEachChild([](myCCNode* child) { child->cleanup(); });
 }
 
 // Drawing

@@ -280,6 +280,9 @@ protected:
     void sendScriptEvent(NodeEvent event);
     /// `cleanup` without holding this node, which the destructor needs.
     void cleanupSubtree();
+    /// Calls `f` on each child, also on those that `f` adds, and on no child that `f` removed before its turn.
+    template <class F>
+    void forEachChild(F&& f);
 
     bool m_bSortBeforeDraw = false;
     int m_nSortWeight = 0;
