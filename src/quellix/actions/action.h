@@ -46,7 +46,7 @@ public:
 
 protected:
     myCCNode* m_pOriginalTarget = nullptr;  // not retained; the action manager holds the target
-    myCCNode* m_pTarget = nullptr;  // the same while running
+    myCCNode* m_pTarget = nullptr;          // the same while running
     int m_nTag = kCCActionTagInvalid;
     int m_nFlag = 0;
 };

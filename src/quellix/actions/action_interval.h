@@ -16,7 +16,9 @@ public:
     /// The shortest duration; a zero one becomes this, so that time never divides by 0.
     static constexpr float kMinimumDuration = 1.1920929e-07f;
 
-    static myCCActionInterval* create(float seconds) { return createObjectWith<myCCActionInterval>(&myCCActionInterval::initWithDuration, seconds); }
+    static myCCActionInterval* create(float seconds) {
+        return createObjectWith<myCCActionInterval>(&myCCActionInterval::initWithDuration, seconds);
+    }
     static myCCActionInterval* actionWithDuration(float seconds) { return create(seconds); }
 
     bool initWithDuration(float seconds);

@@ -44,9 +44,9 @@ private:
     struct Element {
         Ref<CCObject> target;
         std::vector<Ref<myCCAction>> actions;
-        ptrdiff_t actionIndex = 0;  // of the action being stepped
+        ptrdiff_t actionIndex = 0;            // of the action being stepped
         myCCAction* currentAction = nullptr;  // held by the frame update
-        bool currentActionSalvaged = false;  // removed during its own step
+        bool currentActionSalvaged = false;   // removed during its own step
         bool paused = false;
         /// Calls that are working on this element; it is not deleted while any is.
         int busy = 0;

@@ -66,31 +66,30 @@ void myCCDirector::setProjection(int kind) {
     const float width = m_obWinSizeInPoints.width;
     const float height = m_obWinSizeInPoints.height;
     switch (kind) {
-        case kCCDirectorProjection2D: {
-            const float c = m_fCameraScaleFactor;
-            kmGLMatrixMode(KM_GL_PROJECTION);
-            kmGLLoadIdentity();
-            kmGLMultMatrix(
-                kmMat4OrthographicProjection(-width / 2 * c, width / 2 * c, -height / 2 * c, height / 2 * c, -1024, 1024));
-            kmGLMatrixMode(KM_GL_MODELVIEW);
-            kmGLLoadIdentity();
-            break;
-        }
-        case kCCDirectorProjection3D: {
-            const float zEye = getZEye();
-            kmGLMatrixMode(KM_GL_PROJECTION);
-            kmGLLoadIdentity();
-            kmGLMultMatrix(kmMat4PerspectiveProjection(60, width / height, 0.1f, zEye * 2));
-            kmGLMatrixMode(KM_GL_MODELVIEW);
-            kmGLLoadIdentity();
-            kmGLMultMatrix(kmMat4LookAt({width / 2, height / 2, zEye}, {width / 2, height / 2, 0}, {0, 1, 0}));
-            break;
-        }
-        case kCCDirectorProjectionCustom:
-            if (m_pProjectionDelegate) m_pProjectionDelegate->updateProjection();
-            break;
-        default:
-            break;
+    case kCCDirectorProjection2D: {
+        const float c = m_fCameraScaleFactor;
+        kmGLMatrixMode(KM_GL_PROJECTION);
+        kmGLLoadIdentity();
+        kmGLMultMatrix(
+            kmMat4OrthographicProjection(-width / 2 * c, width / 2 * c, -height / 2 * c, height / 2 * c, -1024, 1024));
+        kmGLMatrixMode(KM_GL_MODELVIEW);
+        kmGLLoadIdentity();
+        break;
+    }
+    case kCCDirectorProjection3D: {
+        const float zEye = getZEye();
+        kmGLMatrixMode(KM_GL_PROJECTION);
+        kmGLLoadIdentity();
+        kmGLMultMatrix(kmMat4PerspectiveProjection(60, width / height, 0.1f, zEye * 2));
+        kmGLMatrixMode(KM_GL_MODELVIEW);
+        kmGLLoadIdentity();
+        kmGLMultMatrix(kmMat4LookAt({width / 2, height / 2, zEye}, {width / 2, height / 2, 0}, {0, 1, 0}));
+        break;
+    }
+    case kCCDirectorProjectionCustom:
+        if (m_pProjectionDelegate) m_pProjectionDelegate->updateProjection();
+        break;
+    default: break;
     }
     m_eProjection = kind;
 }

@@ -19,8 +19,8 @@ public:
     /// Stands for a repeat count without end.
     static constexpr uint32_t kRepeatForever = 0xFFFFFFFE;
 
-    static CCTimer* create(CCObject* target, SEL_SCHEDULE selector, float seconds = 0,
-                           uint32_t repeat = kRepeatForever, float delay = 0) {
+    static CCTimer* create(CCObject* target, SEL_SCHEDULE selector, float seconds = 0, uint32_t repeat = kRepeatForever,
+                           float delay = 0) {
         return createObject<CCTimer>(target, selector, seconds, repeat, delay);
     }
     /// The script form: it has no target and fires each time the interval has passed, until it is removed.

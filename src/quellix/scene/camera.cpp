@@ -72,8 +72,8 @@ void myCCCamera::updateMat() {
     if (!m_bDirty) return;
     // The offset pans eye and centre together, in whole pixels.
     const kmVec3 eye{snapToPixel(double{m_fEyeX} + m_obOffset.x), snapToPixel(double{m_fEyeY} + m_obOffset.y), m_fEyeZ};
-    const kmVec3 center{snapToPixel(double{m_fCenterX} + m_obOffset.x),
-                        snapToPixel(double{m_fCenterY} + m_obOffset.y), m_fCenterZ};
+    const kmVec3 center{snapToPixel(double{m_fCenterX} + m_obOffset.x), snapToPixel(double{m_fCenterY} + m_obOffset.y),
+                        m_fCenterZ};
     const kmVec3 up{snapToPixel(m_fUpX), snapToPixel(m_fUpY), m_fUpZ};
     m_lookupMatrix = kmMat4LookAt(eye, center, up);
     m_bDirty = false;

@@ -358,9 +358,9 @@ void myCCNode::sortAllChildren() {
         for (size_t j = i; j > 0; --j) {
             myCCNode* before = m_children[j - 1];
             myCCNode* after = m_children[j];
-            const bool outOfOrder = after->m_nZOrder < before->m_nZOrder ||
-                                    (after->m_nZOrder == before->m_nZOrder &&
-                                     after->m_uOrderOfArrival < before->m_uOrderOfArrival);
+            const bool outOfOrder =
+                after->m_nZOrder < before->m_nZOrder ||
+                (after->m_nZOrder == before->m_nZOrder && after->m_uOrderOfArrival < before->m_uOrderOfArrival);
             if (!outOfOrder) break;
             std::swap(m_children[j - 1], m_children[j]);
         }
@@ -554,10 +554,8 @@ CCAffineTransform myCCNode::nodeToParentTransform() {
                     .tx = snapToPixel(x),
                     .ty = snapToPixel(y)};
     if (needsSkew) {
-        const CCAffineTransform skew{.a = 1,
-                                     .b = std::tan(m_fSkewY * kDegreesToRadians),
-                                     .c = std::tan(m_fSkewX * kDegreesToRadians),
-                                     .d = 1};
+        const CCAffineTransform skew{
+            .a = 1, .b = std::tan(m_fSkewY * kDegreesToRadians), .c = std::tan(m_fSkewX * kDegreesToRadians), .d = 1};
         m_sTransform = CCAffineTransformConcat(skew, m_sTransform);
         if (hasAnchor) m_sTransform = CCAffineTransformTranslate(m_sTransform, -snapToPixel(ax), -snapToPixel(ay));
     }
@@ -781,17 +779,17 @@ void myCCNode::UpdateBonePosition() {
     if (!m_bChangeBonePosEnabled || !m_pBoneParent) return;
     CCPoint point;
     switch (m_nBoneMode) {
-        case 2: point = ReCalPosByBoneModeBottom(); break;
-        case 4: point = ReCalPosByBoneModeLeft(); break;
-        case 6: point = ReCalPosByBoneModeRigth(); break;
-        case 8: point = ReCalPosByBoneModeTop(); break;
-        default: point = m_obBonePosition; break;
+    case 2: point = ReCalPosByBoneModeBottom(); break;
+    case 4: point = ReCalPosByBoneModeLeft(); break;
+    case 6: point = ReCalPosByBoneModeRigth(); break;
+    case 8: point = ReCalPosByBoneModeTop(); break;
+    default: point = m_obBonePosition; break;
     }
     m_bVisibleBeforeBoneUpdate = true;
     switch (m_nBoneType) {
-        case 1: ChangePosByBoneManual(point, false); break;
-        case 2: ChangePosByBoneManual(point, true); break;
-        default: setPosition(point); break;
+    case 1: ChangePosByBoneManual(point, false); break;
+    case 2: ChangePosByBoneManual(point, true); break;
+    default: setPosition(point); break;
     }
 }
 

@@ -343,7 +343,7 @@ protected:
     int m_nBoneHandle = -1;
     int m_nBoneCounter = 0;
     myCCNode* m_pBoneParent = nullptr;  // not retained
-    std::map<int, myCCNode*> m_bones;  // not retained
+    std::map<int, myCCNode*> m_bones;   // not retained
     std::map<int, int> m_boneActive;
     CCPoint m_obExtendAABBMin;
     CCPoint m_obExtendAABBMax;

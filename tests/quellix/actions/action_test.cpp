@@ -71,10 +71,10 @@ protected:
     void endFrame() { CCPoolManager::sharedPoolManager()->pop(); }
     Probe* probe(const char* name, float seconds) { return Probe::create(name, seconds, journal); }
 
+    Journal journal;  // outlives the nodes, whose actions write to it as they die
     myCCActionManager* manager = nullptr;
     Ref<myCCNode> parent;
     Ref<myCCNode> node;
-    Journal journal;
 };
 
 TEST_F(Actions, IntervalStartsAtZeroAndFinishedActionsStopTwiceAndDieInTheirFrame) {

@@ -54,7 +54,8 @@ TEST(SteadyFrame, AllocatesNothing) {
         root->addChild(busy);
         busy->scheduleUpdate();
         busy->schedule(schedule_selector(Busy::tick), 0.05f);
-        busy->runAction(CCSequence::createWithTwoActions(myCCActionInterval::create(100), myCCActionInterval::create(100)));
+        busy->runAction(
+            CCSequence::createWithTwoActions(myCCActionInterval::create(100), myCCActionInterval::create(100)));
         busy->addChild(myCCNode::create());
     }
     auto frame = [&] {

@@ -1,3 +1,5 @@
+#include "quellix/base/scheduler.h"
+
 #include <gmock/gmock.h>
 
 #include <climits>
@@ -7,7 +9,6 @@
 
 #include "foundation/object/autorelease_pool.h"
 #include "quellix/base/director.h"
-#include "quellix/base/scheduler.h"
 #include "support/log_capture.h"
 #include "support/recording_script_engine.h"
 

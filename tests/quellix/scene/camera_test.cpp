@@ -1,7 +1,8 @@
+#include "quellix/scene/camera.h"
+
 #include <gmock/gmock.h>
 
 #include "foundation/math/matrix_stack.h"
-#include "quellix/scene/camera.h"
 
 namespace quellix {
 namespace {

@@ -1,3 +1,5 @@
+#include "quellix/scene/node.h"
+
 #include <gmock/gmock.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "quellix/base/director.h"
 #include "quellix/base/scheduler.h"
 #include "quellix/scene/camera.h"
-#include "quellix/scene/node.h"
 #include "support/log_capture.h"
 #include "support/recording_script_engine.h"
 
@@ -276,6 +277,29 @@ TEST_F(Node, ActionsOfANodeThatIsNotRunningWait) {
     node->onExit();
 }
 
+/// A parent with a frame, as a sprite has one.
+class Framed : public myCCNode {
+public:
+    static Framed* create() { return createObject<Framed>(); }
+    bool getBoneFrame(CCSize* frameSize, CCPoint* offsetFromCenter) override {
+        frameSize->setSize(20, 10);
+        offsetFromCenter->setPoint(7, 3);
+        return true;
+    }
+};
+
+TEST_F(Node, TopBonesSitAtTheTopCentreOfTheParentFrame) {
+    Ref<Framed> parent = Framed::create();
+    parent->setAnchorPoint(CCPoint(0.5f, 0.5f));
+    Ref<myCCNode> bone = myCCNode::create();
+    parent->RegisterBone(bone);
+    bone->SetBoneMode(8);
+    bone->SetBonePosition(CCPoint(1, 2));
+    // x = 0.5 w - w ax + bone x; y = h - h ay + bone y + offset y.
+    EXPECT_EQ(bone->getPositionX(), 1);
+    EXPECT_EQ(bone->getPositionY(), 10);
+}
+
 TEST_F(Node, BonesFollowTheirParentAndMoveToANewOneCleanly) {
     Ref<myCCNode> first = myCCNode::create(), second = myCCNode::create();
     EXPECT_EQ(first->RegisterBone(nullptr), -1);
@@ -304,7 +328,7 @@ TEST_F(Node, BonesFollowTheirParentAndMoveToANewOneCleanly) {
     first->UnRegisterBone(1);  // already inactive: nothing
     EXPECT_EQ(bone->GetBoneParent(), second.get());
     bone = nullptr;
-    first->setPosition(1, 1);  // walks its bones
+    first->setPosition(1, 1);                               // walks its bones
     EXPECT_EQ(first->RegisterBone(myCCNode::create()), 2);  // handles are not reused
 }
 
