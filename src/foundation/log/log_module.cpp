@@ -23,7 +23,7 @@ std::shared_ptr<ILogImpl> makeTarget(const std::string& target, bool keepOld) {
 
 void LogModule::Init() {
     m_level = kLogInfo;
-    if (!m_running.exchange(true)) m_thread.Run([this] { WriteThreadHelper(); }, Thread::kWorkerStackSize);
+    if (!m_running.exchange(true)) m_thread.Run([this] { WriteThread(); }, Thread::kWorkerStackSize);
 }
 
 void LogModule::Release() {
@@ -98,7 +98,7 @@ int LogModule::GetAckTime(std::string& text) {
     return static_cast<int>(time.size());
 }
 
-void LogModule::WriteThreadHelper() {
+void LogModule::WriteThread() {
     while (m_running) {
         writeBuffers(/*force=*/false, PITime());
         m_stopped.Wait(kWriteIntervalMs, [this] { return !m_running; });

@@ -55,7 +55,7 @@ private:
         std::shared_ptr<ILogImpl> target;  // shared by the categories that name it
     };
 
-    void WriteThreadHelper();
+    void WriteThread();
     void writeBuffers(bool force, uint32_t now);
     std::vector<Category> categories();
 
