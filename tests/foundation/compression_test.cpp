@@ -1,6 +1,5 @@
-#include <zlib.h>
-
 #include <gmock/gmock.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -165,8 +164,9 @@ TEST(ZipUtils, ReadsGzipFiles) {
     Buffer heldWritten(out);
     EXPECT_EQ(std::memcmp(out, plain.data(), plain.size()), 0);
 
-    for (const auto& [name, contents] : {std::pair{"cut.gz", gzip.substr(0, gzip.size() - 6)},
-                                         std::pair{"plain.txt", std::string(kFox)}, std::pair{"empty.gz", std::string()}}) {
+    for (const auto& [name, contents] :
+         {std::pair{"cut.gz", gzip.substr(0, gzip.size() - 6)}, std::pair{"plain.txt", std::string(kFox)},
+          std::pair{"empty.gz", std::string()}}) {
         out = reinterpret_cast<unsigned char*>(1);
         EXPECT_EQ(ZipUtils::ccInflateGZipFile(directory.write(name, contents).c_str(), &out), -1) << name;
         EXPECT_EQ(out, nullptr);

@@ -30,7 +30,8 @@ TEST(MD5, PublishedVectors) {
         {"abc", "900150983CD24FB0D6963F7D28E17F72"},
         {"message digest", "F96B697D7CB7938D525A2F31AAF161D0"},
         {"abcdefghijklmnopqrstuvwxyz", "C3FCD3D76192E4007DFB496CCA67E13B"},
-        {std::string(80, '\0').replace(0, 80, "12345678901234567890123456789012345678901234567890123456789012345678901234567890"),
+        {std::string(80, '\0').replace(
+             0, 80, "12345678901234567890123456789012345678901234567890123456789012345678901234567890"),
          "57EDF4A22BE3C955AC49DA2E2107B67A"},
     };
     for (const auto& [message, expected] : vectors) {
@@ -85,8 +86,8 @@ TEST(MD5, PiecewiseDigestsOfFilesAndStreams) {
     struct Case {
         unsigned long long offset, length, digested;
     };
-    for (const Case& c : {Case{1024, 2048, 1976}, Case{0, 2048, 2048}, Case{0, 1024, 1024}, Case{100, 10, 10},
-                          Case{2999, 5000, 1}}) {
+    for (const Case& c :
+         {Case{1024, 2048, 1976}, Case{0, 2048, 2048}, Case{0, 1024, 1024}, Case{100, 10, 10}, Case{2999, 5000, 1}}) {
         MD5Digest digest;
         EXPECT_EQ(MD5_file64(&digest, path.c_str(), c.offset, c.length), c.digested);
         EXPECT_EQ(md5Text(digest), expected(c.offset, c.digested)) << c.offset << "+" << c.length;
@@ -208,8 +209,9 @@ TEST(DataEncrypt, PublishedTableAndHashes) {
 
 TEST(DataEncrypt, CipherLeavesTheTailPlainAndNeedsTheKey) {
     const std::string plain = "1234567";
-    for (auto [encrypt, decrypt] : {std::pair{&DataEncrypt::EncryptDataAsWow, &DataEncrypt::DecryptDataAsWow},
-                                    std::pair{&DataEncrypt::EncryptHashTableData, &DataEncrypt::DecryptHashTableData}}) {
+    for (auto [encrypt, decrypt] :
+         {std::pair{&DataEncrypt::EncryptDataAsWow, &DataEncrypt::DecryptDataAsWow},
+          std::pair{&DataEncrypt::EncryptHashTableData, &DataEncrypt::DecryptHashTableData}}) {
         std::string data = plain;
         encrypt(data.data(), data.size(), 0xC0FFEE);
         EXPECT_NE(data.substr(0, 4), plain.substr(0, 4));

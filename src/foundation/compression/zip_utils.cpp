@@ -33,8 +33,8 @@ bool checkOut(unsigned char** out) {
 
 }  // namespace
 
-int ZipUtils::ccInflateMemoryWithHint(const unsigned char* in, unsigned in_len, unsigned char** out,
-                                      unsigned* out_len, unsigned hint) {
+int ZipUtils::ccInflateMemoryWithHint(const unsigned char* in, unsigned in_len, unsigned char** out, unsigned* out_len,
+                                      unsigned hint) {
     *out_len = 0;
     unsigned size = hint;
     *out = static_cast<unsigned char*>(std::malloc(size ? size : 1));

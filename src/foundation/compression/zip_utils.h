@@ -12,8 +12,8 @@ public:
     /// Inflates zlib or gzip data (the header is detected) into an array that starts at `hint` bytes and doubles
     /// while it is full. Returns the zlib result, 0 on success, and stores the plain length; input that ends before
     /// the stream does gives -5. Once allocated, *out holds the array whatever the result.
-    static int ccInflateMemoryWithHint(const unsigned char* in, unsigned in_len, unsigned char** out,
-                                       unsigned* out_len, unsigned hint);
+    static int ccInflateMemoryWithHint(const unsigned char* in, unsigned in_len, unsigned char** out, unsigned* out_len,
+                                       unsigned hint);
     /// The plain length; 0, with *out null, on any failure.
     static int ccInflateMemoryWithHint(const unsigned char* in, unsigned in_len, unsigned char** out, unsigned hint);
     static int ccInflateMemory(const unsigned char* in, unsigned in_len, unsigned char** out);

@@ -98,7 +98,8 @@ void String2MD5(MD5Digest* digest, const std::string& text) {
     if (text.size() > 2 * kMD5Size) return;
     std::memset(*digest, 0, kMD5Size);
     const auto digit = [&](size_t i) { return i < text.size() ? std::max(hex_char_value(text[i]), 0) : 0; };
-    for (size_t i = 0; i < kMD5Size; ++i) (*digest)[i] = static_cast<unsigned char>(digit(2 * i) << 4 | digit(2 * i + 1));
+    for (size_t i = 0; i < kMD5Size; ++i)
+        (*digest)[i] = static_cast<unsigned char>(digit(2 * i) << 4 | digit(2 * i + 1));
 }
 
 std::istream& operator>>(std::istream& stream, MD5Digest& digest) {

@@ -72,7 +72,8 @@ void Sha1Finalise(Sha1Context* ctx, unsigned char digest[kSha1Size]) {
     Sha1Update(ctx, &mark, 1);
     while ((ctx->bitCount[0] >> 3) % kSha1BlockSize != kSha1BlockSize - sizeof length) Sha1Update(ctx, &zero, 1);
     Sha1Update(ctx, length, sizeof length);
-    for (size_t i = 0; i < kSha1Size; ++i) digest[i] = static_cast<unsigned char>(ctx->state[i / 4] >> (24 - 8 * (i % 4)));
+    for (size_t i = 0; i < kSha1Size; ++i)
+        digest[i] = static_cast<unsigned char>(ctx->state[i / 4] >> (24 - 8 * (i % 4)));
 }
 
 void sha1(const unsigned char* data, unsigned len, unsigned char out[kSha1Size]) {
