@@ -10,7 +10,10 @@
 #include <random>
 #include <set>
 
-// Counts what the program allocates, for the index's promise of steady commits without allocations.
+// Counts what the program allocates, for the index's promise of steady commits without allocations. The address
+// sanitizer keeps its own books on every form of new and delete, so there it is left alone.
+#ifndef __SANITIZE_ADDRESS__
+#define QX_COUNTS_ALLOCATIONS
 static std::atomic<long> g_allocations = 0;
 
 void* operator new(size_t size) {
@@ -20,6 +23,7 @@ void* operator new(size_t size) {
 }
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, size_t) noexcept { std::free(memory); }
+#endif
 
 namespace SweepAndPrune {
 namespace {
@@ -336,6 +340,9 @@ TEST_F(RandomIndex, ListenersMayChangeTheIndexAndCommitAgain) {
 }
 
 TEST_F(Index, SteadyCommitsAllocateNothing) {
+#ifndef QX_COUNTS_ALLOCATIONS
+    GTEST_SKIP() << "allocations are not counted under the address sanitizer";
+#else
     std::mt19937 random(7);
     for (uintptr_t i = 1; i <= 50000; ++i) {
         const float x = float(random() % 20000), y = float(random() % 20000);
@@ -353,6 +360,7 @@ TEST_F(Index, SteadyCommitsAllocateNothing) {
     }
     EXPECT_EQ(g_allocations - before, 0);
     EXPECT_EQ(log.live.size(), visible);
+#endif
 }
 
 TEST(Bitset, FindsBitsAndRuns) {
