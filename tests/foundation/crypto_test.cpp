@@ -190,7 +190,7 @@ TEST(DataEncrypt, PublishedTableAndHashes) {
     DataEncrypt::InitCryptTable();
     EXPECT_EQ(DataEncrypt::mCryptTable[0], 0x55C636E2u);
     EXPECT_TRUE(DataEncrypt::m_is_init);
-    // The published keys of the archive's two tables: the names hashed with row 3, as they stand.
+    // Two published hash values: the names hashed with row 3, as they stand.
     EXPECT_EQ(DataEncrypt::HashString(3, "(HASH TABLE)"), 0xC3AF3770u);
     EXPECT_EQ(DataEncrypt::HashRawStr(3, "(BLOCK TABLE)"), 0xEC83B3A3u);
     EXPECT_NE(DataEncrypt::HashRawStr(3, "(block table)"), 0xEC83B3A3u);  // no case folding
