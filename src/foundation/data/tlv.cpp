@@ -36,34 +36,34 @@ bool popItem(ByteReader& reader, const char*& format, va_list* arguments) {
         return reader.ok();
     };
     switch (*format++) {
-        case 'b': return expect(TLVType::Byte) && popValue<char>(reader, arguments);
-        case 'h': return expect(TLVType::Short) && popValue<int16_t>(reader, arguments);
-        case 'i': return expect(TLVType::Int) && popValue<int32_t>(reader, arguments);
-        case 'k': return expect(TLVType::Long) && popValue<int64_t>(reader, arguments);
-        case 'f': return expect(TLVType::Float) && popValue<float>(reader, arguments);
-        case 'd': return expect(TLVType::Double) && popValue<double>(reader, arguments);
-        case 's': {
-            const char** out = va_arg(*arguments, const char**);
-            const std::string_view text = asText(popVariable(reader, TLVType::Text));
-            // The pointer goes out as a C string, so the zero has to be there.
-            if (!reader.ok() || text.empty() || text.back() != '\0') return false;
-            *out = text.data();
-            return true;
-        }
-        case 'l': {
-            auto* out = va_arg(*arguments, TLVUnserializer*);
-            const ByteView nested = popVariable(reader, TLVType::List);
-            if (!reader.ok()) return false;
-            *out = TLVUnserializer(nested.data(), static_cast<int>(nested.size()));
-            return true;
-        }
-        case '[': {
-            ByteReader nested(popVariable(reader, TLVType::List));
-            if (!reader.ok() || !PopTLV(nested, format, ']', arguments)) return false;
-            ++format;
-            return true;
-        }
-        default: return false;
+    case 'b': return expect(TLVType::Byte) && popValue<char>(reader, arguments);
+    case 'h': return expect(TLVType::Short) && popValue<int16_t>(reader, arguments);
+    case 'i': return expect(TLVType::Int) && popValue<int32_t>(reader, arguments);
+    case 'k': return expect(TLVType::Long) && popValue<int64_t>(reader, arguments);
+    case 'f': return expect(TLVType::Float) && popValue<float>(reader, arguments);
+    case 'd': return expect(TLVType::Double) && popValue<double>(reader, arguments);
+    case 's': {
+        const char** out = va_arg(*arguments, const char**);
+        const std::string_view text = asText(popVariable(reader, TLVType::Text));
+        // The pointer goes out as a C string, so the zero has to be there.
+        if (!reader.ok() || text.empty() || text.back() != '\0') return false;
+        *out = text.data();
+        return true;
+    }
+    case 'l': {
+        auto* out = va_arg(*arguments, TLVUnserializer*);
+        const ByteView nested = popVariable(reader, TLVType::List);
+        if (!reader.ok()) return false;
+        *out = TLVUnserializer(nested.data(), static_cast<int>(nested.size()));
+        return true;
+    }
+    case '[': {
+        ByteReader nested(popVariable(reader, TLVType::List));
+        if (!reader.ok() || !PopTLV(nested, format, ']', arguments)) return false;
+        ++format;
+        return true;
+    }
+    default: return false;
     }
 }
 
@@ -116,36 +116,36 @@ bool myTLVSerializer::MakeTLV(const char*& format, char end, va_list* arguments)
     while (*format != end) {
         bool pushed = false;
         switch (*format++) {
-            case '\0': return false;
-            case 'b': pushed = pushValue(TLVType::Byte, static_cast<int8_t>(va_arg(*arguments, int))); break;
-            case 'h': pushed = pushValue(TLVType::Short, static_cast<int16_t>(va_arg(*arguments, int))); break;
-            case 'i': pushed = pushValue(TLVType::Int, static_cast<int32_t>(va_arg(*arguments, int))); break;
-            case 'k': pushed = pushValue(TLVType::Long, static_cast<int64_t>(va_arg(*arguments, int64_t))); break;
-            case 'f': pushed = pushValue(TLVType::Float, static_cast<float>(va_arg(*arguments, double))); break;
-            case 'd': pushed = pushValue(TLVType::Double, va_arg(*arguments, double)); break;
-            case 's': {
-                const char* text = va_arg(*arguments, const char*);
-                pushed = text && Push(static_cast<char>(TLVType::Text), false, std::strlen(text) + 1, text);
-                break;
-            }
-            case 'l': {
-                const auto* nested = va_arg(*arguments, const myTLVSerializer*);
-                pushed = nested && Push(static_cast<char>(TLVType::List), false, nested->m_used, nested->m_block);
-                break;
-            }
-            case '[': {
-                // The head is written once the length of what follows it is known.
-                const int head = m_used;
-                if (m_used + kHeadSize > m_capacity) return false;
-                m_used += kHeadSize;
-                if (!MakeTLV(format, ']', arguments)) return false;
-                ++format;
-                const uint32_t length = static_cast<uint32_t>(m_used - head - kHeadSize);
-                m_block[head] = static_cast<uint8_t>(TLVType::List);
-                std::memcpy(m_block + head + 1, &length, sizeof length);
-                pushed = true;
-                break;
-            }
+        case '\0': return false;
+        case 'b': pushed = pushValue(TLVType::Byte, static_cast<int8_t>(va_arg(*arguments, int))); break;
+        case 'h': pushed = pushValue(TLVType::Short, static_cast<int16_t>(va_arg(*arguments, int))); break;
+        case 'i': pushed = pushValue(TLVType::Int, static_cast<int32_t>(va_arg(*arguments, int))); break;
+        case 'k': pushed = pushValue(TLVType::Long, static_cast<int64_t>(va_arg(*arguments, int64_t))); break;
+        case 'f': pushed = pushValue(TLVType::Float, static_cast<float>(va_arg(*arguments, double))); break;
+        case 'd': pushed = pushValue(TLVType::Double, va_arg(*arguments, double)); break;
+        case 's': {
+            const char* text = va_arg(*arguments, const char*);
+            pushed = text && Push(static_cast<char>(TLVType::Text), false, std::strlen(text) + 1, text);
+            break;
+        }
+        case 'l': {
+            const auto* nested = va_arg(*arguments, const myTLVSerializer*);
+            pushed = nested && Push(static_cast<char>(TLVType::List), false, nested->m_used, nested->m_block);
+            break;
+        }
+        case '[': {
+            // The head is written once the length of what follows it is known.
+            const int head = m_used;
+            if (m_used + kHeadSize > m_capacity) return false;
+            m_used += kHeadSize;
+            if (!MakeTLV(format, ']', arguments)) return false;
+            ++format;
+            const uint32_t length = static_cast<uint32_t>(m_used - head - kHeadSize);
+            m_block[head] = static_cast<uint8_t>(TLVType::List);
+            std::memcpy(m_block + head + 1, &length, sizeof length);
+            pushed = true;
+            break;
+        }
         }
         if (!pushed) return false;
     }
