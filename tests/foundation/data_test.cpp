@@ -63,7 +63,7 @@ TEST(TLV, NestsListsAndReadsThemBack) {
     ASSERT_TRUE(out.Pushf("[bb]", 1, 2));
     EXPECT_THAT(written(out), ElementsAre(8, 4, 0, 0, 0, 1, 1, 1, 2));
 
-    char first = 0, second = 0;
+    int8_t first = 0, second = 0;
     TLVUnserializer in(out.GetData(), out.GetSize());
     ASSERT_TRUE(in.Popf("[bb]", &first, &second));
     EXPECT_EQ(first, 1);
@@ -80,7 +80,7 @@ TEST(TLV, CarriesEveryKindOfValue) {
     myTLVSerializer out(block, sizeof block);
     ASSERT_TRUE(out.Pushf("bhikfdsl[i[s]]", -1, 300, -70000, int64_t{1} << 40, 1.5, 2.25, "text", &inner, 9, "deep"));
 
-    char b = 0;
+    int8_t b = 0;
     int16_t h = 0;
     int32_t i = 0, nestedInt = 0;
     int64_t k = 0;
@@ -115,7 +115,7 @@ TEST(TLV, RefusesItemsOfAnotherTypeOrCutShort) {
     int32_t wrong = 0;
     TLVUnserializer in(out.GetData(), out.GetSize());
     EXPECT_FALSE(in.Popf("i", &wrong)) << "a b item is no i item";
-    char b = 0;
+    int8_t b = 0;
     ASSERT_TRUE(in.Popf("b", &b)) << "a failed read keeps the position";
     EXPECT_EQ(b, 5);
 
@@ -167,6 +167,14 @@ TEST_F(XmlSettings, SetsAndGetsElementsAndAttributes) {
     ASSERT_TRUE(config.list_item("/cfg", &children, nullptr));
     EXPECT_THAT(children, ElementsAre("a", "name", "we/ird"));
     EXPECT_EQ(get("/cfg/name/../a@c"), "2") << "\"..\" climbs back to the parent";
+
+    // A walk goes on from where the previous one ended.
+    config.clean();
+    ASSERT_TRUE(config.find_item("/cfg", true));
+    ASSERT_TRUE(config.find_item("a@b", true));
+    std::string value;
+    ASSERT_TRUE(config.get(&value));
+    EXPECT_EQ(value, "1");
 }
 
 TEST_F(XmlSettings, LooksUpWithoutCreating) {

@@ -21,7 +21,8 @@ public:
     /// Walks the path from wherever the last walk ended; true when every step succeeded.
     bool find_item(std::string_view path, bool lookupOnly);
 
-protected:
+    // The steps of a walk, and what can be done where it ends.
+
     /// Back to the start, outside the document.
     virtual void clean() = 0;
     virtual bool up() = 0;

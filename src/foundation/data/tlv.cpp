@@ -36,7 +36,7 @@ bool popItem(ByteReader& reader, const char*& format, va_list* arguments) {
         return reader.ok();
     };
     switch (*format++) {
-    case 'b': return expect(TLVType::Byte) && popValue<char>(reader, arguments);
+    case 'b': return expect(TLVType::Byte) && popValue<int8_t>(reader, arguments);
     case 'h': return expect(TLVType::Short) && popValue<int16_t>(reader, arguments);
     case 'i': return expect(TLVType::Int) && popValue<int32_t>(reader, arguments);
     case 'k': return expect(TLVType::Long) && popValue<int64_t>(reader, arguments);

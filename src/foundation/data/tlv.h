@@ -55,7 +55,7 @@ public:
     TLVUnserializer(const void* block, int length)
         : m_block(static_cast<const uint8_t*>(block)), m_length(length), m_position(m_block) {}
 
-    /// One item for each letter, into what the arguments point at: "b" a char, "h" an int16_t, "i" an int32_t,
+    /// One item for each letter, into what the arguments point at: "b" an int8_t, "h" an int16_t, "i" an int32_t,
     /// "k" an int64_t, "f" a float, "d" a double, "s" a `const char*` that is set to the text inside the block,
     /// "l" a `TLVUnserializer` that is set to the nested items. False, with the position kept, when an item
     /// is of another type, is cut short or overruns the block.

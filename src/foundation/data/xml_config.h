@@ -19,7 +19,6 @@ public:
     /// Replaces the file as a whole.
     bool write(const std::string& path) const;
 
-protected:
     void clean() override;
     /// Goes back to the parent.
     bool up() override;
