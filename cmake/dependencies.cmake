@@ -28,3 +28,7 @@ include(UseJava)
 
 add_library(quellix_dependencies INTERFACE)
 target_link_libraries(quellix_dependencies INTERFACE JNI::JNI PkgConfig::Libraries Threads::Threads)
+
+# The desktop host's window, and the tests' off-screen GL.
+pkg_check_modules(Sdl2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(Egl REQUIRED IMPORTED_TARGET egl)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "foundation/math/vector.h"
 #include "foundation/memory/pooled.h"
 #include "foundation/object/object.h"
@@ -32,7 +34,7 @@ public:
     CCPoint add(const CCPoint& p) const { return *this + p; }
     CCPoint sub(const CCPoint& p) const { return *this - p; }
     CCPoint mult(float factor) const { return {x * factor, y * factor}; }
-    /// A divisor nearer to 0 than kTolerance counts as kTolerance.
+    /// A divisor nearer to 0 than kTolerance counts as kTolerance, so (4, 6).div(-2) is (-2, -3).
     CCPoint div(float divisor) const;
 
     bool equals(const CCPoint& p, float tolerance = kTolerance) const {

@@ -8,12 +8,14 @@
 namespace quellix {
 
 struct ccTex2F {
+    QX_POOLED(ccTex2F, 64)
     float u = 0, v = 0;
 
     friend bool operator==(const ccTex2F&, const ccTex2F&) = default;
 };
 
 struct ccV2F_C4B_T2F {
+    QX_POOLED(ccV2F_C4B_T2F, 64)
     kmVec2 vertices;
     ccColor4B colors;
     ccTex2F texCoords;
@@ -21,6 +23,7 @@ struct ccV2F_C4B_T2F {
 static_assert(sizeof(ccV2F_C4B_T2F) == 20);
 
 struct ccV3F_C4B_T2F {
+    QX_POOLED(ccV3F_C4B_T2F, 64)
     kmVec3 vertices;
     ccColor4B colors;
     ccTex2F texCoords;

@@ -85,9 +85,9 @@ SysPath::Listing SysPath::GetFilesByDir(const std::string& directory, size_t max
         std::string path = directory;
         Down(path, name);
         if (!isDirectory(path)) {
-            if (listing.files.size() < maxFiles) listing.files.push_back(path);
+            if (listing.files.size() < maxFiles) listing.files.emplace_back(name);
         } else if (listing.directories.size() < maxDirectories) {
-            listing.directories.push_back(path);
+            listing.directories.emplace_back(name);
         }
     }
     closedir(stream);

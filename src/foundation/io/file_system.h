@@ -33,7 +33,7 @@ public:
 /// Walking and creating directories.
 class SysPath {
 public:
-    /// Paths that begin with the listed directory's, in the order the platform gives them.
+    /// The names of the entries, without the directory, in the order the platform gives them.
     struct Listing {
         std::vector<std::string> files;
         std::vector<std::string> directories;

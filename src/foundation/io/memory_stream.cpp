@@ -32,9 +32,10 @@ size_t XMemFile::Write(const void* data, size_t length) {
     return length;
 }
 
-void XMemFile::AllocMemory(size_t capacity) {
+bool XMemFile::AllocMemory(size_t capacity) {
     m_storage.reserve(capacity);
     m_data = m_storage;
+    return true;
 }
 
 void XMemFile::Reset() {

@@ -40,8 +40,9 @@ public:
     using XWriteStream::Write;
     size_t Write(const void* data, size_t length) override;
 
-    void AllocMemory(size_t capacity);
-    void SetCapacity(size_t capacity) { AllocMemory(capacity); }
+    /// Makes room for `capacity` bytes; never shrinks.
+    bool AllocMemory(size_t capacity);
+    bool SetCapacity(size_t capacity) { return AllocMemory(capacity); }
     /// Empties the stream and keeps its memory.
     void Reset();
     /// False, with the stream unchanged, unless the whole file could be read.

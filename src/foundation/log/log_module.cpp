@@ -32,6 +32,7 @@ void LogModule::Release() {
     m_thread.Join();
     Flush();
     std::scoped_lock lock(m_mutex);
+    m_released = true;
     m_categories.clear();
 }
 
@@ -39,6 +40,7 @@ void LogModule::Flush() { writeBuffers(/*force=*/true, 0); }
 
 int LogModule::RegisterCatagory(std::string_view name, const char* target, bool immediate, bool keepOld) {
     std::scoped_lock lock(m_mutex);
+    if (m_released) return -1;
     const auto known = std::ranges::find(m_categories, name, &Category::name);
     const auto index = static_cast<int>(known - m_categories.begin());
     if (known != m_categories.end()) return index;

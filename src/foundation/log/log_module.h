@@ -22,8 +22,9 @@ public:
 
     ~LogModule() { Release(); }
 
+    /// Starts the thread that writes the buffered lines out every 100 ms.
     void Init();
-    /// Writes what is still buffered and closes the targets. Later lines are dropped.
+    /// Writes what is still buffered and closes the targets. Later lines and registrations are dropped.
     void Release();
     /// Writes what is buffered now, on the calling thread.
     void Flush();
@@ -58,8 +59,9 @@ private:
     void writeBuffers(bool force, uint32_t now);
     std::vector<Category> categories();
 
-    Mutex m_mutex;  // guards m_categories
+    Mutex m_mutex;  // guards m_categories and m_released
     std::vector<Category> m_categories;
+    bool m_released = false;
     std::atomic<int> m_level = kLogInfo;
     std::atomic<bool> m_running = false;
     Event m_stopped;

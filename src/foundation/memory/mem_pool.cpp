@@ -2,6 +2,7 @@
 
 #include <sanitizer/asan_interface.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -10,15 +11,14 @@ namespace quellix {
 
 /// The head of one heap allocation:
 ///
-///     | head | stack of free slot numbers | block* | object | block* | object | ...
+///     | head | stack of free slot numbers | padding | block* | object | padding | block* | object | ...
 ///
-/// The pointer in front of each object names its block. Padding keeps the objects aligned.
+/// The pointer in front of each object names its block, and each object starts on a multiple of kAlignment.
 struct myMemPoolBlock {
-    uint32_t m_nIndex;      // in m_blocks
-    int32_t m_nFreeIndex;   // in m_freeBlocks; -1 while the block is full
-    uint32_t m_nFreeSlots;  // the height of the stack
-
-    uint16_t* freeSlotStack() { return reinterpret_cast<uint16_t*>(this + 1); }
+    uint32_t m_nIndex;       // in m_ppBlocks
+    int32_t m_nFreeIndex;    // in m_ppFreeBlocks; -1 while the block is full
+    uint32_t m_nFreeSlots;   // the height of the stack
+    uint16_t* m_pFreeSlots;  // the numbers of the free slots; the top is taken next
 };
 
 namespace {
@@ -29,27 +29,33 @@ constexpr size_t aligned(size_t size) {
     return (size + myMemPoolEx::kAlignment - 1) / myMemPoolEx::kAlignment * myMemPoolEx::kAlignment;
 }
 
+/// The lists grow to 4 entries at first and then double.
+void append(std::vector<myMemPoolBlock*>& list, myMemPoolBlock* block) {
+    if (list.size() == list.capacity()) list.reserve(std::max<size_t>(4, list.capacity() * 2));
+    list.push_back(block);
+}
+
 }  // namespace
 
 myMemPoolEx::myMemPoolEx(uint32_t objectSize, uint32_t objectsPerBlock, const char* name)
     : m_nObjectSize(objectSize),
-      m_nObjectsPerBlock(objectsPerBlock),
-      m_slotSize(aligned(objectSize + kBackPointerSize)),
-      m_firstObjectOffset(aligned(sizeof(myMemPoolBlock) + objectsPerBlock * sizeof(uint16_t) + kBackPointerSize)),
+      m_nObjectsPerBlock(std::clamp<uint32_t>(objectsPerBlock, 1, kMostObjectsPerBlock)),
+      m_slotSize(aligned(kBackPointerSize + objectSize)),
+      m_firstObjectOffset(aligned(sizeof(myMemPoolBlock) + m_nObjectsPerBlock * sizeof(uint16_t) + kBackPointerSize)),
       m_pszName(name) {}
 
 myMemPoolEx::~myMemPoolEx() {
-    for (myMemPoolBlock* block : m_blocks) std::free(block);
+    for (myMemPoolBlock* block : m_ppBlocks) std::free(block);
 }
 
 void* myMemPoolEx::Alloc() {
-    if (m_freeBlocks.empty()) Increase();
-    if (m_freeBlocks.empty()) return nullptr;
+    if (m_ppFreeBlocks.empty()) Increase();
+    if (m_ppFreeBlocks.empty()) return nullptr;
 
-    myMemPoolBlock* block = m_freeBlocks.back();
-    std::byte* object = objectAt(block, block->freeSlotStack()[--block->m_nFreeSlots]);
+    myMemPoolBlock* block = m_ppFreeBlocks.back();
+    std::byte* object = objectAt(block, block->m_pFreeSlots[--block->m_nFreeSlots]);
     if (block->m_nFreeSlots == 0) {
-        m_freeBlocks.pop_back();
+        m_ppFreeBlocks.pop_back();
         block->m_nFreeIndex = -1;
     }
     ASAN_UNPOISON_MEMORY_REGION(object, m_nObjectSize);
@@ -58,30 +64,32 @@ void* myMemPoolEx::Alloc() {
 
 void myMemPoolEx::Free(void* object) {
     if (!object) return;
-    ASAN_POISON_MEMORY_REGION(object, m_slotSize - kBackPointerSize);
-
     auto* bytes = static_cast<std::byte*>(object);
+    ASAN_POISON_MEMORY_REGION(bytes, m_slotSize - kBackPointerSize);
+
     myMemPoolBlock* block;
     std::memcpy(&block, bytes - kBackPointerSize, kBackPointerSize);
-    block->freeSlotStack()[block->m_nFreeSlots++] = static_cast<uint16_t>((bytes - objectAt(block, 0)) / m_slotSize);
+    block->m_pFreeSlots[block->m_nFreeSlots++] = static_cast<uint16_t>((bytes - objectAt(block, 0)) / m_slotSize);
     if (block->m_nFreeIndex < 0) {
-        block->m_nFreeIndex = static_cast<int32_t>(m_freeBlocks.size());
-        m_freeBlocks.push_back(block);
+        block->m_nFreeIndex = static_cast<int32_t>(m_ppFreeBlocks.size());
+        append(m_ppFreeBlocks, block);
     }
-    CheckFree(block->m_nIndex);
+    if (block->m_nFreeSlots == m_nObjectsPerBlock) CheckFree(block->m_nIndex);
 }
 
 void myMemPoolEx::Increase() {
     void* memory = std::malloc(m_firstObjectOffset + m_nObjectsPerBlock * m_slotSize);
     if (!memory) return;
 
-    auto* block = new (memory) myMemPoolBlock{.m_nIndex = static_cast<uint32_t>(m_blocks.size()),
-                                              .m_nFreeIndex = static_cast<int32_t>(m_freeBlocks.size()),
-                                              .m_nFreeSlots = m_nObjectsPerBlock};
-    m_blocks.push_back(block);
-    m_freeBlocks.push_back(block);
+    auto* block = new (memory) myMemPoolBlock{
+        .m_nIndex = static_cast<uint32_t>(m_ppBlocks.size()),
+        .m_nFreeIndex = static_cast<int32_t>(m_ppFreeBlocks.size()),
+        .m_nFreeSlots = m_nObjectsPerBlock,
+        .m_pFreeSlots = reinterpret_cast<uint16_t*>(static_cast<std::byte*>(memory) + sizeof(myMemPoolBlock))};
+    append(m_ppBlocks, block);
+    append(m_ppFreeBlocks, block);
     for (uint32_t slot = 0; slot < m_nObjectsPerBlock; ++slot) {
-        block->freeSlotStack()[slot] = static_cast<uint16_t>(slot);
+        block->m_pFreeSlots[slot] = static_cast<uint16_t>(slot);
         std::byte* object = objectAt(block, slot);
         std::memcpy(object - kBackPointerSize, &block, kBackPointerSize);
         ASAN_POISON_MEMORY_REGION(object, m_slotSize - kBackPointerSize);
@@ -89,16 +97,18 @@ void myMemPoolEx::Increase() {
 }
 
 void myMemPoolEx::CheckFree(uint32_t blockIndex) {
-    myMemPoolBlock* block = m_blocks[blockIndex];
+    if (blockIndex >= m_ppBlocks.size()) return;
+    myMemPoolBlock* block = m_ppBlocks[blockIndex];
     if (block->m_nFreeSlots != m_nObjectsPerBlock) return;
 
-    m_freeBlocks.back()->m_nFreeIndex = block->m_nFreeIndex;
-    m_freeBlocks[block->m_nFreeIndex] = m_freeBlocks.back();
-    m_freeBlocks.pop_back();
+    // Each list closes the gap with its last entry.
+    m_ppFreeBlocks.back()->m_nFreeIndex = block->m_nFreeIndex;
+    m_ppFreeBlocks[block->m_nFreeIndex] = m_ppFreeBlocks.back();
+    m_ppFreeBlocks.pop_back();
 
-    m_blocks.back()->m_nIndex = blockIndex;
-    m_blocks[blockIndex] = m_blocks.back();
-    m_blocks.pop_back();
+    m_ppBlocks.back()->m_nIndex = blockIndex;
+    m_ppBlocks[blockIndex] = m_ppBlocks.back();
+    m_ppBlocks.pop_back();
     std::free(block);
 }
 

@@ -48,7 +48,11 @@ void myTimer::reset() {
 }
 
 uint32_t myTimer::getMilliseconds() const {
-    return static_cast<uint32_t>((wallClockMicroseconds() - m_wallStart) / 1000);
+    // Seconds and microseconds are subtracted apart, so the result is truncated as the microseconds differ.
+    const int64_t now = wallClockMicroseconds();
+    const int64_t seconds = now / kMicrosecondsPerSecond - m_wallStart / kMicrosecondsPerSecond;
+    const int64_t microseconds = now % kMicrosecondsPerSecond - m_wallStart % kMicrosecondsPerSecond;
+    return static_cast<uint32_t>(seconds * 1000 + microseconds / 1000);
 }
 
 uint32_t myTimer::getMicroseconds() const { return static_cast<uint32_t>(wallClockMicroseconds() - m_wallStart); }

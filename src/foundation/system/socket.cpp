@@ -117,6 +117,7 @@ int PISocket::GetIPList(const char* host, const char* service, addrinfo** list) 
 }
 
 int PISocket::Connect(const sockaddr* address, socklen_t length, uint32_t milliseconds) {
+    if (!address) return -1;
     const int socket = Socket(address->sa_family, SOCK_STREAM, IPPROTO_TCP);
     if (socket < 0) return -1;
 

@@ -18,7 +18,9 @@ Number scanOr(std::string_view text, const char* conversion, Number fallback) {
 
 }  // namespace
 
-std::string myStrConv::toString(float value) { return formatText("%f", value); }
+std::string myStrConv::toString(float value, unsigned short, unsigned short, char, int) {
+    return formatText("%f", value);
+}
 
 std::string myStrConv::toString(bool value, bool yesNo) {
     if (yesNo) return value ? "yes" : "no";

@@ -9,12 +9,23 @@ namespace quellix {
 /// Values to text and back. Parsing skips leading blanks and ignores what follows the number.
 class myStrConv {
 public:
+    // The layout arguments are taken and ignored: every value has its one text form.
+
     /// Six decimals.
-    static std::string toString(float value);
-    static std::string toString(int32_t value) { return std::to_string(value); }
-    static std::string toString(uint32_t value) { return std::to_string(value); }
-    static std::string toString(int64_t value) { return std::to_string(value); }
-    static std::string toString(uint64_t value) { return std::to_string(value); }
+    static std::string toString(float value, unsigned short precision = 6, unsigned short width = 0, char fill = ' ',
+                                int flags = 0);
+    static std::string toString(int32_t value, unsigned short = 0, char = ' ', int = 0) {
+        return std::to_string(value);
+    }
+    static std::string toString(uint32_t value, unsigned short = 0, char = ' ', int = 0) {
+        return std::to_string(value);
+    }
+    static std::string toString(int64_t value, unsigned short = 0, char = ' ', int = 0) {
+        return std::to_string(value);
+    }
+    static std::string toString(uint64_t value, unsigned short = 0, char = ' ', int = 0) {
+        return std::to_string(value);
+    }
     static std::string toString(bool value, bool yesNo = false);
     static std::string toString(const char* text) { return text ? text : ""; }
 
@@ -37,6 +48,8 @@ public:
     explicit myTypeTransform(Value value) : m_text(myStrConv::toString(value)) {}
     /// Rounded to a whole number.
     explicit myTypeTransform(double value);
+    explicit myTypeTransform(long long value) : m_text(myStrConv::toString(int64_t{value})) {}
+    virtual ~myTypeTransform() = default;
 
     const std::string& ToString() const { return m_text; }
 

@@ -17,7 +17,7 @@ constexpr int kCCActionTagInvalid = -1;
 /// Its flag tells `stop` why it stops: 0 when it finished or was removed alone, 1 when all actions of its target
 /// were removed. `stop` may be called twice and must tolerate it.
 class myCCAction : public CCObject {
-    QX_POOLED(myCCAction, 16)
+    QX_POOLED_AS(myCCAction, CCAction, 16)
 public:
     static myCCAction* create() { return autoreleased(makeRef<myCCAction>()); }
     static myCCAction* action() { return create(); }

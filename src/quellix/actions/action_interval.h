@@ -11,7 +11,7 @@ namespace quellix {
 
 /// An action with a duration, stepped from time 0 to 1.
 class myCCActionInterval : public CCFiniteTimeAction {
-    QX_POOLED(myCCActionInterval)
+    QX_POOLED_AS(myCCActionInterval, CCActionInterval)
 public:
     /// The shortest duration; a zero one becomes this, so that time never divides by 0.
     static constexpr float kMinimumDuration = 1.1920929e-07f;

@@ -18,7 +18,7 @@ namespace quellix {
 /// scene or remove all of its target's actions: the action, its element and its target stay valid until the call
 /// that reached them returns.
 class myCCActionManager : public CCObject {
-    QX_POOLED(myCCActionManager)
+    QX_POOLED_AS(myCCActionManager, CCActionManager)
 public:
     myCCActionManager() = default;
     ~myCCActionManager() override;

@@ -691,8 +691,13 @@ int myCCNode::getSortWeight() {
 void myCCNode::registerIntoSAP(SweepAndPrune::myArraySAP* index) {
     if (!index) return;
     if (!isRegisteredInSAP()) {
+        const uint32_t id = index->AddObject(this, kmAABB{}, kNodeGroup, kNodeMask);
+        if (id == SweepAndPrune::myArraySAP::kNoBox) {
+            CCLog(1, "registerIntoSAP: the index is full; the node and its subtree stay out of it");
+            return;
+        }
         m_pSAP = index;
-        m_nBoxId = static_cast<int>(index->AddObject(this, kmAABB{}, kNodeGroup, kNodeMask));
+        m_nBoxId = static_cast<int>(id);
         // Registered with an empty box: the next visit gives it the real one.
         m_bIndexBoxDirty = true;
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "quellix/platform/android/jni_helper.h"
 
@@ -64,7 +65,12 @@ struct JavaType<Text> {
 /// Deletes, when it dies, every local reference that the thread made while it lived.
 class JniLocalFrame {
 public:
-    explicit JniLocalFrame(JNIEnv* env) : m_env(env && env->PushLocalFrame(kCapacity) == JNI_OK ? env : nullptr) {}
+    explicit JniLocalFrame(JNIEnv* env) : m_env(env) {
+        // A frame that does not fit leaves an OutOfMemoryError pending.
+        if (m_env && m_env->PushLocalFrame(kCapacity) != JNI_OK) {
+            JniHelper::clearException(std::exchange(m_env, nullptr));
+        }
+    }
     JniLocalFrame(const JniLocalFrame&) = delete;
     JniLocalFrame& operator=(const JniLocalFrame&) = delete;
     ~JniLocalFrame() {

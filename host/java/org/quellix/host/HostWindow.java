@@ -1,0 +1,33 @@
+package org.quellix.host;
+
+/**
+ * The desktop's stand-in for the device's screen: one window with an OpenGL ES 2.0 context, whose mouse is a
+ * finger and whose Escape key is the back key. Every method runs on the thread that opened the window.
+ */
+public final class HostWindow {
+    /** What {@link #pollEvent} found. */
+    public static final int NO_EVENT = 0;
+    public static final int FINGER_DOWN = 1;
+    public static final int FINGER_MOVE = 2;
+    public static final int FINGER_UP = 3;
+    public static final int BACK_KEY = 4;
+    public static final int PAUSE = 5;
+    public static final int RESUME = 6;
+    public static final int QUIT = 7;
+
+    static {
+        System.loadLibrary("quellix_host");
+    }
+
+    private HostWindow() {}
+
+    /** Opens the window and makes its context current; false, with the reason on standard error, when it cannot. */
+    public static native boolean open(String title, int width, int height);
+
+    /** Takes the next input event, or {@link #NO_EVENT}; a finger's position in pixels goes into {@code position}. */
+    public static native int pollEvent(float[] position);
+
+    public static native void swapBuffers();
+
+    public static native void close();
+}

@@ -1,0 +1,114 @@
+// The natives of org.quellix.host.HostWindow: one SDL window with an OpenGL ES 2.0 context, and its input as the
+// device would give it. SDL_VIDEODRIVER=offscreen opens it without a display.
+#include <SDL.h>
+#include <jni.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The event codes of HostWindow.
+enum HostEvent : jint { kNoEvent, kFingerDown, kFingerMove, kFingerUp, kBackKey, kPause, kResume, kQuit };
+
+SDL_Window* g_window = nullptr;
+SDL_GLContext g_context = nullptr;
+bool g_fingerDown = false;
+
+void closeWindow() {
+    if (g_context) SDL_GL_DeleteContext(g_context);
+    if (g_window) SDL_DestroyWindow(g_window);
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    g_context = nullptr;
+    g_window = nullptr;
+    g_fingerDown = false;
+}
+
+bool fail(const char* what) {
+    std::fprintf(stderr, "HostWindow: %s: %s\n", what, SDL_GetError());
+    closeWindow();
+    return false;
+}
+
+bool openWindow(const char* title, int width, int height) {
+    // The device has ES 2.0 only; Mesa would otherwise give a later version, whose calls would then go unnoticed.
+    setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", /*overwrite=*/0);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("no video");
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    g_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    if (!g_window) return fail("no window");
+    g_context = SDL_GL_CreateContext(g_window);
+    if (!g_context) return fail("no OpenGL ES 2.0 context");
+    if (SDL_GL_MakeCurrent(g_window, g_context) != 0) return fail("the context cannot be made current");
+    return true;
+}
+
+jint fingerEvent(JNIEnv* env, jfloatArray position, HostEvent kind, float x, float y) {
+    const jfloat xy[] = {x, y};
+    if (position && env->GetArrayLength(position) >= 2) env->SetFloatArrayRegion(position, 0, 2, xy);
+    return kind;
+}
+
+/// The device's view of one SDL event; kNoEvent for those that the device has no counterpart of.
+jint translate(JNIEnv* env, const SDL_Event& event, jfloatArray position) {
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button != SDL_BUTTON_LEFT) return kNoEvent;
+        g_fingerDown = true;
+        return fingerEvent(env, position, kFingerDown, event.button.x, event.button.y);
+    case SDL_MOUSEMOTION:
+        if (!g_fingerDown) return kNoEvent;
+        return fingerEvent(env, position, kFingerMove, event.motion.x, event.motion.y);
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button != SDL_BUTTON_LEFT || !g_fingerDown) return kNoEvent;
+        g_fingerDown = false;
+        return fingerEvent(env, position, kFingerUp, event.button.x, event.button.y);
+    case SDL_KEYDOWN: return event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat ? kBackKey : kNoEvent;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) return kPause;
+        if (event.window.event == SDL_WINDOWEVENT_RESTORED) return kResume;
+        return kNoEvent;
+    case SDL_QUIT: return kQuit;
+    default: return kNoEvent;
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jboolean JNICALL Java_org_quellix_host_HostWindow_open(JNIEnv* env, jclass, jstring title, jint width,
+                                                                 jint height) {
+    if (g_window) return JNI_TRUE;
+    const char* chars = title ? env->GetStringUTFChars(title, nullptr) : nullptr;
+    const bool opened = openWindow(chars ? chars : "", width, height);
+    if (chars) env->ReleaseStringUTFChars(title, chars);
+    return opened ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jint JNICALL Java_org_quellix_host_HostWindow_pollEvent(JNIEnv* env, jclass, jfloatArray position) {
+    SDL_Event event;
+    while (g_window && SDL_PollEvent(&event)) {
+        if (const jint translated = translate(env, event, position); translated != kNoEvent) return translated;
+    }
+    return kNoEvent;
+}
+
+JNIEXPORT void JNICALL Java_org_quellix_host_HostWindow_swapBuffers(JNIEnv*, jclass) {
+    if (g_window) SDL_GL_SwapWindow(g_window);
+}
+
+JNIEXPORT void JNICALL Java_org_quellix_host_HostWindow_close(JNIEnv*, jclass) { closeWindow(); }
+
+}  // extern "C"
