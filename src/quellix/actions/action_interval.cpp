@@ -1,6 +1,7 @@
 #include "quellix/actions/action_interval.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "foundation/log/log.h"
 
@@ -82,12 +83,14 @@ CCFiniteTimeAction* CCSequence::create(std::initializer_list<CCFiniteTimeAction*
 
 CCFiniteTimeAction* CCSequence::create(CCArray* actions) {
     if (!actions) return nullptr;
-    CCFiniteTimeAction* result = nullptr;
+    std::vector<CCFiniteTimeAction*> timed;
+    timed.reserve(actions->count());
     for (const Ref<CCObject>& object : *actions) {
-        auto* action = static_cast<CCFiniteTimeAction*>(object.get());
-        result = result ? createWithTwoActions(result, action) : action;
+        auto* action = dynamic_cast<CCFiniteTimeAction*>(object.get());
+        if (!checkThat(action, "pAction != NULL", "every element must be a finite-time action")) return nullptr;
+        timed.push_back(action);
     }
-    return result;
+    return fold(timed);
 }
 
 void CCSequence::startWithTarget(myCCNode* target) {
