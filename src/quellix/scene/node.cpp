@@ -321,7 +321,8 @@ void myCCNode::detachChild(size_t index, bool cleanup) {
 
 void myCCNode::removeChildByTag(int tag, bool cleanup) {
     checkThat(tag != kCCNodeTagInvalid, "tag != kCCNodeTagInvalid", "Invalid tag");
-    if (myCCNode* child = getChildByTag(tag)) removeChild(child, cleanup);
+    auto child = std::ranges::find_if(m_children, [&](const Ref<myCCNode>& node) { return node->m_nTag == tag; });
+    if (child != m_children.end()) detachChild(static_cast<size_t>(child - m_children.begin()), cleanup);
 }
 
 void myCCNode::removeAllChildrenWithCleanup(bool cleanup) {

@@ -12,7 +12,6 @@ namespace {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
-using testing::UnorderedElementsAre;
 
 /// A node that counts its draws.
 class Counted : public myCCNode {
@@ -118,6 +117,15 @@ TEST_F(NodeIndex, NodesLeaveTheIndexWhenRemovedOrDestroyedEvenWhileNotRunning) {
     CCPoolManager::sharedPoolManager()->pop();
     EXPECT_THAT(at(25, 5), IsEmpty());
     EXPECT_THAT(at(45, 5), IsEmpty());
+
+    // A registered node dies without ever leaving a parent or a running scene.
+    Ref<myCCNode> loose = square(60, 0);
+    loose->registerIntoSAP(&index);
+    loose->visit();
+    EXPECT_THAT(at(65, 5), ElementsAre(loose.get()));
+    loose = nullptr;
+    CCPoolManager::sharedPoolManager()->pop();
+    EXPECT_THAT(at(65, 5), IsEmpty());
 }
 
 }  // namespace
