@@ -104,13 +104,12 @@ TEST_F(NodeIndex, NodesLeaveTheIndexWhenRemovedOrDestroyedEvenWhileNotRunning) {
     myCCNode* destroyed = square(40, 0);
     root->addChild(removed);
     root->addChild(destroyed);
+    // Never running, as when a handler moves nodes about before the scene enters: `onExit` does not reach them.
     root->registerIntoSAP(&index);
-    root->onEnter();
+    for (myCCNode* node : {root.get(), removed.get(), destroyed}) node->setVisibleStamp(0);  // seen in frame 0
     root->visit();
     EXPECT_THAT(at(25, 5), ElementsAre(removed.get()));
-    root->onExit();
 
-    // Not running, so `onExit` does not reach them.
     root->removeChild(removed, true);
     EXPECT_FALSE(removed->isRegisteredInSAP());
     root->removeChild(destroyed, true);
