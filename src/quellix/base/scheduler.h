@@ -9,6 +9,7 @@
 #include "foundation/object/containers.h"
 #include "foundation/object/object.h"
 #include "foundation/object/ref.h"
+#include "quellix/base/scheduler_script_entry.h"
 #include "quellix/base/timer.h"
 
 namespace quellix {

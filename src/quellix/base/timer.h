@@ -5,7 +5,6 @@
 #include "foundation/object/create.h"
 #include "foundation/object/object.h"
 #include "foundation/object/ref.h"
-#include "quellix/script/handler_entry.h"
 
 namespace quellix {
 
@@ -51,24 +50,6 @@ private:
     uint32_t m_uTimesExecuted = 0;
     float m_fElapsed = -1;  // -1 until the first tick
     int m_nScriptHandler = 0;
-};
-
-/// A script function that the scheduler calls at an interval, under the id that the script was given.
-class myCCSchedulerScriptHandlerEntry : public CCScriptHandlerEntry {
-public:
-    static myCCSchedulerScriptHandlerEntry* create(int handler, float interval, bool paused);
-    explicit myCCSchedulerScriptHandlerEntry(int handler) : CCScriptHandlerEntry(handler) {}
-    bool init(float interval, bool paused);
-
-    CCTimer* getTimer() const { return m_pTimer; }
-    bool isPaused() const { return m_bPaused; }
-    bool isMarkedForDeletion() const { return m_bMarkedForDeletion; }
-    void markForDeletion() { m_bMarkedForDeletion = true; }
-
-private:
-    Ref<CCTimer> m_pTimer;
-    bool m_bPaused = false;
-    bool m_bMarkedForDeletion = false;
 };
 
 }  // namespace quellix

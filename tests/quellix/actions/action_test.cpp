@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "foundation/object/autorelease_pool.h"
-#include "quellix/actions/action_interval.h"
 #include "quellix/actions/action_manager.h"
+#include "quellix/actions/sequence.h"
 #include "quellix/base/director.h"
 #include "quellix/base/scheduler.h"
 #include "quellix/scene/node.h"

@@ -7,7 +7,7 @@
 
 #include "foundation/math/matrix_stack.h"
 #include "foundation/object/autorelease_pool.h"
-#include "quellix/actions/action_interval.h"
+#include "quellix/actions/sequence.h"
 #include "quellix/base/director.h"
 #include "quellix/base/scheduler.h"
 #include "quellix/scene/camera.h"
