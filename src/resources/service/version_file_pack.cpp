@@ -48,14 +48,18 @@ void myVersionFilePack::myQueryVersionInfo(const RealPathInfo& info, bool& in_lo
     local_version = 0;
     sign.clear();
     in_local = mySqlite3Tool::QueryFileVersionByHashInfo(m_database, info.pathHash, local_version, sign);
-    myQueryVersionInfo(info, in_remote, remote_version);
     std::scoped_lock lock(m_mutex);
+    findRemote(info, in_remote, remote_version);
     remote_list_not_empty = !m_remote.empty();
 }
 
-// A list may name a directory: its version then stands for every file directly in it.
 void myVersionFilePack::myQueryVersionInfo(const RealPathInfo& info, bool& in_remote, int& remote_version) {
     std::scoped_lock lock(m_mutex);
+    findRemote(info, in_remote, remote_version);
+}
+
+// A list may name a directory: its version then stands for every file directly in it.
+void myVersionFilePack::findRemote(const RealPathInfo& info, bool& in_remote, int& remote_version) const {
     auto found = m_remote.find(info.pathHash);
     if (found == m_remote.end()) found = m_remote.find(info.parentHash);
     in_remote = found != m_remote.end();

@@ -45,6 +45,8 @@ private:
     /// Reads the list file and enters its entries; `replace` decides which of two equal hashes stays.
     void readVersionList(bool replace);
     bool writeVersionRow(const RealPathInfo& info, int version);
+    /// Under the pack's mutex.
+    void findRemote(const RealPathInfo& info, bool& in_remote, int& remote_version) const;
 
     std::string m_versionListPath;
     std::unique_ptr<myRemoteVersionReader> m_reader;
