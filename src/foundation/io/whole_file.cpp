@@ -42,7 +42,9 @@ std::optional<Bytes> readFile(const std::string& path) {
 bool replaceFile(const std::string& path, ByteView contents) {
     const std::string temporary = temporaryPathBeside(path);
     if (writeDurably(temporary, contents) && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+    const int error = errno;
     unlink(temporary.c_str());
+    errno = error;
     return false;
 }
 

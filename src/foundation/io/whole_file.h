@@ -11,7 +11,7 @@ namespace quellix {
 std::optional<Bytes> readFile(const std::string& path);
 
 /// Whatever fails, even the power, the file is afterwards the whole old one or the whole new one.
-/// The directory has to exist. What a crash leaves behind has a name ending in ".part".
+/// The directory has to exist. What a crash leaves behind has a name ending in ".part". On failure errno tells why.
 bool replaceFile(const std::string& path, ByteView contents);
 
 /// Writes all the bytes to a descriptor, in as many calls as that takes.
