@@ -36,8 +36,8 @@ public:
     static constexpr int kMaxPairs = 16;
 
     /// Receives (user, bytes of the last read, Content-Length or -1). Negative stops the receive, positive pauses it
-    /// for that many milliseconds.
-    using RecvCtrlFun = int (*)(void* user, int64_t received, int64_t contentLength);
+    /// for that many milliseconds. The counts are `long long`, as the download counters take them.
+    using RecvCtrlFun = int (*)(void* user, long long received, long long contentLength);
     using StepNotifyFun = void (*)(void* user, const char* path, const char* step);
 
     struct Pair {

@@ -220,6 +220,8 @@ TEST(HttpRequester, TimesOutInMidBodyThenRetriesCleanly) {
     EXPECT_EQ(get(requester, server.url()), kHttpBodyTimeout) << "the default budget never runs out";
     EXPECT_TRUE(isHttpTimeout(kHttpBodyTimeout));
 
+    // The retry may take its time on a loaded machine.
+    requester.SetIdleLimit(myHttpRequester::kIdleLimitMs);
     ASSERT_EQ(get(requester, server.url()), kHttpSuccess);
     EXPECT_TRUE(content(requester) == body);
     EXPECT_EQ(server.connections(), 2) << "the timed-out connection is not reused";
@@ -319,7 +321,7 @@ TEST(HttpRequester, StopsWhenTheProgressCallbackAsks) {
     } progress;
     Setting setting;
     setting.reqCtrlUser = &progress;
-    setting.reqCtrlFun = [](void* user, int64_t received, int64_t contentLength) {
+    setting.reqCtrlFun = [](void* user, long long received, long long contentLength) {
         auto& seen = *static_cast<Progress*>(user);
         seen.received += received;
         seen.announced = contentLength;
