@@ -138,7 +138,7 @@ int myHttpRequester::Request(const RequestSetting& setting) {
 }
 
 int myHttpRequester::RequestHop(const RequestSetting& setting) {
-    const auto now = static_cast<int32_t>(CCTime::curTimeSecond());
+    const int64_t now = CCTime::curTimeSecond();
     Deadline deadline(setting.timeoutMs, m_idleLimitMs);
     StepNotify(setting, "Request Started");
     m_reply.Clear();

@@ -156,7 +156,7 @@ private:
     std::string m_request;
     std::vector<char> m_recv;
     HttpReplyParser m_reply;
-    int32_t m_lastRequestTime = 0;
+    int64_t m_lastRequestTime = 0;
     int32_t m_keepAliveTimeout = 0;
     /// Set by a reply that was read to its very end on a connection the server keeps.
     bool m_reusable = false;
