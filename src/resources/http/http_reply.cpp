@@ -147,11 +147,11 @@ HttpReplyParser::Progress HttpReplyParser::FeedHeader(const char* data, size_t l
         const size_t room = kMaxHeaderLength - m_headerText.size();
         if (room == 0) return Fail("header too long");
         const size_t take = std::min(room, length - used);
-        const auto* feed = static_cast<const char*>(std::memchr(data + used, '\n', take));
-        const size_t piece = feed ? feed - (data + used) + 1 : take;
+        const auto* lineEnd = static_cast<const char*>(std::memchr(data + used, '\n', take));
+        const size_t piece = lineEnd ? lineEnd - (data + used) + 1 : take;
         m_headerText.append(data + used, piece);
         used += piece;
-        if (!feed) continue;
+        if (!lineEnd) continue;
 
         const std::string_view line(m_headerText.data() + m_lineStart, m_headerText.size() - m_lineStart - 1);
         m_lineStart = m_headerText.size();
