@@ -1,8 +1,12 @@
+#include "fixture/signal.h"
 #include "foundation/geometry/geometry.h"
 #include "foundation/log/log.h"
+#include "foundation/object/autorelease_pool.h"
 #include "foundation/object/ref.h"
 #include "lua_fixture.h"
 #include "shell/lua/toluafix.h"
+
+int tolua_signal_open(lua_State* L);
 
 namespace quellix {
 namespace {
@@ -79,6 +83,30 @@ TEST_F(LuaTest, AnObjectKeepsTheIdAndTypeOfItsFirstPush) {
 TEST_F(LuaTest, ObjectsThatScriptsMakeAreTheirsToCollect) {
     run("made = ccp(1, 2) weak = setmetatable({made}, {__mode = 'v'})");
     run("made = nil collectgarbage() collectgarbage() assert(weak[1] == nil)");
+}
+
+TEST_F(LuaTest, GeneratedBindingsTakeFunctionsTablesAndObjectsWithASecondBase) {
+    tolua_signal_open(L);
+    Ref<Signal> signal = Signal::create();
+    engine->pushCCObject(signal, "Signal");
+    lua_setglobal(L, "signal");
+    run(R"(
+        signal:setHandler(function(s, v) assert(rawequal(s, signal)) return v * 2 + s:getTag() end)
+        signal:setTable({answer = 42})
+    )");
+    EXPECT_EQ(signal->fire(10), 27);
+    EXPECT_EQ(top(), 0);
+    engine->PushMemberInTableHandle(signal->getTable(), "answer");
+    EXPECT_EQ(lua_tointeger(L, -1), 42);
+    lua_settop(L, 0);
+    EXPECT_THAT(errorOf("signal:setHandler(5)"), HasSubstr("error in function 'setHandler'"));
+    EXPECT_THAT(errorOf("signal:setTable('no table')"), HasSubstr("error in function 'setTable'"));
+    run("made = Signal:create() assert(made:getTag() == 7)");
+
+    signal = nullptr;
+    CCPoolManager::sharedPoolManager()->pop();
+    EXPECT_THAT(errorOf("signal:fire(1)"), HasSubstr("no longer exists"));
+    EXPECT_THAT(errorOf("made:getTag()"), HasSubstr("no longer exists"));
 }
 
 }  // namespace
