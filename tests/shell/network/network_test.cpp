@@ -398,6 +398,7 @@ public:
                 const std::string greeting = frame("hello");
                 PISocket::Send(connection, greeting.data(), greeting.size(), MSG_NOSIGNAL);
                 PISocket::Close(connection);
+                ++greeted;
             }
         });
     }
@@ -408,6 +409,7 @@ public:
     }
 
     std::string port;
+    std::atomic<int> greeted = 0;
 
 private:
     int m_socket;
@@ -417,7 +419,7 @@ private:
 
 TEST_F(Network, KeepsConnectReceiveAndDisconnectInOrderThroughAStormOfConnects) {
     GreetingServer server;
-    constexpr int kConnects = 300;
+    constexpr int kConnects = 300, kBatch = 100;
     // Which ids are open now, and what each connect id has seen.
     std::map<uint32_t, int32_t> open;
     std::map<int32_t, std::string> story;
@@ -445,15 +447,19 @@ TEST_F(Network, KeepsConnectReceiveAndDisconnectInOrderThroughAStormOfConnects) 
     };
 
     int issued = 0;
-    ASSERT_TRUE(updateUntil([&] {
-        // Keep well below the request queue's limit.
-        while (issued < kConnects && issued - static_cast<int>(recorder.count(Event::Connect)) < 100) {
+    while (issued < kConnects) {
+        for (int i = 0; i < kBatch; ++i) {
             int32_t connectId;
-            EXPECT_TRUE(manager->ConnectAsyn("127.0.0.1", server.port.c_str(), &connectId, 5'000));
+            ASSERT_TRUE(manager->ConnectAsyn("127.0.0.1", server.port.c_str(), &connectId, 5'000));
             EXPECT_EQ(connectId, issued++);
         }
-        return recorder.count(Event::Disconnect) == kConnects;
-    }));
+        // The server greets and drops them all before anything is delivered, so that their frames and closes can
+        // wait beside their connect results.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (server.greeted < issued && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        ASSERT_EQ(server.greeted, issued);
+        ASSERT_TRUE(updateUntil([&] { return recorder.count(Event::Disconnect) == static_cast<size_t>(issued); }));
+    }
     ASSERT_EQ(story.size(), size_t{kConnects});
     for (const auto& [connectId, seen] : story) {
         if (connectId % 3 == 0) {
