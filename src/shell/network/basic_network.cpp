@@ -126,7 +126,7 @@ void myBasicNetwork::ReleaseId(uint32_t id) {
 
 bool myBasicNetwork::SendPackage(uint32_t id, const char* bytes, uint32_t length) {
     std::scoped_lock lock(m_tableMutex);
-    RegisterTableItem* item = openItem(id);
+    RegisterTableItem* item = announcedItem(id);
     if (!item || item->handler->isListener()) return false;
     if (!static_cast<myTcpHandler*>(item->handler)->SendPackage(bytes, length)) return false;
     if (item->pendingWrite == 0) RegisterSocketWrite(id, *item);
@@ -154,7 +154,7 @@ bool myBasicNetwork::UnregisterWrite(uint32_t id, int bytes) {
 
 const char* myBasicNetwork::GetPeerName(uint32_t id) {
     std::scoped_lock lock(m_tableMutex);
-    RegisterTableItem* item = openItem(id);
+    RegisterTableItem* item = announcedItem(id);
     sockaddr_in peer{};
     if (!item || item->handler->isListener() || PISocket::PeerName(item->handler->socket(), &peer) != 0) return nullptr;
     return inet_ntoa(peer.sin_addr);
@@ -195,17 +195,16 @@ void myBasicNetwork::WorkFunc() {
 }
 
 void myBasicNetwork::DeleteDirtySocket() {
+    // The list is taken under the table mutex too, so that an id freed meanwhile has left it.
+    std::scoped_lock lock(m_tableMutex);
     {
-        std::scoped_lock lock(m_removalMutex);
+        std::scoped_lock removals(m_removalMutex);
         m_removing.swap(m_removals);
     }
-    if (m_removing.empty()) return;
-
-    std::scoped_lock lock(m_tableMutex);
     for (uint32_t id : m_removing) {
-        RegisterTableItem* item = openItem(id);
+        RegisterTableItem* item = announcedItem(id);
         if (!item) continue;
-        if (item->watched) RemoveSocket(*item);
+        RemoveSocket(*item);
         BasicNetworkHandler* handler = std::exchange(item->handler, nullptr);
         item->pendingWrite = 0;
         handler->OnClose();
@@ -242,6 +241,11 @@ void myBasicNetwork::PollSocket() {
 
 myBasicNetwork::RegisterTableItem* myBasicNetwork::openItem(uint32_t id) {
     return m_table.IsUsed(id) && m_table[id].handler ? &m_table[id] : nullptr;
+}
+
+myBasicNetwork::RegisterTableItem* myBasicNetwork::announcedItem(uint32_t id) {
+    RegisterTableItem* item = openItem(id);
+    return item && item->watched ? item : nullptr;
 }
 
 void myBasicNetwork::AddSocket(uint32_t id, RegisterTableItem& item) {

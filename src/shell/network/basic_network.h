@@ -47,12 +47,13 @@ public:
     void Watch(uint32_t id);
     /// Deletes a connection that was never watched at once, without a disconnect event, and frees its id.
     void Discard(uint32_t id);
-    /// Asks the I/O thread to close the connection at the start of its next pass.
+    /// Asks the I/O thread to close the connection at the start of its next pass; a connection that is not yet
+    /// watched is left alone.
     void Remove(uint32_t id);
     /// Frees the id of a closed connection.
     void ReleaseId(uint32_t id);
 
-    /// Queues one frame. False for an id that is not an open connection.
+    /// Queues one frame. False for an id that is not an open, watched connection.
     bool SendPackage(uint32_t id, const char* bytes, uint32_t length);
     /// Counts bytes queued on the connection, and watches it for writability while the count is above 0.
     /// False for an id that is not an open connection.
@@ -91,6 +92,9 @@ private:
 
     /// The open connection `id`, or null. Under m_tableMutex.
     RegisterTableItem* openItem(uint32_t id);
+    /// The same for a connection in the epoll set. Until then its owner has not heard of it, so that an id that it
+    /// names, left over from an earlier connection, must not reach this one.
+    RegisterTableItem* announcedItem(uint32_t id);
     void AddSocket(uint32_t id, RegisterTableItem& item);
     void RegisterSocketWrite(uint32_t id, RegisterTableItem& item);
     void UnregisterSocketWrite(uint32_t id, RegisterTableItem& item);
