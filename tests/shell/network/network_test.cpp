@@ -378,6 +378,33 @@ TEST_F(Network, StopDiscardsWhatWaitsAndAStartDeliversAgain) {
     EXPECT_EQ(recorder.events.back().connectId, connectId);
 }
 
+TEST_F(Network, ConnectsAtOnceAndCarriesFramesBetweenItsOwnEnds) {
+    const uint16_t port = listen();
+    uint32_t unused;
+    EXPECT_FALSE(manager->Listen(port, 8, &unused, "127.0.0.1")) << "the port is taken";
+    EXPECT_FALSE(manager->Connect("127.0.0.1", std::to_string(freePort()).c_str(), &unused, 5'000));
+
+    uint32_t clientId = UINT32_MAX;
+    ASSERT_TRUE(manager->Connect("127.0.0.1", std::to_string(port).c_str(), &clientId, 5'000));
+    const uint32_t serverId = accepted();
+    EXPECT_NE(serverId, clientId);
+    EXPECT_STREQ(manager->GetPeerName(clientId), "127.0.0.1");
+
+    ASSERT_TRUE(manager->Send(clientId, "ping", 4));
+    ASSERT_TRUE(receivedFrames(1));
+    ASSERT_TRUE(manager->Send(serverId, "pong", 4));
+    ASSERT_TRUE(receivedFrames(2));
+    const std::vector<Event>& events = recorder.events;
+    EXPECT_EQ(events[events.size() - 2].id, serverId);
+    EXPECT_EQ(events.back().id, clientId);
+    EXPECT_THAT(recorder.bodies(), ElementsAre("ping", "pong"));
+
+    // Closing one end closes the other.
+    manager->Disconnect(clientId);
+    ASSERT_TRUE(disconnected(2));
+    EXPECT_FALSE(manager->Send(clientId, "late", 4));
+}
+
 /// Accepts connections on its own thread, greets each with a frame and drops it.
 class GreetingServer {
 public:
