@@ -21,6 +21,8 @@ namespace {
 
 /// A size hint, which the system has long ignored.
 constexpr int kEpollSizeHint = 128;
+/// The wait while jobs are held back.
+constexpr int kHeldJobsPollMs = 1;
 
 const char* operationName(int operation) {
     switch (operation) {
@@ -218,7 +220,8 @@ void myBasicNetwork::PushJobToInvoke() {
 }
 
 void myBasicNetwork::PollSocket() {
-    const int count = epoll_wait(m_epoll, m_events, kMaxEvents, kPollMs);
+    // Jobs held back for want of room are moved on as soon as the GL thread has taken some.
+    const int count = epoll_wait(m_epoll, m_events, kMaxEvents, m_jobList.empty() ? kPollMs : kHeldJobsPollMs);
     if (count <= 0) return;
 
     BasicNetworkHandler* readers[kMaxEvents];
