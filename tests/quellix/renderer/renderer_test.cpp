@@ -91,6 +91,22 @@ TEST_F(Renderer, EqualMaterialsShareOneDrawWhichACustomCommandOrAFlushSplits) {
     EXPECT_EQ(draw.pixelAt(5, -35), 0x0000FFFFu);
 }
 
+TEST_F(Renderer, QuadsLeftToTheShaderShareTheFirstModelViewOfTheirRun) {
+    // Moved by the program, not on the CPU: the run's first command sets the matrix for all of it.
+    Quads& first = square(-40, 0, 10, kRed);
+    Quads& second = square(30, 0, 10, kGreen);
+    first.command.init(0, draw.whiteTexture, draw.program, kOpaque, first.quads.data(), 1,
+                       kmMat4Translation({-40, 0, 0}), false);
+    second.command.init(0, draw.whiteTexture, draw.program, kOpaque, second.quads.data(), 1,
+                        kmMat4Translation({30, 0, 0}), false);
+    queue(first.command);
+    queue(second.command);
+    draw.endFrame();
+    EXPECT_EQ(draw.renderer->getDrawnBatches(), 1);
+    EXPECT_EQ(draw.pixelAt(-35, 5), 0x00FF00FFu);  // the second quad, drawn over the first
+    EXPECT_EQ(draw.pixelAt(35, 5), kBlack);
+}
+
 TEST_F(Renderer, UnlistedBlendPairsKeepTheirOwnBlendingWhenNeighbours) {
     draw.clear({64, 64, 64, 255});
     // Both pairs fall in the class of unlisted pairs: adding, and multiplying by the colour (white keeps the

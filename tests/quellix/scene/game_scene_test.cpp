@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/object/autorelease_pool.h"
+#include "quellix/gl/gl_state_cache.h"
 #include "quellix/renderer/renderer.h"
 #include "quellix/scene/camera.h"
 #include "quellix/scene/render_group.h"
@@ -62,7 +63,9 @@ protected:
 
 TEST_F(GameScene, GroupsDrawInAscendingIdAndOnlyGroupsAreChildren) {
     std::vector<std::string> order;
-    const auto recorder = [&](const char* name) { return MarkerNode::create([&order, name] { order.push_back(name); }); };
+    const auto recorder = [&](const char* name) {
+        return MarkerNode::create([&order, name] { order.push_back(name); });
+    };
     Ref<myCCNode> loose = myCCNode::create();
     scene->addChild(loose);
     EXPECT_EQ(loose->getParent(), nullptr);
@@ -99,8 +102,8 @@ TEST_F(GameScene, GroupsFromTwentyOneToSixtyFollowTheDirectorsCameraScale) {
     myCCDirector* director = myCCDirector::sharedDirector();
     std::vector<std::pair<int, float>> zooms;
     for (const int id : {20, 25, 70}) {
-        scene->addToRenderGroup(MarkerNode::create({}, [&, id] { zooms.emplace_back(id, scene->getCamera()->getScale()); }),
-                                id, 0, -1);
+        scene->addToRenderGroup(
+            MarkerNode::create({}, [&, id] { zooms.emplace_back(id, scene->getCamera()->getScale()); }), id, 0, -1);
     }
     director->setCameraScaleFactor(2);
     frame();
@@ -189,8 +192,8 @@ TEST_F(GameScene, GroupSixtyDrawsEachRunOfWeightedSpritesByWeight) {
     parent->setPosition(-20, -20);
     parent->setSortWeight(3);
     parent->addChild(QuadNode::create(draw, 40, 40, kBlue));
-    myCCNode* children[] = {weighted(5, kRed), weighted(1, kGreen), MarkerNode::create([&] { order.push_back("custom"); }),
-                            weighted(2, kWhite), parent};
+    myCCNode* children[] = {weighted(5, kRed), weighted(1, kGreen),
+                            MarkerNode::create([&] { order.push_back("custom"); }), weighted(2, kWhite), parent};
     for (myCCNode* child : children) {
         child->setPosition(-20, -20);  // one dynamic z-order for all: they stay in the order they were added
         scene->addToRenderGroup(child, 60, 0, -1);
@@ -207,6 +210,7 @@ TEST_F(GameScene, MaterialSortGroupsDrawEachMaterialOnce) {
     glBindTexture(GL_TEXTURE_2D, other);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, grey);
+    GLStateCache::invalidate();
     for (const int id : {58, 70}) {
         for (int i = 0; i < 4; ++i) {
             QuadNode* node = QuadNode::create(draw, 10, 10, kWhite, i % 2 ? other : draw.whiteTexture);
