@@ -4,7 +4,10 @@
 #include "foundation/object/autorelease_pool.h"
 #include "foundation/object/ref.h"
 #include "lua_fixture.h"
+#include "quellix/platform/file_utils.h"
+#include "quellix/platform/user_default.h"
 #include "shell/lua/toluafix.h"
+#include "support/temp_directory.h"
 
 int tolua_signal_open(lua_State* L);
 
@@ -34,6 +37,30 @@ TEST_F(LuaTest, ScriptsUseTheFoundationsBindings) {
         assert(tolua.type(q) == 'kmQuaternion')
         collectgarbage()
     )");
+}
+
+TEST_F(LuaTest, ScriptsKeepSettingsAndReadTheQualityLevel) {
+    TempDirectory directory;
+    CCFileUtils::sharedFileUtils()->setWritablePath(directory.path());
+    run(R"(
+        local settings = CCUserDefault:sharedUserDefault()
+        settings:setIntegerForKey('level', 7)
+        settings:setStringForKey('name', 'a & b')
+        settings:flush()
+        assert(settings:getIntegerForKey('level') == 7 and settings:getBoolForKey('level') == false)
+        assert(settings:getStringForKey('missing') == '' and settings:getFloatForKey('missing') == 0)
+        CCUserDefault:purgeSharedUserDefault()
+        assert(CCUserDefault:sharedUserDefault():getStringForKey('name') == 'a & b')
+        assert(CCUserDefault:getXMLFilePath():sub(-15) == 'UserDefault.xml')
+
+        assert(GetClientSCLevel() == SC_HIGH and SC_LOW == 1 and SC_VERY_LOW == 2)
+        StopSCLevel() ResumeSCLevel() IgnoreSCLevelFTS() ResetSCLevel()
+        local performance = PerformanceModule:sharePerformance()
+        performance:StartSimpleTimer('load')
+        assert(performance:StopSimpleTimer('load') >= 0 and performance:StopSimpleTimer('load') == -1)
+    )");
+    myCCUserDefault::purgeSharedUserDefault();
+    EXPECT_THAT(directory.read("UserDefault.xml").value_or(""), HasSubstr("<name>a &amp; b</name>"));
 }
 
 TEST_F(LuaTest, AScriptsMistakeIsALuaErrorNeverACrash) {
