@@ -20,6 +20,8 @@ TEST_F(LuaTest, ScriptsUseTheFoundationsBindings) {
     run(R"(
         local p = ccp(1, 2)
         assert(tolua.type(p) == 'CCPoint' and p.x == 1 and p.y == 2)
+        assert(p:getID() > 0 and p:retainCount() == 1 and p:isSingleReference() and p:isEqual(p))
+        assert(addr(p) > 0 and addr(p) ~= addr(ccp(1, 2)))
         assert(p:add(CCPointMake(2, 3)):equals(CCPoint(3, 5)))
         local r = CCRectMake(0, 0, 10, -4)
         assert(r.size.height == 0 and r:getMaxX() == 10 and r:containsPoint(ccp(10, 0)))
