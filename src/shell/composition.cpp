@@ -8,6 +8,7 @@ extern int tolua_clock_open(lua_State* L);
 extern int tolua_digests_open(lua_State* L);
 extern int tolua_text_open(lua_State* L);
 extern int tolua_math_open(lua_State* L);
+extern int tolua_tCookie_open(lua_State* L);
 
 namespace quellix {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 /// The bindings that the Lua engine opens, in this order. The scene graph's classes open ahead of the math
 /// package, and the shell's own packages after it.
 constexpr LuaModuleOpener kLuaModules[] = {
-    tolua_geometry_open, tolua_clock_open, tolua_digests_open, tolua_text_open, tolua_math_open,
+    tolua_geometry_open, tolua_clock_open, tolua_digests_open, tolua_text_open, tolua_math_open, tolua_tCookie_open,
 };
 
 }  // namespace
