@@ -91,7 +91,11 @@ TEST_F(CookieTest, AWriteThatCannotCompleteReturnsFalseAndKeepsTheOldFile) {
 
 TEST_F(CookieTest, WritingAllSavesEveryNamedCookie) {
     run("Cookies.Common = {a = 1}; Cookies['7'] = {b = 2}; Cookies['a.b'] = {c = 3}");
-    engine->WriteAllCookie(directory.path().c_str());
+    run(R"(
+        local manager = CCookieManager:new()
+        assert(manager:GetCookiePath() == './cookies/')
+        manager:WriteAllCookie(')" +
+        directory.path() + "')");
     EXPECT_TRUE(fileOf("Common"));
     EXPECT_TRUE(fileOf("7"));
     EXPECT_FALSE(fileOf("a.b"));  // its key path a.b leads to no table

@@ -87,12 +87,23 @@ TEST_F(ScriptPackTest, AReplacedPackIsSeenAfterTheReload) {
 TEST_F(ScriptPackTest, AnEmptyOrMissingPackDirectoryLoadsNothing) {
     EXPECT_EQ(engine->FirstLoader(root / "scripts"), 0);
     EXPECT_THAT(errorOf("require 'main'"), HasSubstr("error loading module 'main'"));
+    run(R"(
+        local loaders = package.loaders
+        package.loaders = nil
+        assert(PutEncryptLuaLoader() == 0)
+        package.loaders = loaders
+        assert(PutEncryptLuaLoader() == 1 and #loaders == 6))");
 }
 
 TEST_F(ScriptPackTest, ThePackKeyIsASetting) {
     writePack("game.ulua", R"({"key": 1234, "files": [{"path": "scripts/keyed.lua", "content": "return 'keyed'"}]})");
     EXPECT_EQ(engine->FirstLoader(root / "scripts"), -1);  // under the default key the index does not inflate
-    run("ConfigTable = {ScriptModule = {pack_key = 1234}}");
+    root.write("scriptspak/engineconfig.lua", "ConfigTable = {ScriptModule = {pack_key = 1234}}");
+    root.write("platform/platform.lua", "PlatformTable = {common = {}}");
+    root.write("scriptspak/device.lua", "DeviceInfo = {}");
+    root.write("scriptspak/cn.lua", "AlertCnLanguage = {}");
+    engine->LoadConfigFile();
+    run("assert(PlatformTable and DeviceInfo and AlertCnLanguage)");
     EXPECT_EQ(engine->ReLoader(root / "scripts"), 1);
     run("assert(require('keyed') == 'keyed')");
 }
