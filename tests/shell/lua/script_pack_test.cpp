@@ -5,6 +5,7 @@
 
 #include "foundation/io/whole_file.h"
 #include "lua_fixture.h"
+#include "shell/lua/encrypt_lua_loader.h"
 #include "shell/lua/package_analyser.h"
 #include "support/sample_writer.h"
 #include "support/temp_directory.h"
@@ -152,6 +153,24 @@ TEST_F(ScriptPackTest, ABodyCutOffTheDataAreaIsNotFound) {
     ASSERT_EQ(engine->FirstLoader(root / "scripts"), 0);
     run("assert(require('first') == 'first')");
     EXPECT_THAT(errorOf("require 'last'"), HasSubstr("error loading module 'last'"));
+}
+
+TEST_F(ScriptPackTest, AWholePackDirectoryRunsFilesFirstThenSubdirectories) {
+    writePack("game.ulua", R"json({"files": [
+        {"path": "scripts/boot/z/c.lua", "content": "ran = ran .. 'c'"},
+        {"path": "scripts/boot/b.lua", "content": "ran = ran .. 'b'"},
+        {"path": "scripts/boot/a.lua", "content": "ran = ran .. 'a'"},
+        {"path": "scripts/boot/notes.txt", "content": "not run"},
+        {"path": "scripts/bad/a.lua", "content": "ran = ran .. 'x'; error('stop')"},
+        {"path": "scripts/bad/b.lua", "content": "ran = ran .. 'never'"}]})json");
+    myEncryptLuaLoader loader;
+    ASSERT_EQ(loader.Init(engine, L, ""), 1);
+    run("ran = ''");
+    EXPECT_EQ(loader.LoadEncryptScriptDir("scripts/boot"), 1);
+    EXPECT_EQ(loader.LoadEncryptScriptDir("scripts/bad"), 0);
+    EXPECT_EQ(loader.LoadEncryptScriptDir("scripts/none"), 0);
+    run("assert(ran == 'abcx', ran)");
+    EXPECT_EQ(top(), 0);
 }
 
 /// The analyser alone, over packs that the writer made.
