@@ -1,6 +1,7 @@
 #include "shell/composition.h"
 
 #include "shell/lua/lua_engine.h"
+#include "shell/network/net_manager.h"
 
 // Each level's script bindings, generated from the .pkg files beside its classes.
 extern int tolua_geometry_open(lua_State* L);
@@ -15,7 +16,7 @@ namespace {
 /// The bindings that the Lua engine opens, in this order. The scene graph's classes open ahead of the math
 /// package, and the shell's own packages after it.
 constexpr LuaModuleOpener kLuaModules[] = {
-    tolua_geometry_open, tolua_clock_open, tolua_digests_open, tolua_text_open, tolua_math_open,
+    tolua_geometry_open, tolua_clock_open, tolua_digests_open, tolua_text_open, tolua_math_open, luaopen_net_manager,
 };
 
 }  // namespace
