@@ -284,8 +284,8 @@ int writeNumber(lua_State* L, auto append) {
 
 }  // namespace
 
-#define QX_WRITE_NUMBER(NAME, FIELD) \
-    int MsgHandler::NAME(lua_State* L) { \
+#define QX_WRITE_NUMBER(NAME, FIELD)                                                 \
+    int MsgHandler::NAME(lua_State* L) {                                             \
         return writeNumber<FIELD>(L, [this](FIELD value) { return append(value); }); \
     }
 QX_WRITE_NUMBER(WriteChar, uint8_t)

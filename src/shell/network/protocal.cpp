@@ -308,8 +308,8 @@ int Send(lua_State* L) {
                       static_cast<uint32_t>(g_write.length) + 4);
     } else {
         size_t cipherLength = 0;
-        const auto cipher = xxtea_encrypt(g_write.payload(), static_cast<size_t>(g_write.length), g_settings.netKey,
-                                          &cipherLength);
+        const auto cipher =
+            xxtea_encrypt(g_write.payload(), static_cast<size_t>(g_write.length), g_settings.netKey, &cipherLength);
         // An empty payload has no cipher and is not sent.
         if (cipher && cipherLength <= static_cast<size_t>(Exporter::kMaxFileLength)) {
             std::memcpy(g_write.enciphered.data(), &g_write.typeWord, 4);
@@ -404,8 +404,6 @@ void myNetWorkScriptExporter::Register(lua_State* L) {
     lua_pop(L, 1);
     g_write.threshold = kEncodingOff;
 }
-
-bool myNetWorkScriptExporter::IsRegistered() { return g_registeredState != nullptr; }
 
 void myNetWorkScriptExporter::SetSettings(const CodecSettings& settings) { g_settings = settings; }
 const CodecSettings& myNetWorkScriptExporter::Settings() { return g_settings; }

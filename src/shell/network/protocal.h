@@ -27,7 +27,6 @@ public:
 
     /// Registers the table in the state, once: later calls keep the table and its state.
     static void Register(lua_State* L);
-    static bool IsRegistered();
     /// The biases and the key that the next messages use.
     static void SetSettings(const CodecSettings& settings);
     static const CodecSettings& Settings();

@@ -87,8 +87,7 @@ void myProtocalAnalyzer::OnDisconnect(uint32_t connectionId) {
     m_engine->CallFunctionDirectly("OnNetDisconnect", "I", connectionId);
 }
 
-void myProtocalAnalyzer::OnConnect(bool connected, int32_t connectId, uint32_t connectionId, const char*,
-                                   const char*) {
+void myProtocalAnalyzer::OnConnect(bool connected, int32_t connectId, uint32_t connectionId, const char*, const char*) {
     if (!m_engine) return;
     m_engine->CallFunctionDirectly("OnNetAsyncConnected", "biI", connected ? 1 : 0, connectId, connectionId);
 }

@@ -28,8 +28,7 @@ std::string enciphered(std::string_view text, std::string_view key) {
 
 std::string deciphered(std::string_view cipher, std::string_view key) {
     size_t length = 0;
-    const auto text =
-        xxtea_decrypt(reinterpret_cast<const unsigned char*>(cipher.data()), cipher.size(), key, &length);
+    const auto text = xxtea_decrypt(reinterpret_cast<const unsigned char*>(cipher.data()), cipher.size(), key, &length);
     return text ? std::string(reinterpret_cast<const char*>(text.get()), length) : "<not a cipher>";
 }
 
@@ -85,7 +84,8 @@ TEST_F(Codec, WritesFieldsInLiteralBytesAfterTheBiasedTypeWord) {
         script += "Protocal."s + field.write + " ";
         expected += field.bytes;
     }
-    run(script + "Protocal.Send(connection) Protocal.Send(connection) Protocal.WriteUchar(1) Protocal.Send(connection)");
+    run(script +
+        "Protocal.Send(connection) Protocal.Send(connection) Protocal.WriteUchar(1) Protocal.Send(connection)");
     EXPECT_EQ(server.readFrame(), expected);
     EXPECT_EQ(server.readFrame(), expected) << "a second Send sends the message again";
     EXPECT_EQ(server.readFrame(), expected + "\x01") << "and a later write appends to it";
@@ -125,8 +125,9 @@ TEST_F(Codec, ScriptsReadTheFieldsOfPlainMessages) {
         end
     )");
     server.write(plain(5, "\xfe\xff\xff\xff\xef\xbehi\x00\x00\xfb\x01\xab"s) +
-                 plain(6, "ab\x00\x63\x64\x00\x00\xc0\x3f\x00\x00\x00\x00\x00\x00\x00\xc0"
-                          "\xfe\xff\xff\xff\xff\xff\xff\xff\x00\x00\x00\x00\x00\x01\x00\x00\x80\x80"s) +
+                 plain(6,
+                       "ab\x00\x63\x64\x00\x00\xc0\x3f\x00\x00\x00\x00\x00\x00\x00\xc0"
+                       "\xfe\xff\xff\xff\xff\xff\xff\xff\x00\x00\x00\x00\x00\x01\x00\x00\x80\x80"s) +
                  plain(7, ""));
     ASSERT_TRUE(updateUntil(3));
     EXPECT_THAT(takeLog(), ElementsAre("recv 5 true -2 48879 hi -5 0 -21759 0 0 1 "
@@ -152,8 +153,8 @@ TEST_F(Codec, EnciphersBothWaysOnceTheScriptsSwitchEncodingOn) {
     run(R"(OnMessage = function(type) if type == 7 then return Protocal.ReadInt() end
                                       return Protocal.MsgToHexString() end)");
     const std::string outer = le32(2000 + kRecvBias);
-    server.write(frame(outer + std::string(8, '\0')) +                      // no cipher
-                 frame(outer + enciphered("ab", kServerKey)) +              // no inner type word
+    server.write(frame(outer + std::string(8, '\0')) +          // no cipher
+                 frame(outer + enciphered("ab", kServerKey)) +  // no inner type word
                  frame(outer + enciphered(le32(7 + kRecvBias) + le32(42), "another")) +
                  frame(outer + enciphered(le32(7 + kRecvBias) + le32(42), kServerKey)) + plain(5, "\x01"));
     ASSERT_TRUE(updateUntil(2));
@@ -174,8 +175,8 @@ TEST_F(Codec, CallsTheSceneHandlerAroundAWrappedMessage) {
                  wrapped(scene, 9, 4 + 4, 45, "xyz") +         // beyond the body
                  frame("\x05\x00\x01"s) + plain(5, std::string(131'069, 'x')) + plain(6, ""));
     ASSERT_TRUE(updateUntil(7));
-    EXPECT_THAT(takeLog(), ElementsAre("scene 7", "recv 42 true 78 79 7A ", "scene 107", "scene 8",
-                                       "recv 43 true ", "scene 0", "recv 6 true "));
+    EXPECT_THAT(takeLog(), ElementsAre("scene 7", "recv 42 true 78 79 7A ", "scene 107", "scene 8", "recv 43 true ",
+                                       "scene 0", "recv 6 true "));
 }
 
 TEST_F(Codec, WithoutSettingsTypeZeroIsTheWrapperAndTheKeyIsTheDefault) {
@@ -206,8 +207,9 @@ TEST_F(Codec, CarriesFilesBothWays) {
         Protocal.WriteFmt('FiFi', 'voice.amr', 77, 'empty.amr', 78)
         Protocal.Send(connection)
     )");
-    EXPECT_EQ(server.readFrame(), "\x03\x01\x00\x00\x05\x00\x00\x00VOICE\x00\x00\x00\x00\x05\x00\x00\x00VOICE"
-                                  "\x4d\x00\x00\x00\x00\x00\x00\x00"s);
+    EXPECT_EQ(server.readFrame(),
+              "\x03\x01\x00\x00\x05\x00\x00\x00VOICE\x00\x00\x00\x00\x05\x00\x00\x00VOICE"
+              "\x4d\x00\x00\x00\x00\x00\x00\x00"s);
     EXPECT_THAT(log.take(), HasSubstr("assertion failed:(iLen < sizeof(szBuf)) Write File To Msg Error, File Len "
                                       "Too Big"));
 
@@ -248,12 +250,14 @@ TEST_F(Codec, TheFacadeSendsRawFramesOnlyWithinTheString) {
         assert(net:Send(connection, 'abc', 4) == false)
         assert(net:Send(connection, 'a\0b', 3) == true)
         assert(net:GetPeerName(connection) == '127.0.0.1' and net:GetPeerName(connection + 100) == nil)
-        assert(net:Listen()" + std::to_string(server.port()) + R"(, 4, '127.0.0.1') == -1)
+        assert(net:Listen()" +
+        std::to_string(server.port()) + R"(, 4, '127.0.0.1') == -1)
         assert(not pcall(net.Send, net, connection, {}, 1))
     )");
     EXPECT_EQ(server.readFrame(), "ab");
-    EXPECT_EQ(server.readFrame(), "a\x00"
-                                  "b"s);
+    EXPECT_EQ(server.readFrame(),
+              "a\x00"
+              "b"s);
 
     server.closeConnection();
     ASSERT_TRUE(updateUntil(1));
@@ -263,13 +267,15 @@ TEST_F(Codec, TheFacadeSendsRawFramesOnlyWithinTheString) {
 
 TEST_F(Codec, DeleteMeFromACallbackEndsTheDeliveryAndALaterFacadeSendsAgain) {
     connect(kServerSettings);
-    run(R"(OnMessage = function(type) if type == 1 then net:DeleteMe() end return '' end)");
-    server.write(plain(1, "") + plain(2, ""));
-    ASSERT_TRUE(updateUntil(1));
+    // Deleted inside a wrapped message, so that the analyzer still has the second scene call to make.
+    run(R"(OnMessage = function(type) if type == 1 then net:DeleteMe() end return '' end
+           function OnHandleSceneChange(x) note('scene', x) return x + 100 end)");
+    server.write(wrapped(900 + kRecvBias, 7, 4, 1, "") + plain(2, ""));
+    ASSERT_TRUE(updateUntil(3));
     // The second message is not delivered: the deleted facade no longer updates, and its network is gone.
     EXPECT_NE(luaL_dostring(L, "net:Update()"), 0);
     lua_pop(L, 1);
-    EXPECT_THAT(takeLog(), ElementsAre("recv 1 true "));
+    EXPECT_THAT(takeLog(), ElementsAre("scene 7", "recv 1 true ", "scene 107"));
 
     run("Protocal.WriteBegin(5) Protocal.Send(connection)");  // through a network that is not started: nothing
     connect("");

@@ -76,13 +76,13 @@ TEST_F(DescribedMessages, ReportsWhatCannotBeRead) {
         const char* id;
         const char* read;
     } cases[] = {
-        {le32(0) + le32(1) + le32(2), "99", "{1={} 2=false}"},                  // no description
-        {le32(0) + le32(1) + le32(2), "6", "{1={a=1} 2=false}"},                // an object without Decode
-        {le32(0) + le32(1), "7", "{1={} 2=false}"},                             // no such class
+        {le32(0) + le32(1) + le32(2), "99", "{1={} 2=false}"},                    // no description
+        {le32(0) + le32(1) + le32(2), "6", "{1={a=1} 2=false}"},                  // an object without Decode
+        {le32(0) + le32(1), "7", "{1={} 2=false}"},                               // no such class
         {le32(0) + le32(3) + le32(1), "8", "{1={n={1={v=1} 2={v=0}}} 2=false}"},  // fewer items than counted
         {le32(0) + le32(0x10001) + le32(4) + le32(5), "8", "{1={after=5 n={1={v=4}}} 2=true}"},  // a 16-bit count
-        {"\x01\x02\x03"s, "8", "{1={} 2=false}"},                            // shorter than a header word
-        {le32(0) + std::string(131'069, '\0'), "8", "{1={} 2=false}"},       // longer than a message
+        {"\x01\x02\x03"s, "8", "{1={} 2=false}"},                       // shorter than a header word
+        {le32(0) + std::string(131'069, '\0'), "8", "{1={} 2=false}"},  // longer than a message
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.read);
@@ -113,16 +113,17 @@ TEST_F(DescribedMessages, WritesAMessageThatGoesOutThroughTheFacade) {
     )");
     const uint32_t connection = static_cast<uint32_t>(std::stoul(evaluate("connection")));
     ASSERT_TRUE(UserMsgAdapter::Send(connection + 0x10000)) << "the id is cut to 16 bits";
-    EXPECT_EQ(server.readFrame(), "\x45\x23\x00\x00"s                                       // the header as a u32
-                                  "\x00\xc8\xfe\xff\x00\x00\xff\xff\xff\xff\xff\xff\xff\xff"s  // c C h H i I
-                                  "\x00\x00\xc0\x3f\x00\x00\x00\x00\x00\x00\x00\x00"s           // f, l held at 0
-                                  "\x00\x00\x00\x00\x00\x01\x00\x00"s                           // L
-                                  "abcdab\x00"s                                                 // the texts
-                                  "\x00\x02\xfd\xff\x04\x00\xfb\xff\xff\xff\x06\x00\x00\x00"s   // c C h H i I
-                                  "\x00\x00\x00\x00\x00\x00\x00\x00\x08\x00\x00\x00\x00\x00\x00\x00"s  // l L
-                                  "\x00\x00\x00\x3fxy"s                                                 // f s2
-                                  "\x09\x00\x00\x00"s                                                   // the first i
-                                  "rest"s);
+    EXPECT_EQ(server.readFrame(),
+              "\x45\x23\x00\x00"s                                                  // the header as a u32
+              "\x00\xc8\xfe\xff\x00\x00\xff\xff\xff\xff\xff\xff\xff\xff"s          // c C h H i I
+              "\x00\x00\xc0\x3f\x00\x00\x00\x00\x00\x00\x00\x00"s                  // f, l held at 0
+              "\x00\x00\x00\x00\x00\x01\x00\x00"s                                  // L
+              "abcdab\x00"s                                                        // the texts
+              "\x00\x02\xfd\xff\x04\x00\xfb\xff\xff\xff\x06\x00\x00\x00"s          // c C h H i I
+              "\x00\x00\x00\x00\x00\x00\x00\x00\x08\x00\x00\x00\x00\x00\x00\x00"s  // l L
+              "\x00\x00\x00\x3fxy"s                                                // f s2
+              "\x09\x00\x00\x00"s                                                  // the first i
+              "rest"s);
 
     // The payload holds 131,068 bytes, so that the whole message fits a received one.
     run(R"(M.WriteBegin()
