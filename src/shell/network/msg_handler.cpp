@@ -3,8 +3,10 @@
 #include <cstring>
 #include <type_traits>
 
+#include "foundation/log/log.h"
 #include "foundation/math/saturate.h"
 #include "foundation/text/strings.h"
+#include "shell/lua/call_format.h"
 #include "shell/network/net_manager.h"
 
 namespace quellix {
@@ -206,7 +208,10 @@ void MsgHandler::readObject(lua_State* L, const std::string& className) {
     if (!lua_isfunction(L, -1)) return failWith();
     lua_pushvalue(L, object);
     lua_getglobal(L, m_luaName.c_str());
-    if (lua_pcall(L, 2, 0, 0) != 0) return failWith();
+    if (lua_pcall(L, 2, 0, 0) != 0) {
+        CCLog(1, "MsgHandler: %s.Decode failed: %s", className.c_str(), errorText(L, -1));
+        return failWith();
+    }
     lua_pushvalue(L, object);
     lua_replace(L, top + 1);
     lua_settop(L, top + 1);

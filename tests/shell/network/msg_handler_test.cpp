@@ -21,6 +21,7 @@ protected:
             Vec = { New = function() return setmetatable({}, { __index = Vec }) end,
                     Decode = function(self, handler) self.x, self.y = handler.ReadFMT('hh') end }
             Broken = { New = function() return {} end }
+            Raising = { New = function() return { Decode = function() error('cut short') end } end }
             -- A table as one line: its keys in order, lists by position.
             function show(value)
                 if type(value) ~= 'table' then return tostring(value) end
@@ -70,7 +71,8 @@ TEST_F(DescribedMessages, ReadsAMessageByItsDescription) {
 TEST_F(DescribedMessages, ReportsWhatCannotBeRead) {
     run("assert(M.RegisterProtocalMsg(6, { 'a__i', 'b__D|Broken|', 'c__i' }))"
         "assert(M.RegisterProtocalMsg(7, { 'a__D|Missing|' }))"
-        "assert(M.RegisterProtocalMsg(8, { 'n__T__v@i', 'after__i' }))");
+        "assert(M.RegisterProtocalMsg(8, { 'n__T__v@i', 'after__i' }))"
+        "assert(M.RegisterProtocalMsg(9, { 'o__D|Raising|', 'p__i' }))");
     const struct {
         std::string message;
         const char* id;
@@ -79,6 +81,7 @@ TEST_F(DescribedMessages, ReportsWhatCannotBeRead) {
         {le32(0) + le32(1) + le32(2), "99", "{1={} 2=false}"},                    // no description
         {le32(0) + le32(1) + le32(2), "6", "{1={a=1} 2=false}"},                  // an object without Decode
         {le32(0) + le32(1), "7", "{1={} 2=false}"},                               // no such class
+        {le32(0) + le32(1), "9", "{1={} 2=false}"},                               // a Decode that raises
         {le32(0) + le32(3) + le32(1), "8", "{1={n={1={v=1} 2={v=0}}} 2=false}"},  // fewer items than counted
         {le32(0) + le32(0x10001) + le32(4) + le32(5), "8", "{1={after=5 n={1={v=4}}} 2=true}"},  // a 16-bit count
         {"\x01\x02\x03"s, "8", "{1={} 2=false}"},                       // shorter than a header word
@@ -89,6 +92,7 @@ TEST_F(DescribedMessages, ReportsWhatCannotBeRead) {
         receive(c.message);
         EXPECT_EQ(evaluate("show({ M.ReadProtocalMsg("s + c.id + ") })"), c.read);
     }
+    EXPECT_THAT(log.take(), testing::HasSubstr("MsgHandler: Raising.Decode failed:"));
     receive("\x07\x00\x00\x00"s);
     EXPECT_EQ(evaluate("M.ReadHeader() .. ' ' .. M.ReadGGHeader() .. ' ' .. show({ M.ReadProtocalMsg(8) })"),
               "7 0 {1={} 2=false}");
