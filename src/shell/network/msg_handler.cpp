@@ -279,30 +279,10 @@ int MsgHandler::WriteBegin(lua_State*) {
     return 0;
 }
 
-namespace {
-
-/// One write function: the number at index 1 as a `Field`.
 template <class Field>
-int writeNumber(lua_State* L, auto append) {
+int MsgHandler::writeNumber(lua_State* L) {
     return pushBoolean(L, lua_isnumber(L, 1) && append(convert<Field>(lua_tonumber(L, 1))));
 }
-
-}  // namespace
-
-#define QX_WRITE_NUMBER(NAME, FIELD)                                                 \
-    int MsgHandler::NAME(lua_State* L) {                                             \
-        return writeNumber<FIELD>(L, [this](FIELD value) { return append(value); }); \
-    }
-QX_WRITE_NUMBER(WriteChar, uint8_t)
-QX_WRITE_NUMBER(WriteUChar, uint8_t)
-QX_WRITE_NUMBER(WriteShort, int16_t)
-QX_WRITE_NUMBER(WriteUShort, uint16_t)
-QX_WRITE_NUMBER(WriteInt, int32_t)
-QX_WRITE_NUMBER(WriteUInt, uint32_t)
-QX_WRITE_NUMBER(WriteFloat, float)
-QX_WRITE_NUMBER(WriteLong, uint64_t)
-QX_WRITE_NUMBER(WriteULong, uint64_t)
-#undef QX_WRITE_NUMBER
 
 int MsgHandler::WriteStr(lua_State* L) {
     return pushBoolean(L, lua_isnumber(L, 2) && appendText(L, 1, saturate<int32_t>(lua_tonumber(L, 2))));

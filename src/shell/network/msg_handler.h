@@ -60,15 +60,17 @@ public:
     // does not fit.
     int WriteHeader(lua_State* L);
     int WriteBegin(lua_State* L);
-    int WriteChar(lua_State* L);
-    int WriteUChar(lua_State* L);
-    int WriteShort(lua_State* L);
-    int WriteUShort(lua_State* L);
-    int WriteInt(lua_State* L);
-    int WriteUInt(lua_State* L);
-    int WriteFloat(lua_State* L);
-    int WriteLong(lua_State* L);
-    int WriteULong(lua_State* L);
+    // Numbers are held to 32 bits (64 for the long kinds) before they are narrowed; the unsigned conversion gives 0
+    // for a negative number.
+    int WriteChar(lua_State* L) { return writeNumber<uint8_t>(L); }
+    int WriteUChar(lua_State* L) { return writeNumber<uint8_t>(L); }
+    int WriteShort(lua_State* L) { return writeNumber<int16_t>(L); }
+    int WriteUShort(lua_State* L) { return writeNumber<uint16_t>(L); }
+    int WriteInt(lua_State* L) { return writeNumber<int32_t>(L); }
+    int WriteUInt(lua_State* L) { return writeNumber<uint32_t>(L); }
+    int WriteFloat(lua_State* L) { return writeNumber<float>(L); }
+    int WriteLong(lua_State* L) { return writeNumber<uint64_t>(L); }
+    int WriteULong(lua_State* L) { return writeNumber<uint64_t>(L); }
     int WriteStr(lua_State* L);
     /// (format, values...) -> true only when the whole format was written; the fields before a failure stay.
     int WriteFMT(lua_State* L);
@@ -96,6 +98,8 @@ private:
 
     template <class Field>
     bool append(Field value);
+    template <class Field>
+    int writeNumber(lua_State* L);
     bool appendText(lua_State* L, int index, int64_t width);
 
     std::map<uint32_t, std::vector<FIELD_INFO>> m_registry;

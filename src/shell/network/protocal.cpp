@@ -82,6 +82,13 @@ bool appendNumber(double value) {
     return appendBytes(&field, sizeof field);
 }
 
+/// One write function: its argument as a `Field`.
+template <class Field>
+int writeNumber(lua_State* L) {
+    appendNumber<Field>(numberAt(L, 1));
+    return 0;
+}
+
 /// A field of `width` bytes: the text up to its end or its first zero byte, then zeros.
 bool appendText(const char* text, size_t length, int32_t width) {
     if (width <= 0 || !fits(static_cast<size_t>(width))) return false;
@@ -133,6 +140,7 @@ Field takeNumber() {
     return field;
 }
 
+/// One read function: the next field as a `Field`.
 template <class Field>
 int pushNumber(lua_State* L) {
     lua_pushnumber(L, static_cast<lua_Number>(takeNumber<Field>()));
@@ -214,17 +222,6 @@ int ReadFmt(lua_State* L) {
     return lua_gettop(L) - base;
 }
 
-int ReadChar(lua_State* L) { return pushNumber<int8_t>(L); }
-int ReadUchar(lua_State* L) { return pushNumber<uint8_t>(L); }
-int ReadShort(lua_State* L) { return pushNumber<int16_t>(L); }
-int ReadUshort(lua_State* L) { return pushNumber<uint16_t>(L); }
-int ReadInt(lua_State* L) { return pushNumber<int32_t>(L); }
-int ReadUint(lua_State* L) { return pushNumber<uint32_t>(L); }
-int ReadLL(lua_State* L) { return pushNumber<int64_t>(L); }
-int ReadULL(lua_State* L) { return pushNumber<uint64_t>(L); }
-int ReadFloat(lua_State* L) { return pushNumber<float>(L); }
-int ReadDouble(lua_State* L) { return pushNumber<double>(L); }
-
 int ReadString(lua_State* L) {
     pushText(L, saturate<int32_t>(numberAt(L, 1)));
     return 1;
@@ -271,17 +268,6 @@ int WriteFmt(lua_State* L) {
     }
     return 0;
 }
-
-int WriteChar(lua_State* L) { return appendNumber<int8_t>(numberAt(L, 1)), 0; }
-int WriteUchar(lua_State* L) { return appendNumber<uint8_t>(numberAt(L, 1)), 0; }
-int WriteShort(lua_State* L) { return appendNumber<int16_t>(numberAt(L, 1)), 0; }
-int WriteUshort(lua_State* L) { return appendNumber<uint16_t>(numberAt(L, 1)), 0; }
-int WriteInt(lua_State* L) { return appendNumber<int32_t>(numberAt(L, 1)), 0; }
-int WriteUint(lua_State* L) { return appendNumber<uint32_t>(numberAt(L, 1)), 0; }
-int WriteLL(lua_State* L) { return appendNumber<int64_t>(numberAt(L, 1)), 0; }
-int WriteULL(lua_State* L) { return appendNumber<uint64_t>(numberAt(L, 1)), 0; }
-int WriteFloat(lua_State* L) { return appendNumber<float>(numberAt(L, 1)), 0; }
-int WriteDouble(lua_State* L) { return appendNumber<double>(numberAt(L, 1)), 0; }
 
 int WriteString(lua_State* L) {
     size_t length = 0;
@@ -362,30 +348,30 @@ int SetNextFileName(lua_State* L) {
 constexpr luaL_Reg kFunctions[] = {
     {"EngineEncodeMsgBegin", EngineEncodeMsgBegin},
     {"ReadFmt", ReadFmt},
-    {"ReadChar", ReadChar},
-    {"ReadUchar", ReadUchar},
-    {"ReadShort", ReadShort},
-    {"ReadUshort", ReadUshort},
-    {"ReadInt", ReadInt},
-    {"ReadUint", ReadUint},
-    {"ReadLL", ReadLL},
-    {"ReadULL", ReadULL},
-    {"ReadFloat", ReadFloat},
-    {"ReadDouble", ReadDouble},
+    {"ReadChar", pushNumber<int8_t>},
+    {"ReadUchar", pushNumber<uint8_t>},
+    {"ReadShort", pushNumber<int16_t>},
+    {"ReadUshort", pushNumber<uint16_t>},
+    {"ReadInt", pushNumber<int32_t>},
+    {"ReadUint", pushNumber<uint32_t>},
+    {"ReadLL", pushNumber<int64_t>},
+    {"ReadULL", pushNumber<uint64_t>},
+    {"ReadFloat", pushNumber<float>},
+    {"ReadDouble", pushNumber<double>},
     {"ReadString", ReadString},
     {"ReadFile", ReadFile},
     {"WriteBegin", WriteBegin},
     {"WriteFmt", WriteFmt},
-    {"WriteChar", WriteChar},
-    {"WriteUchar", WriteUchar},
-    {"WriteShort", WriteShort},
-    {"WriteUshort", WriteUshort},
-    {"WriteInt", WriteInt},
-    {"WriteUint", WriteUint},
-    {"WriteLL", WriteLL},
-    {"WriteULL", WriteULL},
-    {"WriteFloat", WriteFloat},
-    {"WriteDouble", WriteDouble},
+    {"WriteChar", writeNumber<int8_t>},
+    {"WriteUchar", writeNumber<uint8_t>},
+    {"WriteShort", writeNumber<int16_t>},
+    {"WriteUshort", writeNumber<uint16_t>},
+    {"WriteInt", writeNumber<int32_t>},
+    {"WriteUint", writeNumber<uint32_t>},
+    {"WriteLL", writeNumber<int64_t>},
+    {"WriteULL", writeNumber<uint64_t>},
+    {"WriteFloat", writeNumber<float>},
+    {"WriteDouble", writeNumber<double>},
     {"WriteString", WriteString},
     {"WriteFile", WriteFile},
     {"Send", Send},
