@@ -1,31 +1,16 @@
 #include "shell/network/msg_handler.h"
 
 #include <cstring>
-#include <type_traits>
 
 #include "foundation/log/log.h"
 #include "foundation/math/saturate.h"
 #include "foundation/text/strings.h"
 #include "shell/lua/call_format.h"
 #include "shell/network/net_manager.h"
+#include "shell/network/wire_number.h"
 
 namespace quellix {
 namespace {
-
-/// Held to 32 bits before it is narrowed (64 for 8 bytes), so that every machine writes the same bytes; the
-/// unsigned kinds give 0 for a negative number.
-template <class Field>
-Field convert(double value) {
-    if constexpr (std::is_floating_point_v<Field>) {
-        return static_cast<Field>(value);
-    } else if constexpr (sizeof(Field) == 8) {
-        return saturate<Field>(value);
-    } else if constexpr (std::is_signed_v<Field>) {
-        return static_cast<Field>(saturate<int32_t>(value));
-    } else {
-        return static_cast<Field>(saturate<uint32_t>(value));
-    }
-}
 
 /// The decimal digits at the start of `text`, which it moves past; -1 without one.
 int64_t takeWidth(std::string_view& text) {
@@ -281,7 +266,7 @@ int MsgHandler::WriteBegin(lua_State*) {
 
 template <class Field>
 int MsgHandler::writeNumber(lua_State* L) {
-    return pushBoolean(L, lua_isnumber(L, 1) && append(convert<Field>(lua_tonumber(L, 1))));
+    return pushBoolean(L, lua_isnumber(L, 1) && append(toWireNumber<Field>(lua_tonumber(L, 1))));
 }
 
 int MsgHandler::WriteStr(lua_State* L) {
@@ -305,14 +290,14 @@ int MsgHandler::WriteFMT(lua_State* L) {
         bool written = false;
         switch (letter) {
         case 'c':
-        case 'C': written = append(convert<uint8_t>(number)); break;
-        case 'h': written = append(convert<int16_t>(number)); break;
-        case 'H': written = append(convert<uint16_t>(number)); break;
-        case 'i': written = append(convert<int32_t>(number)); break;
-        case 'I': written = append(convert<uint32_t>(number)); break;
+        case 'C': written = append(toWireNumber<uint8_t>(number)); break;
+        case 'h': written = append(toWireNumber<int16_t>(number)); break;
+        case 'H': written = append(toWireNumber<uint16_t>(number)); break;
+        case 'i': written = append(toWireNumber<int32_t>(number)); break;
+        case 'I': written = append(toWireNumber<uint32_t>(number)); break;
         case 'l':
-        case 'L': written = append(convert<uint64_t>(number)); break;
-        case 'f': written = append(convert<float>(number)); break;
+        case 'L': written = append(toWireNumber<uint64_t>(number)); break;
+        case 'f': written = append(toWireNumber<float>(number)); break;
         default: break;
         }
         if (!written) return pushBoolean(L, false);

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstring>
 #include <string>
-#include <type_traits>
 
 #include "foundation/crypto/xxtea.h"
 #include "foundation/io/whole_file.h"
@@ -12,6 +11,7 @@
 #include "foundation/math/saturate.h"
 #include "quellix/base/performance_module.h"
 #include "shell/network/network_manager.h"
+#include "shell/network/wire_number.h"
 
 namespace quellix {
 namespace {
@@ -51,21 +51,6 @@ lua_State* g_registeredState = nullptr;
 
 double numberAt(lua_State* L, int index) { return lua_isnumber(L, index) ? lua_tonumber(L, index) : 0; }
 
-/// Numbers are truncated toward zero and held to 32 bits before they are narrowed (64 for the 8-byte kinds), so
-/// that every machine sends the same bytes; the unsigned kinds give 0 for a negative number.
-template <class Field>
-Field convert(double value) {
-    if constexpr (std::is_floating_point_v<Field>) {
-        return static_cast<Field>(value);
-    } else if constexpr (sizeof(Field) == 8) {
-        return saturate<Field>(value);
-    } else if constexpr (std::is_signed_v<Field>) {
-        return static_cast<Field>(saturate<int32_t>(value));
-    } else {
-        return static_cast<Field>(saturate<uint32_t>(value));
-    }
-}
-
 bool fits(size_t size) { return size <= static_cast<size_t>(kMaxPayload - g_write.length); }
 
 /// Appends the bytes when they fit; a field that does not fit is skipped.
@@ -78,7 +63,7 @@ bool appendBytes(const void* bytes, size_t size) {
 
 template <class Field>
 bool appendNumber(double value) {
-    const Field field = convert<Field>(value);
+    const Field field = toWireNumber<Field>(value);
     return appendBytes(&field, sizeof field);
 }
 
