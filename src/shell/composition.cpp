@@ -1,6 +1,7 @@
 #include "shell/composition.h"
 
 #include "shell/lua/lua_engine.h"
+#include "shell/network/net_manager.h"
 
 // Each level's script bindings, generated from the .pkg files beside its classes.
 extern int tolua_object_open(lua_State* L);
@@ -20,7 +21,7 @@ namespace {
 /// package, and the shell's own packages after it.
 constexpr LuaModuleOpener kLuaModules[] = {
     tolua_object_open,      tolua_geometry_open,     tolua_clock_open, tolua_digests_open, tolua_text_open,
-    tolua_performance_open, tolua_user_default_open, tolua_math_open,  tolua_tCookie_open,
+    tolua_performance_open, tolua_user_default_open, tolua_math_open,  tolua_tCookie_open, luaopen_net_manager,
 };
 
 }  // namespace
