@@ -20,4 +20,8 @@ void myCCScene::visit() {
     m_bPriorityDirty = false;
 }
 
+CCPoint myCCScene::screenToUIWorld(float x, float y) {
+    return myCCDirector::sharedDirector()->convertToGL(CCPoint(x, y));
+}
+
 }  // namespace quellix
