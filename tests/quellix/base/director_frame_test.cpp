@@ -1,0 +1,197 @@
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/math/matrix_stack.h"
+#include "foundation/object/autorelease_pool.h"
+#include "quellix/base/director.h"
+#include "quellix/base/scheduler.h"
+#include "quellix/platform/egl_view.h"
+#include "quellix/scene/scene.h"
+#include "support/gl_context.h"
+#include "support/log_capture.h"
+#include "support/manual_clock.h"
+
+namespace quellix {
+namespace {
+
+using testing::ElementsAre;
+
+/// A scene that notes its life as "NAME:event".
+class NotedScene : public myCCScene {
+public:
+    NotedScene(std::vector<std::string>& log, std::string name, bool* destroyed = nullptr)
+        : m_log(log), m_name(std::move(name)), m_destroyed(destroyed) {}
+    ~NotedScene() override {
+        if (m_destroyed) *m_destroyed = true;
+    }
+    void onEnter() override {
+        myCCScene::onEnter();
+        m_log.push_back(m_name + ":enter");
+    }
+    void onExit() override {
+        myCCScene::onExit();
+        m_log.push_back(m_name + ":exit");
+    }
+    void cleanup() override {
+        myCCScene::cleanup();
+        m_log.push_back(m_name + ":cleanup");
+    }
+    void visit() override { m_log.push_back(m_name + ":visit"); }
+
+private:
+    std::vector<std::string>& m_log;
+    std::string m_name;
+    bool* m_destroyed;
+};
+
+/// Notes the delta of each scheduler update, and may act once inside one.
+class Updates : public CCObject {
+public:
+    void update(float dt) override {
+        deltas.push_back(dt);
+        if (once) std::exchange(once, nullptr)();
+    }
+    std::vector<float> deltas;
+    std::function<void()> once;
+};
+
+/// A director drawing into a 960 x 640 off-screen surface, on a clock that the test moves.
+class DirectorFrameTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(gl);
+        view->setFrameSize(960, 640);
+        director->setOpenGLView(view);
+        director->getScheduler()->scheduleUpdateForTarget(updates, 0, false);
+    }
+
+    /// One render call, `milliseconds` after the previous one.
+    void frame(int milliseconds = 16) {
+        clock.advanceMilliseconds(milliseconds);
+        director->mainLoop();
+    }
+    Ref<NotedScene> scene(const char* name, bool* destroyed = nullptr) {
+        return Ref<NotedScene>::adopt(new NotedScene(log, name, destroyed));
+    }
+
+    LogCapture capture;
+    GlContext gl{960, 640};
+    ManualClock clock;
+    myCCDirector* director = myCCDirector::sharedDirector();
+    CCEGLView* view = CCEGLView::sharedOpenGLView();
+    Ref<Updates> updates = makeRef<Updates>();
+    std::vector<std::string> log;
+};
+
+TEST_F(DirectorFrameTest, APushedSceneRunsFromTheNextFrameAndThoseBelowWait) {
+    director->runWithScene(scene("A"));
+    director->pushScene(scene("B"));
+    frame();
+    EXPECT_THAT(log, ElementsAre("B:enter", "B:visit"));
+    EXPECT_EQ(director->getSceneCount(), 2u);
+
+    log.clear();
+    director->popScene();
+    frame();
+    EXPECT_THAT(log, ElementsAre("B:exit", "B:cleanup", "A:enter", "A:visit"));
+}
+
+TEST_F(DirectorFrameTest, APausedDirectorDrawsNothingAndResumesWithAZeroDelta) {
+    director->runWithScene(scene("A"));
+    frame(20);
+    EXPECT_NEAR(updates->deltas.back(), 0.020f, 1e-5);
+    const uint32_t drawn = director->getTotalFrames();
+
+    director->pause();
+    director->pause();
+    EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 0.25);
+    frame(250);
+    frame(250);
+    EXPECT_EQ(director->getTotalFrames(), drawn);
+    EXPECT_EQ(updates->deltas.size(), 1u);
+
+    director->resume();
+    EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60);
+    frame(100);
+    frame(30);
+    EXPECT_THAT(updates->deltas, ElementsAre(testing::_, 0.0f, testing::FloatNear(0.030f, 1e-5)));
+}
+
+TEST_F(DirectorFrameTest, AClockStepBackGivesZeroAndAStallOneLargeDelta) {
+    director->runWithScene(scene("A"));
+    frame();
+    frame(-5000);
+    frame(90'000);
+    EXPECT_THAT(updates->deltas, ElementsAre(testing::_, 0.0f, testing::FloatNear(90.0f, 1e-3)));
+}
+
+TEST_F(DirectorFrameTest, RunningAsRobotSkipsOnlyTheScenesVisit) {
+    director->runWithScene(scene("A"));
+    director->SetRunAsRobot(true);
+    frame();
+    frame();
+    EXPECT_THAT(log, ElementsAre("A:enter"));
+    EXPECT_EQ(updates->deltas.size(), 2u);
+    EXPECT_EQ(director->getTotalFrames(), 2u);
+}
+
+TEST_F(DirectorFrameTest, EmptyingTheStackInsideAFrameNeverSwitchesToTheFreedScene) {
+    director->runWithScene(scene("A"));
+    frame();
+    bool destroyed = false;
+    updates->once = [&] {
+        director->replaceScene(scene("B", &destroyed));
+        director->popScene();
+    };
+    frame();
+    // B left the stack before it ran, and is gone; A saw the frame out and is purged at the next pass.
+    EXPECT_TRUE(destroyed);
+    EXPECT_THAT(log, ElementsAre("A:enter", "A:visit", "A:visit"));
+    frame();
+    EXPECT_TRUE(myCCDirector::hasEnded());
+    EXPECT_FALSE(myCCDirector::hasSharedDirector());
+    EXPECT_THAT(log, ElementsAre("A:enter", "A:visit", "A:visit", "A:exit", "A:cleanup"));
+}
+
+TEST_F(DirectorFrameTest, TheEndPurgesWithoutDrawingAndStillDrainsThePool) {
+    director->runWithScene(scene("A"));
+    frame();
+    bool destroyed = false;
+    (new NotedScene(log, "pending", &destroyed))->autorelease();
+    director->end();
+    frame();
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(updates->deltas.size(), 1u);
+    EXPECT_THAT(log, ElementsAre("A:enter", "A:visit", "A:exit", "A:cleanup"));
+    EXPECT_FALSE(myCCDirector::hasSharedDirector());
+    EXPECT_TRUE(view->hasEnded());
+}
+
+TEST_F(DirectorFrameTest, ClearsToTheBackColourEveryFrame) {
+    director->runWithScene(scene("A"));
+    frame();
+    EXPECT_EQ(gl.pixel(5, 5), 0x000000FFu);
+    director->setBackColor({1, 0, 0, 1});
+    frame();
+    EXPECT_EQ(gl.pixel(5, 5), 0xFF0000FFu);
+    EXPECT_EQ(gl.pixel(955, 635), 0xFF0000FFu);
+}
+
+TEST_F(DirectorFrameTest, TheCameraScaleWidensTheTwoDimensionalProjection) {
+    director->setCameraScaleFactor(2);
+    director->setProjection(myCCDirector::kCCDirectorProjection2D);
+    // The window's corners lie at twice the half window.
+    const CCPoint topLeft = director->convertToGL(CCPoint(0, 0));
+    EXPECT_NEAR(topLeft.x, -960, 1e-3);
+    EXPECT_NEAR(topLeft.y, 640, 1e-3);
+    const CCPoint back = director->convertToUI(CCPoint(960, -640));
+    EXPECT_NEAR(back.x, 960, 1e-3);
+    EXPECT_NEAR(back.y, 640, 1e-3);
+}
+
+}  // namespace
+}  // namespace quellix
