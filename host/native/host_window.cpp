@@ -122,12 +122,11 @@ JNIEXPORT jboolean JNICALL Java_org_quellix_host_HostWindow_hasDisplay(JNIEnv*, 
     return (x11 && *x11) || (wayland && *wayland) ? JNI_TRUE : JNI_FALSE;
 }
 
-JNIEXPORT jboolean JNICALL Java_org_quellix_host_HostWindow_readPixels(JNIEnv* env, jclass, jintArray argb,
-                                                                       jint width, jint height) {
+JNIEXPORT jboolean JNICALL Java_org_quellix_host_HostWindow_readPixels(JNIEnv* env, jclass, jintArray argb, jint width,
+                                                                       jint height) {
     using ReadPixels = void (*)(int, int, int, int, unsigned, unsigned, void*);
     const auto readPixels = reinterpret_cast<ReadPixels>(SDL_GL_GetProcAddress("glReadPixels"));
-    if (!g_context || !readPixels || width <= 0 || height <= 0 || !argb ||
-        env->GetArrayLength(argb) < width * height) {
+    if (!g_context || !readPixels || width <= 0 || height <= 0 || !argb || env->GetArrayLength(argb) < width * height) {
         return JNI_FALSE;
     }
     constexpr unsigned kRgba = 0x1908, kUnsignedByte = 0x1401;

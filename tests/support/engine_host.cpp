@@ -13,8 +13,7 @@ void Java_org_quellix_lib_QuellixRenderer_nativeOnResume(JNIEnv*, jobject);
 void Java_org_quellix_lib_QuellixRenderer_nativeTouchesBegin(JNIEnv*, jobject, jint, jfloat, jfloat);
 void Java_org_quellix_lib_QuellixRenderer_nativeTouchesEnd(JNIEnv*, jobject, jint, jfloat, jfloat);
 void Java_org_quellix_lib_QuellixRenderer_nativeTouchesMove(JNIEnv*, jobject, jintArray, jfloatArray, jfloatArray);
-void Java_org_quellix_lib_QuellixRenderer_nativeTouchesCancel(JNIEnv*, jobject, jintArray, jfloatArray,
-                                                              jfloatArray);
+void Java_org_quellix_lib_QuellixRenderer_nativeTouchesCancel(JNIEnv*, jobject, jintArray, jfloatArray, jfloatArray);
 jboolean Java_org_quellix_lib_QuellixRenderer_nativeKeyDown(JNIEnv*, jobject, jint);
 void Java_org_quellix_lib_QuellixAccelerometer_onSensorChanged(JNIEnv*, jobject, jfloat, jfloat, jfloat, jlong);
 void Java_org_quellix_lib_QuellixHelper_nativeSetApkPath(JNIEnv*, jobject, jstring);
@@ -26,9 +25,11 @@ void Java_org_quellix_lib_QuellixHelper_nativeReceiveMemoryWarning(JNIEnv*, jobj
 namespace quellix {
 namespace {
 
-#define QX_NATIVE(CLASS, NAME, SIGNATURE) \
-    JNINativeMethod { const_cast<char*>(#NAME), const_cast<char*>(SIGNATURE), \
-                      reinterpret_cast<void*>(&Java_org_quellix_lib_##CLASS##_##NAME) }
+#define QX_NATIVE(CLASS, NAME, SIGNATURE)                                   \
+    JNINativeMethod {                                                       \
+        const_cast<char*>(#NAME), const_cast<char*>(SIGNATURE),             \
+            reinterpret_cast<void*>(&Java_org_quellix_lib_##CLASS##_##NAME) \
+    }
 
 /// The test program holds the library itself, so the VM is told where each native method is.
 void registerNatives(JNIEnv* env) {
@@ -101,14 +102,14 @@ void EngineHost::frame(int milliseconds) {
 }
 
 void EngineHost::touchBegin(int id, float x, float y) {
-    m_env->CallStaticVoidMethod(m_renderer, m_env->GetStaticMethodID(m_renderer, "nativeTouchesBegin", "(IFF)V"),
-                                id, x, y);
+    m_env->CallStaticVoidMethod(m_renderer, m_env->GetStaticMethodID(m_renderer, "nativeTouchesBegin", "(IFF)V"), id, x,
+                                y);
     expectNoException(m_env);
 }
 
 void EngineHost::touchEnd(int id, float x, float y) {
-    m_env->CallStaticVoidMethod(m_renderer, m_env->GetStaticMethodID(m_renderer, "nativeTouchesEnd", "(IFF)V"),
-                                id, x, y);
+    m_env->CallStaticVoidMethod(m_renderer, m_env->GetStaticMethodID(m_renderer, "nativeTouchesEnd", "(IFF)V"), id, x,
+                                y);
     expectNoException(m_env);
 }
 

@@ -49,8 +49,7 @@ void CCTouchDispatcher::addStandardDelegate(CCTouchDelegate* delegate, int prior
 }
 
 void CCTouchDispatcher::addTargetedDelegate(CCTouchDelegate* delegate, int priority, bool swallowsTouches) {
-    addHandler(CCTargetedTouchHandler::handlerWithDelegate(delegate, priority, swallowsTouches),
-               m_targetedHandlers);
+    addHandler(CCTargetedTouchHandler::handlerWithDelegate(delegate, priority, swallowsTouches), m_targetedHandlers);
 }
 
 void CCTouchDispatcher::forceRemoveDelegate(CCTouchDelegate* delegate) {
@@ -129,7 +128,8 @@ void CCTouchDispatcher::setPriority(int priority, CCTouchDelegate* delegate) {
 void CCTouchDispatcher::setTargetedHandlerSwallow(bool swallows, CCTouchDelegate* delegate) {
     if (!checkThat(delegate, "pDelegate != NULL")) return;
     for (const Ref<CCTouchHandler>& handler : m_targetedHandlers) {
-        if (handler->getDelegate() == delegate) static_cast<CCTargetedTouchHandler*>(handler.get())->setSwallowsTouches(swallows);
+        if (handler->getDelegate() == delegate)
+            static_cast<CCTargetedTouchHandler*>(handler.get())->setSwallowsTouches(swallows);
     }
 }
 

@@ -40,9 +40,7 @@ public:
     void touchesBegan(CCSet* touches, CCEvent* event) override { dispatchIfOn(touches, event, CCTOUCHBEGAN); }
     void touchesMoved(CCSet* touches, CCEvent* event) override { dispatchIfOn(touches, event, CCTOUCHMOVED); }
     void touchesEnded(CCSet* touches, CCEvent* event) override { dispatchIfOn(touches, event, CCTOUCHENDED); }
-    void touchesCancelled(CCSet* touches, CCEvent* event) override {
-        dispatchIfOn(touches, event, CCTOUCHCANCELLED);
-    }
+    void touchesCancelled(CCSet* touches, CCEvent* event) override { dispatchIfOn(touches, event, CCTOUCHCANCELLED); }
 
 private:
     using HandlerList = std::vector<Ref<CCTouchHandler>>;

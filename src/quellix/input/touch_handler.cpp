@@ -24,9 +24,8 @@ void CCTouchHandler::setDelegate(CCTouchDelegate* delegate) {
 
 CCTargetedTouchHandler* CCTargetedTouchHandler::handlerWithDelegate(CCTouchDelegate* delegate, int priority,
                                                                     bool swallows) {
-    return createObjectWith<CCTargetedTouchHandler>([&](CCTargetedTouchHandler& handler) {
-        return handler.initWithDelegate(delegate, priority, swallows);
-    });
+    return createObjectWith<CCTargetedTouchHandler>(
+        [&](CCTargetedTouchHandler& handler) { return handler.initWithDelegate(delegate, priority, swallows); });
 }
 
 bool CCTargetedTouchHandler::initWithDelegate(CCTouchDelegate* delegate, int priority, bool swallows) {

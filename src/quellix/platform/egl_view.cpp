@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "foundation/log/log.h"
-#include "foundation/object/containers.h"
 #include "foundation/log/log_module.h"
+#include "foundation/object/containers.h"
 #include "quellix/base/director.h"
 #include "quellix/input/touch.h"
 #include "quellix/input/touch_delegate.h"

@@ -53,8 +53,7 @@ void showEditTextDialogJNI(const char* title, const char* message, int inputMode
     if (!message) return;
     g_editTextCallback = callback;
     g_editTextContext = context;
-    kQuellixHelper.call("showEditTextDialog", title ? title : "", message, inputMode, inputFlag, returnType,
-                        maxLength);
+    kQuellixHelper.call("showEditTextDialog", title ? title : "", message, inputMode, inputFlag, returnType, maxLength);
 }
 
 void clearEditTextCallbackJNI(void* context) {
@@ -69,9 +68,7 @@ void deliverEditTextResult(const char* text) {
 
 void terminateProcessJNI() { kQuellixHelper.call("terminateProcess"); }
 
-std::string getPackageNameJNI() {
-    return kQuellixHelper.call<std::string>("getQuellixPackageName").value_or("");
-}
+std::string getPackageNameJNI() { return kQuellixHelper.call<std::string>("getQuellixPackageName").value_or(""); }
 
 std::string getCurrentLanguageJNI() { return kQuellixHelper.call<std::string>("getCurrentLanguage").value_or(""); }
 
@@ -100,9 +97,7 @@ float getStringSizeWithFontJNI(const char* text, const char* /*font*/, int size)
 
 std::string getSdcardRootPathJNI() { return kQuellixHelper.call<std::string>("getSdcardRootPath").value_or(""); }
 
-std::string getSdcardCachePathJNI() {
-    return kQuellixHelper.call<std::string>("getSdcardCachePath").value_or("");
-}
+std::string getSdcardCachePathJNI() { return kQuellixHelper.call<std::string>("getSdcardCachePath").value_or(""); }
 
 int64_t getHeapSizeTotalJNI() { return kQuellixHelper.call<int64_t>("getNativeHeapSize").value_or(0); }
 int64_t getHeapAllocateSizeJNI() { return kQuellixHelper.call<int64_t>("getNativeHeapAllocateSize").value_or(0); }

@@ -111,9 +111,8 @@ JNIEXPORT void JNICALL Java_org_quellix_lib_QuellixRenderer_nativeTouchesMove(JN
     }
 }
 
-JNIEXPORT void JNICALL Java_org_quellix_lib_QuellixRenderer_nativeTouchesCancel(JNIEnv* env, jobject,
-                                                                                jintArray ids, jfloatArray xs,
-                                                                                jfloatArray ys) {
+JNIEXPORT void JNICALL Java_org_quellix_lib_QuellixRenderer_nativeTouchesCancel(JNIEnv* env, jobject, jintArray ids,
+                                                                                jfloatArray xs, jfloatArray ys) {
     CCEGLView* view = boundView();
     if (!view) return;
     const TouchArrays touches(env, ids, xs, ys);
@@ -135,9 +134,8 @@ JNIEXPORT jboolean JNICALL Java_org_quellix_lib_QuellixRenderer_nativeKeyDown(JN
     }
 }
 
-JNIEXPORT void JNICALL Java_org_quellix_lib_QuellixAccelerometer_onSensorChanged(JNIEnv*, jobject, jfloat x,
-                                                                                 jfloat y, jfloat z,
-                                                                                 jlong timestamp) {
+JNIEXPORT void JNICALL Java_org_quellix_lib_QuellixAccelerometer_onSensorChanged(JNIEnv*, jobject, jfloat x, jfloat y,
+                                                                                 jfloat z, jlong timestamp) {
     if (myCCDirector* director = liveDirector()) {
         director->getAccelerometer()->update(x, y, z, static_cast<long>(timestamp));
     }
@@ -147,8 +145,7 @@ JNIEXPORT void JNICALL Java_org_quellix_lib_QuellixHelper_nativeSetApkPath(JNIEn
     CCFileUtils::setApkPath(JniHelper::jstring2string(path));
 }
 
-JNIEXPORT void JNICALL Java_org_quellix_lib_QuellixHelper_nativeSetExternalAssetPath(JNIEnv*, jobject,
-                                                                                     jstring path) {
+JNIEXPORT void JNICALL Java_org_quellix_lib_QuellixHelper_nativeSetExternalAssetPath(JNIEnv*, jobject, jstring path) {
     JniHelper::setExternalAssetPath(JniHelper::jstring2string(path));
 }
 

@@ -1,6 +1,5 @@
-#include <minizip/zip.h>
-
 #include <gmock/gmock.h>
+#include <minizip/zip.h>
 
 #include <cmath>
 #include <string>
@@ -142,8 +141,8 @@ TEST_F(JniEntriesTest, PauseAndResumeReachTheApplicationAndStopTheFrames) {
 
     host.init();
     const Ref<Observer> observer = makeRef<Observer>();
-    CCNotificationCenter::sharedNotificationCenter()->addObserver(
-        observer, static_cast<SEL_CallFuncO>(&Observer::seen), "event_come_to_background", nullptr);
+    CCNotificationCenter::sharedNotificationCenter()->addObserver(observer, static_cast<SEL_CallFuncO>(&Observer::seen),
+                                                                  "event_come_to_background", nullptr);
     host.frame();
     host.pause();
     const uint32_t drawn = myCCDirector::sharedDirector()->getTotalFrames();
@@ -236,13 +235,13 @@ std::string textOf(const std::optional<Bytes>& bytes) {
 TEST_F(JniEntriesTest, AssetsComeOutOfTheApkOnTheGlThreadAndOnExportThreads) {
     TempDirectory directory;
     const std::string apk = directory.path() + "/game.apk";
-    writeZip(apk, {{"assets/platform/a.lua", "alpha"}, {"assets/platform/sub/b.lua", "beta"},
-                   {"assets/res.data", "gamma"}});
+    writeZip(apk,
+             {{"assets/platform/a.lua", "alpha"}, {"assets/platform/sub/b.lua", "beta"}, {"assets/res.data", "gamma"}});
     const std::string root = directory.path() + "/data";
     jstring rootText = host.env()->NewStringUTF(root.c_str());
     jstring apkText = host.env()->NewStringUTF(apk.c_str());
-    ASSERT_TRUE(host.callStatic("org/quellix/lib/QuellixHelper", "configure", "(Ljava/lang/String;Ljava/lang/String;II)V",
-                                rootText, apkText, 960, 640));
+    ASSERT_TRUE(host.callStatic("org/quellix/lib/QuellixHelper", "configure",
+                                "(Ljava/lang/String;Ljava/lang/String;II)V", rootText, apkText, 960, 640));
     host.init();
     CCApplication* application = CCApplication::sharedApplication();
     EXPECT_EQ(application->getResourceRootPath(), root + "/");

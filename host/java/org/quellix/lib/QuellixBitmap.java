@@ -23,7 +23,8 @@ public final class QuellixBitmap {
     /** The text cut to fit the width, with "..." in place of what was cut. */
     public static String getStringWithEllipsis(String text, float width, float fontSize) {
         FontMetrics metrics = metrics(fontSize);
-        if (text == null || metrics.stringWidth(text) <= width) return text == null ? "" : text;
+        if (text == null || metrics.stringWidth(text) <= width)
+            return text == null ? "" : text;
         int end = text.length();
         while (end > 0 && metrics.stringWidth(text.substring(0, end) + "...") > width) end--;
         return text.substring(0, end) + "...";

@@ -70,8 +70,8 @@ public final class QuellixHelper {
     }
 
     /** Opens the edit dialog; the answer comes later, through {@link #answerDialog}. */
-    public static void showEditTextDialog(String title, String message, int inputMode, int inputFlag,
-                                          int returnType, int maxLength) {
+    public static void showEditTextDialog(
+        String title, String message, int inputMode, int inputFlag, int returnType, int maxLength) {
         pendingDialog = message;
         System.err.println("edit dialog: " + title + ": " + message);
     }
@@ -173,8 +173,10 @@ public final class QuellixHelper {
             boolean any = false;
             for (Enumeration<? extends ZipEntry> entries = apk.entries(); entries.hasMoreElements();) {
                 ZipEntry entry = entries.nextElement();
-                if (entry.isDirectory() || !entry.getName().startsWith(prefix)) continue;
-                if (!export(apk, entry, entry.getName().substring(ASSETS.length()), replace)) return false;
+                if (entry.isDirectory() || !entry.getName().startsWith(prefix))
+                    continue;
+                if (!export(apk, entry, entry.getName().substring(ASSETS.length()), replace))
+                    return false;
                 any = true;
             }
             return any;
@@ -188,8 +190,10 @@ public final class QuellixHelper {
         Path root = Path.of(dataRoot).toAbsolutePath().normalize();
         Path target = root.resolve(relative).normalize();
         // An entry's name must not lead out of the writable root.
-        if (!target.startsWith(root) || target.equals(root)) return false;
-        if (!replace && Files.exists(target)) return true;
+        if (!target.startsWith(root) || target.equals(root))
+            return false;
+        if (!replace && Files.exists(target))
+            return true;
         Files.createDirectories(target.getParent());
         Path part = target.resolveSibling(target.getFileName() + ".part");
         try (InputStream in = apk.getInputStream(entry)) {

@@ -22,19 +22,15 @@ public final class TalveraMainActivity {
     private static final int KEY_BACK = 4;
 
     private static final String USAGE = String.join("\n",
-            "usage: ./run [--apk FILE] [--data DIR] [--headless] [--size WxH] [--frames N]",
-            "             [--screenshot FILE.png] [--input FILE]",
-            "",
-            "  --apk FILE         a zip whose assets/ holds the game's files; without it, an empty running scene",
-            "  --data DIR         the writable root: client.log, UserDefault.xml and cache/ (default build/data)",
-            "  --headless         draw off-screen, without a display; message boxes are printed",
-            "  --size WxH         the surface in pixels (default 960x640)",
-            "  --frames N         end the game cleanly after N frames",
-            "  --screenshot FILE  save the last frame as PNG",
-            "  --input FILE       replay lines: FRAME down|move|up|cancel ID X Y, FRAME key CODE,",
-            "                     FRAME text TEXT, FRAME pause|resume",
-            "",
-            "The exit status is 0 after a clean end.");
+        "usage: ./run [--apk FILE] [--data DIR] [--headless] [--size WxH] [--frames N]",
+        "             [--screenshot FILE.png] [--input FILE]", "",
+        "  --apk FILE         a zip whose assets/ holds the game's files; without it, an empty running scene",
+        "  --data DIR         the writable root: client.log, UserDefault.xml and cache/ (default build/data)",
+        "  --headless         draw off-screen, without a display; message boxes are printed",
+        "  --size WxH         the surface in pixels (default 960x640)",
+        "  --frames N         end the game cleanly after N frames", "  --screenshot FILE  save the last frame as PNG",
+        "  --input FILE       replay lines: FRAME down|move|up|cancel ID X Y, FRAME key CODE,",
+        "                     FRAME text TEXT, FRAME pause|resume", "", "The exit status is 0 after a clean end.");
 
     private String apk = "";
     private String data = System.getProperty("quellix.defaultData", "build/data");
@@ -140,19 +136,21 @@ public final class TalveraMainActivity {
                 String[] event;
                 switch (kind) {
                     case "down", "move", "up", "cancel" -> {
-                        String[] rest = words.length == 3 ? words[2].split(" ") : new String[0];
-                        if (rest.length != 3) throw new NumberFormatException();
-                        Integer.parseInt(rest[0]);
-                        Float.parseFloat(rest[1]);
-                        Float.parseFloat(rest[2]);
-                        event = new String[] {kind, rest[0], rest[1], rest[2]};
-                    }
-                    case "key" -> {
-                        if (words.length != 3) throw new NumberFormatException();
-                        Integer.parseInt(words[2].strip());
-                        event = new String[] {kind, words[2].strip()};
-                    }
-                    case "text" -> event = new String[] {kind, words.length == 3 ? words[2] : ""};
+                        String[] rest = words.length == 3 ? words[2].split(" ") :
+                    new String[0];
+                    if (rest.length != 3)
+                        throw new NumberFormatException();
+                    Integer.parseInt(rest[0]);
+                    Float.parseFloat(rest[1]);
+                    Float.parseFloat(rest[2]);
+                    event = new String[] {kind, rest[0], rest[1], rest[2]};
+            }
+            case "key"
+                -> {if (words.length != 3) throw new NumberFormatException(); Integer.parseInt(words[2].strip());
+                    event = new String[] {kind,
+                        words[2].strip()};} case "text" -> event = new String[] {kind, words.length == 3 ? words[2]:
+                ""
+        };
                     case "pause", "resume" -> event = new String[] {kind};
                     default -> throw new IllegalArgumentException(where + "unknown event " + kind);
                 }
@@ -176,24 +174,25 @@ public final class TalveraMainActivity {
             System.loadLibrary("quellix");
             QuellixHelper.configure(root.getAbsolutePath(), apk == null ? "" : new File(apk).getAbsolutePath(),
                     width, height);
-            QuellixRenderer.nativeInit(width, height);
-            return loop() ? 0 : 1;
-        } finally {
-            HostWindow.close();
-        }
+                        QuellixRenderer.nativeInit(width, height);
+                        return loop() ? 0 : 1;
     }
+    finally {
+        HostWindow.close();
+    }
+}
 
-    /** False when the frames could not all be shown or saved. */
-    private boolean loop() {
-        float[] position = new float[2];
-        boolean paused = false;
-        boolean saved = true;
-        long next = System.nanoTime();
-        for (long frame = 0; !QuellixHelper.isTerminated(); frame++) {
-            for (String[] event : input.getOrDefault(frame, List.of())) replay(event);
-            int polled;
-            while ((polled = HostWindow.pollEvent(position)) != HostWindow.NO_EVENT) {
-                switch (polled) {
+/** False when the frames could not all be shown or saved. */
+private boolean loop() {
+    float[] position = new float[2];
+    boolean paused = false;
+    boolean saved = true;
+    long next = System.nanoTime();
+    for (long frame = 0; !QuellixHelper.isTerminated(); frame++) {
+        for (String[] event : input.getOrDefault(frame, List.of())) replay(event);
+        int polled;
+        while ((polled = HostWindow.pollEvent(position)) != HostWindow.NO_EVENT) {
+            switch (polled) {
                     case HostWindow.FINGER_DOWN -> QuellixRenderer.nativeTouchesBegin(0, position[0], position[1]);
                     case HostWindow.FINGER_MOVE -> QuellixRenderer.nativeTouchesMove(
                             new int[] {0}, new float[] {position[0]}, new float[] {position[1]});
