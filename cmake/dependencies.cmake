@@ -31,4 +31,5 @@ target_link_libraries(quellix_dependencies INTERFACE JNI::JNI PkgConfig::Librari
 
 # The desktop host's window, and the tests' off-screen GL.
 pkg_check_modules(Sdl2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(Sdl2Mixer REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(Egl REQUIRED IMPORTED_TARGET egl)

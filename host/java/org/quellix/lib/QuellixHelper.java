@@ -12,6 +12,7 @@ import java.util.Enumeration;
 import java.util.Locale;
 import java.util.zip.ZipEntry;
 import java.util.zip.ZipFile;
+import org.quellix.host.HostAudio;
 
 /** What the native library asks of the application. Every method runs on the thread that drives the library. */
 public final class QuellixHelper {
@@ -153,6 +154,97 @@ public final class QuellixHelper {
 
     public static long getVailMemory() {
         return Runtime.getRuntime().freeMemory();
+    }
+
+    /** The bytes of a file, or of an APK asset ("assets/..."); null when there are none. */
+    private static byte[] readSound(String path) {
+        try {
+            if (!path.startsWith(ASSETS))
+                return Files.readAllBytes(Path.of(path));
+            try (ZipFile apk = new ZipFile(apkPath)) {
+                ZipEntry entry = apk.getEntry(path);
+                if (entry == null)
+                    return null;
+                try (InputStream in = apk.getInputStream(entry)) {
+                    return in.readAllBytes();
+                }
+            }
+        } catch (IOException e) {
+            System.err.println("no sound at " + path + ": " + e.getMessage());
+            return null;
+        }
+    }
+
+    private static volatile boolean audioTried;
+    private static volatile boolean audioOpen;
+
+    private static boolean audio() {
+        if (!audioTried) {
+            audioTried = true;
+            audioOpen = HostAudio.open();
+        }
+        return audioOpen;
+    }
+
+    public static void playBackgroundMusic(String path, boolean loop) {
+        if (!audio())
+            return;
+        byte[] data = readSound(path);
+        if (data != null)
+            HostAudio.playMusic(data, loop);
+    }
+
+    public static void stopBackgroundMusic() {
+        if (audio())
+            HostAudio.stopMusic();
+    }
+
+    public static void pauseBackgroundMusic() {
+        if (audio())
+            HostAudio.pauseMusic();
+    }
+
+    public static void resumeBackgroundMusic() {
+        if (audio())
+            HostAudio.resumeMusic();
+    }
+
+    public static boolean isBackgroundMusicPlaying() {
+        return audio() && HostAudio.isMusicPlaying();
+    }
+
+    public static void setBackgroundMusicVolume(float volume) {
+        if (audio())
+            HostAudio.setMusicVolume(volume);
+    }
+
+    public static int playEffect(String path, boolean loop) {
+        if (!audio())
+            return 0;
+        byte[] data = readSound(path);
+        return data == null ? 0 : HostAudio.playEffect(data, loop);
+    }
+
+    public static void stopEffect(int id) {
+        if (audio())
+            HostAudio.stopEffect(id);
+    }
+
+    public static void stopAllEffects() {
+        if (audio())
+            HostAudio.stopAllEffects();
+    }
+
+    public static void setEffectsVolume(float volume) {
+        if (audio())
+            HostAudio.setEffectsVolume(volume);
+    }
+
+    public static void endAudio() {
+        if (audioOpen)
+            HostAudio.close();
+        audioTried = false;
+        audioOpen = false;
     }
 
     /** Copies the APK asset at the path (below assets/) to the same path under the writable root. */
