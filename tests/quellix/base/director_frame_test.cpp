@@ -1,12 +1,16 @@
 #include <gmock/gmock.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "foundation/io/whole_file.h"
+#include "foundation/log/log.h"
 #include "foundation/math/matrix_stack.h"
 #include "foundation/object/autorelease_pool.h"
+#include "quellix/base/configuration.h"
 #include "quellix/base/director.h"
 #include "quellix/base/scheduler.h"
 #include "quellix/platform/egl_view.h"
@@ -14,6 +18,7 @@
 #include "support/gl_context.h"
 #include "support/log_capture.h"
 #include "support/manual_clock.h"
+#include "support/temp_directory.h"
 
 namespace quellix {
 namespace {
@@ -58,6 +63,10 @@ public:
     std::vector<float> deltas;
     std::function<void()> once;
 };
+
+std::string textOf(const std::optional<Bytes>& bytes) {
+    return bytes ? std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size()) : "<none>";
+}
 
 /// A director drawing into a 960 x 640 off-screen surface, on a clock that the test moves.
 class DirectorFrameTest : public testing::Test {
@@ -192,6 +201,77 @@ TEST_F(DirectorFrameTest, TheCameraScaleWidensTheTwoDimensionalProjection) {
     EXPECT_NEAR(back.x, 960, 1e-3);
     EXPECT_NEAR(back.y, 640, 1e-3);
 }
+
+TEST_F(DirectorFrameTest, TheEndWritesBufferedLogLinesBeforeTheProcessGoes) {
+    TempDirectory directory;
+    CCOpenLog(director->getLogModule(), directory.path());
+    CCLog(3, "the last words");
+    view->end();
+    EXPECT_THAT(textOf(readFile(directory.path() + "/client.log")), testing::HasSubstr("the last words"));
+}
+
+TEST_F(DirectorFrameTest, TheConfigurationReadsTheDriversLimits) {
+    const myCCConfiguration* configuration = myCCConfiguration::sharedConfiguration();
+    EXPECT_GE(configuration->getMaxTextureSize(), 64);
+    EXPECT_GE(configuration->getMaxTextureUnits(), 8);
+    EXPECT_TRUE(configuration->supportsNPOT());
+    EXPECT_FALSE(myCCConfiguration::supportsShareableVAO());
+    EXPECT_FALSE(configuration->checkForGLExtension("GL_NO_SUCH_extension"));
+    EXPECT_THAT(capture.take(), testing::HasSubstr("vandrel: GL_MAX_TEXTURE_SIZE: "));
+    myCCConfiguration::purgeConfiguration();
+}
+
+/// Statistics labels of the test's own: plain nodes of the text's length.
+struct StatsLabels {
+    std::vector<float> fontSizes;
+    std::vector<std::string> texts;
+    std::vector<myCCNode*> nodes;
+};
+
+class DirectorStatsTest : public testing::TestWithParam<std::tuple<int, int, float>> {};
+
+TEST_P(DirectorStatsTest, LabelsScaleWithTheWindowAndStackFromTheBottomLeft) {
+    const auto [width, height, fontSize] = GetParam();
+    StatsLabels labels;
+    DirectorServices services;
+    services.createLabel = [&](const char* text, float size) {
+        labels.fontSizes.push_back(size);
+        myCCNode* label = new myCCNode;
+        label->setContentSize(CCSize(10.0f * static_cast<float>(std::strlen(text)), 20));
+        labels.nodes.push_back(label);
+        return label;
+    };
+    services.setLabelText = [&](myCCNode*, const char* text) { labels.texts.push_back(text); };
+    myCCDirector::setServices(services);
+    GlContext gl(width, height);
+    ManualClock clock;
+    CCEGLView* view = CCEGLView::sharedOpenGLView();
+    view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    myCCDirector* director = myCCDirector::sharedDirector();
+    director->setOpenGLView(view);
+    EXPECT_THAT(labels.fontSizes, testing::Each(fontSize));
+    ASSERT_EQ(labels.fontSizes.size(), 6u);
+    // The FPS label lowest, the performance label highest and 100 further right; the origin is the centre.
+    const float left = -static_cast<float>(width / 2), bottom = -static_cast<float>(height / 2);
+    EXPECT_EQ(labels.nodes[0]->getPosition().x, 20 + left);
+    EXPECT_EQ(labels.nodes[0]->getPosition().y, 10 + bottom);
+    EXPECT_EQ(labels.nodes[5]->getPosition().x, 15 + 100 + left);
+    EXPECT_EQ(labels.nodes[5]->getPosition().y, 110 + bottom);
+
+    director->setDisplayStats(true);
+    director->runWithScene(myCCScene::create());
+    for (int i = 0; i < 40; ++i) {
+        clock.advanceMilliseconds(20);
+        director->mainLoop();
+    }
+    // Refreshed once each half second: SPF, FPS, draws and CPU, at 50 frames a second.
+    ASSERT_GE(labels.texts.size(), 4u);
+    EXPECT_EQ(labels.texts[1], "50.0");
+    myCCDirector::setServices({});
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, DirectorStatsTest,
+                         testing::Values(std::tuple{960, 640, 24.0f}, std::tuple{480, 320, 12.0f}));
 
 }  // namespace
 }  // namespace quellix

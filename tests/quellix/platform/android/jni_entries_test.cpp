@@ -8,6 +8,7 @@
 
 #include "foundation/io/whole_file.h"
 #include "quellix/base/director.h"
+#include "quellix/input/accelerometer.h"
 #include "quellix/input/keypad_dispatcher.h"
 #include "quellix/input/touch.h"
 #include "quellix/input/touch_dispatcher.h"
@@ -175,6 +176,28 @@ TEST_F(JniEntriesTest, KeysBackEndsTheGameAndMenuReachesTheLayers) {
     host.touchBegin(0, 10, 10);
     EXPECT_FALSE(host.keyDown(4));
     EXPECT_FALSE(myCCDirector::hasSharedDirector());
+}
+
+struct Tilt : CCAccelerometerDelegate {
+    void didAccelerate(CCAcceleration* acceleration) override { readings.push_back(*acceleration); }
+    std::vector<CCAcceleration> readings;
+};
+
+TEST_F(JniEntriesTest, TheSensorIsOnWhileTheAccelerometerHasADelegate) {
+    host.init();
+    Tilt tilt;
+    CCAccelerometer* accelerometer = myCCDirector::sharedDirector()->getAccelerometer();
+    accelerometer->setDelegate(&tilt);
+    EXPECT_TRUE(host.callStaticBoolean("org/quellix/lib/QuellixHelper", "isAccelerometerOn", "()Z"));
+    EXPECT_TRUE(host.callStatic("org/quellix/lib/QuellixAccelerometer", "onSensorChanged", "(FFFJ)V", 0.5f, -0.25f,
+                                1.0f, jlong{42}));
+    accelerometer->setDelegate(nullptr);
+    EXPECT_FALSE(host.callStaticBoolean("org/quellix/lib/QuellixHelper", "isAccelerometerOn", "()Z"));
+    EXPECT_TRUE(host.callStatic("org/quellix/lib/QuellixAccelerometer", "onSensorChanged", "(FFFJ)V", 1.0f, 1.0f, 1.0f,
+                                jlong{43}));
+    ASSERT_EQ(tilt.readings.size(), 1u);
+    EXPECT_EQ(tilt.readings[0].y, -0.25);
+    EXPECT_EQ(tilt.readings[0].timestamp, 42);
 }
 
 struct DialogAnswers {
