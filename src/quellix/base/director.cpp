@@ -374,6 +374,8 @@ void myCCDirector::purgeDirector() {
     s_bPurged = true;
     if (CCEGLView* view = m_pobOpenGLView) {
         m_pobOpenGLView = nullptr;
+        // The dispatcher goes with the director; the view lives on.
+        view->setTouchDelegate(nullptr);
         view->end();
     }
     // The reference that `sharedDirector` made; `self` ends the director when it goes.

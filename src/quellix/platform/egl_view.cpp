@@ -63,7 +63,9 @@ CCRect CCEGLView::getScissorRect() const {
 
 void CCEGLView::end() {
     m_bEnded = true;
-    if (LogModule* log = myCCDirector::sharedDirector()->getLogModule()) log->Flush();
+    if (myCCDirector::hasSharedDirector()) {
+        if (LogModule* log = myCCDirector::sharedDirector()->getLogModule()) log->Flush();
+    }
     terminateProcessJNI();
 }
 

@@ -1,3 +1,4 @@
+#include <GLES2/gl2.h>
 #include <gmock/gmock.h>
 
 #include <cstring>
@@ -178,6 +179,7 @@ TEST_F(DirectorFrameTest, TheEndPurgesWithoutDrawingAndStillDrainsThePool) {
     EXPECT_THAT(log, ElementsAre("A:enter", "A:visit", "A:exit", "A:cleanup"));
     EXPECT_FALSE(myCCDirector::hasSharedDirector());
     EXPECT_TRUE(view->hasEnded());
+    EXPECT_EQ(view->getTouchDelegate(), nullptr);
 }
 
 TEST_F(DirectorFrameTest, ClearsToTheBackColourEveryFrame) {
@@ -188,6 +190,20 @@ TEST_F(DirectorFrameTest, ClearsToTheBackColourEveryFrame) {
     frame();
     EXPECT_EQ(gl.pixel(5, 5), 0xFF0000FFu);
     EXPECT_EQ(gl.pixel(955, 635), 0xFF0000FFu);
+}
+
+TEST_F(DirectorFrameTest, TheViewScalesPointsToPixelsForTheScissorAndTouches) {
+    view->setDesignResolutionSize(480, 320);
+    view->setScissorInPoints(10, 20, 100, 50);
+    GLint box[4] = {};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    EXPECT_THAT(box, ElementsAre(20, 40, 200, 100));
+    const CCRect rect = view->getScissorRect();
+    EXPECT_EQ(rect.origin.x, 10);
+    EXPECT_EQ(rect.size.height, 50);
+    glEnable(GL_SCISSOR_TEST);
+    EXPECT_TRUE(view->isScissorEnabled());
+    glDisable(GL_SCISSOR_TEST);
 }
 
 TEST_F(DirectorFrameTest, TheCameraScaleWidensTheTwoDimensionalProjection) {
