@@ -270,7 +270,14 @@ TEST_F(JniEntriesTest, AssetsComeOutOfTheApkOnTheGlThreadAndOnExportThreads) {
     EXPECT_EQ(application->getResourceRootPath(), root + "/");
     EXPECT_EQ(application->getCachePath(), root + "/cache/");
 
+    // Resolved before the copy, the asset's path is kept until the cache is purged.
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    files->setWritablePath(root);
+    EXPECT_EQ(files->fullPathForFilename("platform/a.lua"), "assets/platform/a.lua");
     EXPECT_TRUE(application->exportResourceDirectory("platform/", true));
+    EXPECT_EQ(files->fullPathForFilename("platform/a.lua"), "assets/platform/a.lua");
+    myCCDirector::sharedDirector()->purgeCachedData();
+    EXPECT_EQ(files->fullPathForFilename("platform/a.lua"), root + "/platform/a.lua");
     EXPECT_TRUE(application->exportResourceFile("res.data", true));
     EXPECT_FALSE(application->exportResourceFile("missing.data", true));
     EXPECT_EQ(textOf(readFile(root + "/platform/sub/b.lua")), "beta");
@@ -289,8 +296,6 @@ TEST_F(JniEntriesTest, AssetsComeOutOfTheApkOnTheGlThreadAndOnExportThreads) {
     application->UnInitThreadExportEnv();
     EXPECT_FALSE(onThread("res.data"));
 
-    CCFileUtils* files = CCFileUtils::sharedFileUtils();
-    EXPECT_EQ(files->fullPathForFilename("platform/a.lua"), "assets/platform/a.lua");
     EXPECT_EQ(textOf(files->getFileData("assets/platform/a.lua")), "alpha");
     EXPECT_FALSE(files->getFileData("assets/none.lua"));
 }
