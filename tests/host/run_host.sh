@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The desktop host as ./run starts it: its options, a replayed session and its files.
+# The desktop host as ./run starts it: its options, a replayed game and its files.
 # usage: run_host.sh JAR LIBRARY_PATH WORK_DIRECTORY
 set -uo pipefail
 jar=$1 libraries=$2 work=$3
@@ -31,7 +31,7 @@ cat >"$work/input.txt" <<'INPUT'
 7 text hello
 INPUT
 host --headless --frames 12 --size 320x200 --data "$work/data" --input "$work/input.txt" \
-    --screenshot "$work/shot.png" || fail "a replayed session ends cleanly"
+    --screenshot "$work/shot.png" || fail "a replayed game ends cleanly"
 [ "$(head -c 8 "$work/shot.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "the screenshot is a PNG"
 grep -q 'startAnimation' "$work/data/client.log" || fail "client.log lies in the data directory"
 [ -d "$work/data/cache" ] || fail "the cache lies in the data directory"
