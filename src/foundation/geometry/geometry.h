@@ -111,4 +111,10 @@ inline const CCPoint CCPointZero;
 inline const CCSize CCSizeZero;
 inline const CCRect CCRectZero;
 
+// The constructors under the names that the scripts call.
+inline CCPoint ccp(float x, float y) { return {x, y}; }
+inline CCPoint CCPointMake(float x, float y) { return {x, y}; }
+inline CCSize CCSizeMake(float width, float height) { return {width, height}; }
+inline CCRect CCRectMake(float x, float y, float width, float height) { return {x, y, width, height}; }
+
 }  // namespace quellix

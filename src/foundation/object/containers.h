@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "foundation/object/create.h"
@@ -86,6 +87,8 @@ public:
     /// A null object removes the key.
     void setObject(CCObject* object, const std::string& key);
     void removeObjectForKey(const std::string& key) { m_objects.extract(key); }
+    /// The objects are released after the dictionary is empty, so their destructors see it so.
+    void removeAllObjects() { auto objects = std::exchange(m_objects, {}); }
 
     auto begin() const { return m_objects.begin(); }
     auto end() const { return m_objects.end(); }

@@ -12,15 +12,16 @@
 #include "quellix/actions/action_manager.h"
 #include "quellix/base/configuration.h"
 #include "quellix/base/scheduler.h"
+#include "quellix/gl/gl_state_cache.h"
 #include "quellix/input/accelerometer.h"
 #include "quellix/input/keypad_dispatcher.h"
 #include "quellix/input/touch_dispatcher.h"
 #include "quellix/platform/application.h"
 #include "quellix/platform/egl_view.h"
 #include "quellix/platform/file_utils.h"
-#include "quellix/platform/gl_state_cache.h"
 #include "quellix/platform/notification_center.h"
 #include "quellix/platform/user_default.h"
+#include "quellix/renderer/renderer.h"
 #include "quellix/scene/scene.h"
 #include "quellix/script/script_engine.h"
 
@@ -84,6 +85,7 @@ bool myCCDirector::init() {
     m_bBatchNodeEnabled = true;
     m_nPixelPickMode = 1;
     CCPoolManager::sharedPoolManager()->push();
+    m_pRenderer = std::make_unique<myRenderer>();
     return true;
 }
 
@@ -102,6 +104,7 @@ myCCDirector::~myCCDirector() {
     m_pAccelerometer.reset();
     if (g_sharedDirector == this) g_sharedDirector = nullptr;
     if (CCApplication* application = CCApplication::sharedApplication()) application->Release();
+    m_pRenderer.reset();
     if (m_pLogModule) m_pLogModule->Release();
     m_pLogModule.reset();
 }
@@ -125,6 +128,8 @@ void myCCDirector::setKeypadDispatcher(CCKeypadDispatcher* dispatcher) {
 void myCCDirector::setAccelerometer(CCAccelerometer* accelerometer) {
     if (accelerometer != m_pAccelerometer.get()) m_pAccelerometer.reset(accelerometer);
 }
+
+void myCCDirector::addCommand(RenderCommand* command) { m_pRenderer->addCommand(command); }
 
 void myCCDirector::setNotificationNode(myCCNode* node) {
     // Retains the new node before it releases the old one, which may be the same.
@@ -274,6 +279,7 @@ void myCCDirector::drawScene() {
     if (m_pRunningScene && !m_bRunAsRobot) m_pRunningScene->visit();
     if (m_bDisplayStats) visitStatsLabels();
     if (m_pNotificationNode) m_pNotificationNode->visit();
+    m_pRenderer->render();
     ++m_uTotalFrames;
     if (m_pobOpenGLView) m_pobOpenGLView->swapBuffers();
     if (m_bDisplayStats) calculateMPF();
@@ -330,12 +336,12 @@ void myCCDirector::showStats() {
         m_fAccumDt = 0;
         m_statsText = formatText("%.1f", m_fFrameRate);
         setStatsLabelText(m_statsLabels[kFps], m_statsText.c_str());
-        m_statsText = formatText("%4lu", static_cast<unsigned long>(g_uNumberOfDraws));
+        m_statsText = formatText("%4lu", static_cast<unsigned long>(GLStateCache::draws()));
         setStatsLabelText(m_statsLabels[kDraws], m_statsText.c_str());
         // The device reports no processor use.
         setStatsLabelText(m_statsLabels[kCpu], "   0");
     }
-    g_uNumberOfDraws = 0;
+    GLStateCache::resetDraws();
 }
 
 void myCCDirector::visitStatsLabels() {
@@ -369,7 +375,7 @@ void myCCDirector::purgeDirector() {
     myCCConfiguration::purgeConfiguration();
     myCCUserDefault::purgeSharedUserDefault();
     CCNotificationCenter::purgeNotificationCenter();
-    ccGLInvalidateStateCache();
+    GLStateCache::invalidate();
 
     s_bPurged = true;
     if (CCEGLView* view = m_pobOpenGLView) {
@@ -392,6 +398,7 @@ void myCCDirector::setOpenGLView(CCEGLView* view) {
     m_obWinSizeInPoints = view->getDesignResolutionSize();
     createStatsLabel();
     setGLDefaultValues();
+    m_pRenderer->initGLView();
     view->setTouchDelegate(m_pTouchDispatcher);
     m_pTouchDispatcher->setDispatchEvents(true);
 }
@@ -406,9 +413,9 @@ void myCCDirector::setGLDefaultValues() {
 
 void myCCDirector::setAlphaBlending(bool on) {
     if (on) {
-        ccGLBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        GLStateCache::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     } else {
-        ccGLBlendFunc(GL_ONE, GL_ZERO);
+        GLStateCache::blendFunc(GL_ONE, GL_ZERO);
     }
 }
 
@@ -470,7 +477,6 @@ void myCCDirector::setProjection(int kind) {
     default: break;
     }
     m_eProjection = kind;
-    ccSetProjectionMatrixDirty();
 }
 
 void myCCDirector::updateViewport() {
@@ -493,7 +499,6 @@ void myCCDirector::updateViewport() {
     const float ty = modelView.mat[13];
     kmGLLoadIdentity();
     kmGLMultMatrix(kmMat4LookAt({-tx, -ty, getZEye()}, {-tx, -ty, 0}, {0, 1, 0}));
-    ccSetProjectionMatrixDirty();
 }
 
 namespace {

@@ -25,6 +25,8 @@ class myCCDirector;
 class myCCNode;
 class myCCScene;
 class myCCScheduler;
+class myRenderer;
+class RenderCommand;
 
 /// Asked to set up the projection when the director's projection is the custom one.
 class CCDirectorDelegate {
@@ -88,6 +90,10 @@ public:
     virtual CCAccelerometer* getAccelerometer() { return m_pAccelerometer.get(); }
     virtual void setAccelerometer(CCAccelerometer* accelerometer);
     LogModule* getLogModule() const { return m_pLogModule.get(); }
+    /// Executes the commands that the visit queues; the director's own.
+    myRenderer* getRenderer() const { return m_pRenderer.get(); }
+    /// Queues a render command for this frame.
+    void addCommand(RenderCommand* command);
 
     // Scenes
     myCCScene* getRunningScene() const { return m_pRunningScene.get(); }
@@ -187,6 +193,8 @@ protected:
     double m_dAnimationInterval = 1.0 / 60;
     double m_dOldAnimationInterval = 1.0 / 60;
     cc_timeval m_lastUpdate;
+    CCSize m_obWinSizeInPoints;
+    uint32_t m_uTotalFrames = 0;
 
 private:
     void setNextScene();
@@ -212,7 +220,6 @@ private:
     // FPS, SPF, draws, CPU, memory and performance, as the labels stack upwards from the bottom left.
     std::array<Ref<myCCNode>, 6> m_statsLabels;
     bool m_bPaused = false;
-    uint32_t m_uTotalFrames = 0;
     uint32_t m_uFrames = 0;
     float m_fSecondsPerFrame = 0;
     Ref<myCCScene> m_pRunningScene;
@@ -222,7 +229,6 @@ private:
     float m_fDeltaTime = 0;
     bool m_bNextDeltaTimeZero = false;
     int m_eProjection = kCCDirectorProjection2D;
-    CCSize m_obWinSizeInPoints;
     float m_fContentScaleFactor = 1.0f;
     float m_fCameraScaleFactor = 1.0f;
     std::string m_statsText;
@@ -237,6 +243,7 @@ private:
     int m_nEngineRevision = 0;
     int m_nPixelPickMode = 1;
     std::vector<std::string> m_pixelPickMatchKeys;
+    std::unique_ptr<myRenderer> m_pRenderer;
     bool m_bServicesStarted = false;
     static inline bool s_bPurged = false;
 };

@@ -1,15 +1,9 @@
 #pragma once
 
+#include "quellix/input/accelerometer_delegate.h"
 #include "quellix/script/script_engine.h"
 
 namespace quellix {
-
-/// What the accelerometer tells a layer.
-class CCAccelerometerDelegate {
-public:
-    virtual ~CCAccelerometerDelegate() = default;
-    virtual void didAccelerate(CCAcceleration* acceleration) = 0;
-};
 
 /// Hands the sensor's readings to its one delegate; the Java side reads the sensor only while there is one.
 class CCAccelerometer {

@@ -3,19 +3,12 @@
 #include <vector>
 
 #include "foundation/object/object.h"
+#include "quellix/input/keypad_delegate.h"
 
 namespace quellix {
 
 /// Keypad messages, shared with the layers and the scripts.
 enum ccKeypadMSGType { kTypeBackClicked = 1, kTypeMenuClicked = 2 };
-
-/// What the keypad dispatcher tells a layer.
-class CCKeypadDelegate {
-public:
-    virtual ~CCKeypadDelegate() = default;
-    virtual void keyBackClicked() {}
-    virtual void keyMenuClicked() {}
-};
 
 /// Hands the device's back and menu keys to its delegates, oldest first. GL thread only; a delegate may add or
 /// remove delegates from its callback, which takes effect after the message.

@@ -6,25 +6,24 @@ class CCEvent;
 class CCSet;
 class CCTouch;
 
-/// What the touch dispatcher asks of a layer or control. A targeted delegate is asked one touch at a time and
-/// claims it in `ccTouchBegan`; a standard delegate gets each event's touches as a set. The class that
-/// implements it must also derive from CCObject, which the dispatcher retains.
+/// Receives touches from the touch dispatcher: one at a time (targeted) or as sets (standard). By default a handler
+/// accepts every point and claims no touch.
 class CCTouchDelegate {
 public:
     virtual ~CCTouchDelegate() = default;
 
-    /// Whether a touch that begins lies inside the delegate; asked before `ccTouchBegan`.
-    virtual bool ccTouchInside(CCTouch*) { return true; }
-    /// True claims the touch: its later events come here.
-    virtual bool ccTouchBegan(CCTouch*, CCEvent*) { return false; }
-    virtual void ccTouchMoved(CCTouch*, CCEvent*) {}
-    virtual void ccTouchEnded(CCTouch*, CCEvent*) {}
-    virtual void ccTouchCancelled(CCTouch*, CCEvent*) {}
+    /// Asked before a touch begins, so that a handler sees only touches inside it.
+    virtual bool ccTouchInside(CCTouch* /*touch*/) { return true; }
+    /// True claims the touch, and with it the moves and the end.
+    virtual bool ccTouchBegan(CCTouch* /*touch*/, CCEvent* /*event*/) { return false; }
+    virtual void ccTouchMoved(CCTouch* /*touch*/, CCEvent* /*event*/) {}
+    virtual void ccTouchEnded(CCTouch* /*touch*/, CCEvent* /*event*/) {}
+    virtual void ccTouchCancelled(CCTouch* /*touch*/, CCEvent* /*event*/) {}
 
-    virtual void ccTouchesBegan(CCSet*, CCEvent*) {}
-    virtual void ccTouchesMoved(CCSet*, CCEvent*) {}
-    virtual void ccTouchesEnded(CCSet*, CCEvent*) {}
-    virtual void ccTouchesCancelled(CCSet*, CCEvent*) {}
+    virtual void ccTouchesBegan(CCSet* /*touches*/, CCEvent* /*event*/) {}
+    virtual void ccTouchesMoved(CCSet* /*touches*/, CCEvent* /*event*/) {}
+    virtual void ccTouchesEnded(CCSet* /*touches*/, CCEvent* /*event*/) {}
+    virtual void ccTouchesCancelled(CCSet* /*touches*/, CCEvent* /*event*/) {}
 };
 
 /// What the GL view hands its sets of touches to: the touch dispatcher.

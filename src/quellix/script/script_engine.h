@@ -39,7 +39,8 @@ public:
     virtual int executeString(const char* code) = 0;
     virtual int executeScriptFile(const char* path) = 0;
 
-    // These give the script function's first result as an integer, and 0 without a function.
+    // These give the script function's first result as an integer, and 0 without a function. Each leaves the stack
+    // exactly as it found it.
     virtual int executeGlobalFunction(const char* name) = 0;
     virtual int executeNodeEvent(int handler, NodeEvent event) = 0;
     virtual int executeMenuItemEvent(int handler, int tag) = 0;
@@ -47,6 +48,7 @@ public:
     virtual int executeCallFuncActionEvent(int handler, CCObject* target, const char* typeName) = 0;
     virtual int executeSchedule(int handler, float dt) = 0;
     virtual int executeLayerTouchesEvent(int handler, TouchEvent event, std::span<const kmVec2> locationsInView) = 0;
+    /// The location in GL coordinates, as the director converts it.
     virtual int executeLayerTouchEvent(int handler, TouchEvent event, const CCPoint& location) = 0;
     virtual int executeLayerKeypadEvent(int handler, KeypadEvent key) = 0;
     virtual int executeAccelerometerEvent(int handler, const CCAcceleration& acceleration) = 0;
