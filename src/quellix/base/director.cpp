@@ -11,6 +11,7 @@
 #include "foundation/text/format.h"
 #include "quellix/actions/action_manager.h"
 #include "quellix/base/configuration.h"
+#include "quellix/base/performance_module.h"
 #include "quellix/base/scheduler.h"
 #include "quellix/gl/gl_state_cache.h"
 #include "quellix/input/accelerometer.h"
@@ -102,6 +103,7 @@ myCCDirector::~myCCDirector() {
     m_pTouchDispatcher = nullptr;
     m_pKeypadDispatcher = nullptr;
     m_pAccelerometer.reset();
+    myPerformanceModule::sharePerformance()->Stop();
     if (g_sharedDirector == this) g_sharedDirector = nullptr;
     if (CCApplication* application = CCApplication::sharedApplication()) application->Release();
     m_pRenderer.reset();
@@ -274,7 +276,10 @@ void myCCDirector::drawScene() {
     m_engineClock.Update();
     calculateDeltaTime();
     if (m_bDisplayStats) showStats();
-    if (!m_bPaused) m_pScheduler->update(m_fDeltaTime);
+    if (!m_bPaused) {
+        myPerformanceModule::sharePerformance()->ClearParticleSystemCounter();
+        m_pScheduler->update(m_fDeltaTime);
+    }
     if (m_pNextScene) setNextScene();
     if (m_pRunningScene && !m_bRunAsRobot) m_pRunningScene->visit();
     if (m_bDisplayStats) visitStatsLabels();
@@ -340,6 +345,11 @@ void myCCDirector::showStats() {
         setStatsLabelText(m_statsLabels[kDraws], m_statsText.c_str());
         // The device reports no processor use.
         setStatsLabelText(m_statsLabels[kCpu], "   0");
+        const myPerformanceModule* performance = myPerformanceModule::sharePerformance();
+        m_statsText =
+            formatText("%4d, %4d, %4d", performance->GetParticleSystemCount(), performance->GetParticleTechniqueCount(),
+                       static_cast<int>(performance->GetThirdStatCounter() / 1024));
+        setStatsLabelText(m_statsLabels[kPerformance], m_statsText.c_str());
     }
     GLStateCache::resetDraws();
 }
@@ -578,6 +588,9 @@ void CCDisplayLinkDirector::mainLoop() {
     } else if (!m_bInvalid && !isPaused()) {
         drawScene();
     }
+    myPerformanceModule* performance = myPerformanceModule::sharePerformance();
+    performance->UpdatePerFrame();
+    performance->ManualUpdate();
     CCPoolManager::sharedPoolManager()->pop();
 }
 
