@@ -15,6 +15,7 @@
 #include "quellix/base/director.h"
 #include "quellix/base/scheduler.h"
 #include "quellix/platform/egl_view.h"
+#include "quellix/renderer/custom_command.h"
 #include "quellix/scene/scene.h"
 #include "support/gl_context.h"
 #include "support/log_capture.h"
@@ -192,7 +193,35 @@ TEST_F(DirectorFrameTest, ClearsToTheBackColourEveryFrame) {
     EXPECT_EQ(gl.pixel(955, 635), 0xFF0000FFu);
 }
 
-TEST_F(DirectorFrameTest, TheViewScalesPointsToPixelsForTheScissorAndTouches) {
+/// Queues a command that paints the bottom-left corner green.
+class CornerPainter : public myCCNode {
+public:
+    CornerPainter() {
+        m_command.func = [] {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, 0, 8, 8);
+            glClearColor(0, 1, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glClearColor(0, 0, 0, 1);
+            glDisable(GL_SCISSOR_TEST);
+        };
+    }
+    void draw() override { myCCDirector::sharedDirector()->addCommand(&m_command); }
+
+private:
+    CustomCommand m_command;
+};
+
+TEST_F(DirectorFrameTest, TheQueuedCommandsRunAfterTheVisit) {
+    myCCScene* scene = myCCScene::create();
+    scene->addChild(Ref<CornerPainter>::adopt(new CornerPainter));
+    director->runWithScene(scene);
+    frame();
+    EXPECT_EQ(gl.pixel(2, 2), 0x00FF00FFu);
+    EXPECT_EQ(gl.pixel(20, 20), 0x000000FFu);
+}
+
+TEST_F(DirectorFrameTest, TheViewScalesPointsToPixelsForTheScissor) {
     view->setDesignResolutionSize(480, 320);
     view->setScissorInPoints(10, 20, 100, 50);
     GLint box[4] = {};
