@@ -26,16 +26,18 @@ find_package(Java 17 REQUIRED COMPONENTS Development)
 find_package(JNI REQUIRED COMPONENTS JVM)
 include(UseJava)
 
-# The binding runtime and the JSON codec come as archives only; both are built for the Lua 5.1 interface that
+# The binding runtime comes as an archive only, and the JSON codec is linked as a shared library, whose archive is
+# not position-independent and so cannot go into libquellix.so; both are built for the Lua 5.1 interface that
 # LuaJIT provides.
 find_library(TOLUA_LIBRARY NAMES libtolua++5.1.a tolua++5.1 REQUIRED)
 find_path(TOLUA_INCLUDE_DIR tolua++.h REQUIRED)
-find_library(CJSON_LIBRARY NAMES liblua5.1-cjson.a REQUIRED)
+find_library(CJSON_SHARED_LIBRARY NAMES liblua5.1-cjson.so lua5.1-cjson REQUIRED)
 
 add_library(quellix_dependencies INTERFACE)
 target_link_libraries(quellix_dependencies INTERFACE JNI::JNI PkgConfig::Libraries Threads::Threads ${TOLUA_LIBRARY}
-                                                    ${CJSON_LIBRARY})
+                                                    ${CJSON_SHARED_LIBRARY})
 
 # The desktop host's window, and the tests' off-screen GL.
 pkg_check_modules(Sdl2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(Sdl2Mixer REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(Egl REQUIRED IMPORTED_TARGET egl)

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -110,5 +111,38 @@ JNIEXPORT void JNICALL Java_org_quellix_host_HostWindow_swapBuffers(JNIEnv*, jcl
 }
 
 JNIEXPORT void JNICALL Java_org_quellix_host_HostWindow_close(JNIEnv*, jclass) { closeWindow(); }
+
+JNIEXPORT void JNICALL Java_org_quellix_host_HostWindow_useOffscreenVideo(JNIEnv*, jclass) {
+    setenv("SDL_VIDEODRIVER", "offscreen", /*overwrite=*/1);
+}
+
+JNIEXPORT jboolean JNICALL Java_org_quellix_host_HostWindow_hasDisplay(JNIEnv*, jclass) {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland) ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jboolean JNICALL Java_org_quellix_host_HostWindow_readPixels(JNIEnv* env, jclass, jintArray argb, jint width,
+                                                                       jint height) {
+    using ReadPixels = void (*)(int, int, int, int, unsigned, unsigned, void*);
+    const auto readPixels = reinterpret_cast<ReadPixels>(SDL_GL_GetProcAddress("glReadPixels"));
+    if (!g_context || !readPixels || width <= 0 || height <= 0 || !argb || env->GetArrayLength(argb) < width * height) {
+        return JNI_FALSE;
+    }
+    constexpr unsigned kRgba = 0x1908, kUnsignedByte = 0x1401;
+    std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
+    readPixels(0, 0, width, height, kRgba, kUnsignedByte, rgba.data());
+    // GL counts rows from the bottom, an image from the top.
+    std::vector<jint> pixels(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* p = &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+            pixels[static_cast<size_t>(y) * width + x] =
+                static_cast<jint>((0xFFu << 24) | (p[0] << 16) | (p[1] << 8) | p[2]);
+        }
+    }
+    env->SetIntArrayRegion(argb, 0, width * height, pixels.data());
+    return JNI_TRUE;
+}
 
 }  // extern "C"

@@ -1,5 +1,9 @@
 #include "shell/composition.h"
 
+#include "foundation/log/log.h"
+#include "quellix/platform/android/java_call.h"
+#include "quellix/platform/application.h"
+#include "shell/app_delegate.h"
 #include "shell/lua/lua_engine.h"
 #include "shell/network/net_manager.h"
 
@@ -26,6 +30,10 @@ constexpr LuaModuleOpener kLuaModules[] = {
 
 }  // namespace
 
-void composeSubsystems() { myCCLuaEngine::setModuleOpeners(kLuaModules); }
+void composeSubsystems() {
+    myCCLuaEngine::setModuleOpeners(kLuaModules);
+    setMessageBoxHook(showDialogJNI);
+    CCApplication::setFactory([] { return new myAppDelegate; });
+}
 
 }  // namespace quellix

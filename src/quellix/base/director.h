@@ -1,7 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "foundation/geometry/geometry.h"
 #include "foundation/object/object.h"
@@ -10,7 +14,14 @@
 
 namespace quellix {
 
+class CCAccelerometer;
+class CCEGLView;
+class CCKeypadDispatcher;
+class CCScriptEngineProtocol;
+class CCTouchDispatcher;
+class LogModule;
 class myCCActionManager;
+class myCCDirector;
 class myCCNode;
 class myCCScene;
 class myCCScheduler;
@@ -26,61 +37,136 @@ protected:
     ~CCDirectorDelegate() = default;
 };
 
-/// The single director: it owns the frame clock, the scheduler and the action manager, the running scene and
-/// the projection. GL thread only.
+/// What the director needs of the levels above it. Each is filled where the levels are wired together; one that
+/// is empty does nothing, and a director without statistics labels skips them.
+struct DirectorServices {
+    /// From `init`: creates the long-lived services and schedules each at the system priority, in their order.
+    std::function<void(myCCDirector&)> start;
+    /// From the destruction: stops and releases them.
+    std::function<void()> stop;
+    /// A retained statistics label showing the text, or null.
+    std::function<myCCNode*(const char* text, float fontSize)> createLabel;
+    std::function<void(myCCNode* label, const char* text)> setLabelText;
+    /// From `purgeCachedData`: the label cache, and the unused textures when there is a GL view.
+    std::function<void(bool hasView)> purgeCachedData;
+    /// From the purge: the label, animation, sprite frame, texture and shader caches, in this order.
+    std::function<void()> purgeCaches;
+};
+
+/// The single director: it owns the frame clock, the scheduler, the action manager, the dispatchers and the log
+/// module, keeps the scene stack and the projection, and runs a frame each time the Java renderer asks for one.
+/// GL thread only.
 class myCCDirector : public CCObject {
 public:
     enum Projection { kCCDirectorProjection2D = 0, kCCDirectorProjection3D = 1, kCCDirectorProjectionCustom = 2 };
 
-    /// Created and initialised by the first call.
+    /// The first call creates the director and starts its services.
     static myCCDirector* sharedDirector();
+    /// Whether a director exists, without creating one.
+    static bool hasSharedDirector();
+    /// Whether a director was purged: the game has ended, and no director is made again.
+    static bool hasEnded() { return s_bPurged; }
+    /// Replaces what the levels above give every director from now on.
+    static void setServices(DirectorServices services);
 
-    myCCDirector() = default;
+    myCCDirector();
     ~myCCDirector() override;
     virtual bool init();
+
+    virtual void setAnimationInterval(double interval) = 0;
+    virtual void stopAnimation() = 0;
+    virtual void startAnimation() = 0;
+    /// One pass of the frame loop, once per render call.
+    virtual void mainLoop() = 0;
 
     virtual myCCScheduler* getScheduler() { return m_pScheduler; }
     virtual void setScheduler(myCCScheduler* scheduler);
     virtual myCCActionManager* getActionManager() { return m_pActionManager; }
     virtual void setActionManager(myCCActionManager* manager);
-
+    virtual CCTouchDispatcher* getTouchDispatcher() { return m_pTouchDispatcher; }
+    virtual void setTouchDispatcher(CCTouchDispatcher* dispatcher);
+    virtual CCKeypadDispatcher* getKeypadDispatcher() { return m_pKeypadDispatcher; }
+    virtual void setKeypadDispatcher(CCKeypadDispatcher* dispatcher);
+    virtual CCAccelerometer* getAccelerometer() { return m_pAccelerometer.get(); }
+    virtual void setAccelerometer(CCAccelerometer* accelerometer);
+    LogModule* getLogModule() const { return m_pLogModule.get(); }
     /// Executes the commands that the visit queues; the director's own.
     myRenderer* getRenderer() const { return m_pRenderer.get(); }
     /// Queues a render command for this frame.
     void addCommand(RenderCommand* command);
 
+    // Scenes
     myCCScene* getRunningScene() const { return m_pRunningScene.get(); }
+    void runWithScene(myCCScene* scene);
+    void pushScene(myCCScene* scene);
+    void replaceScene(myCCScene* scene);
+    void popScene();
+    void popToRootScene();
+    /// The director is purged at the next main-loop pass.
+    void end() { m_bPurgeDirecotorInNextLoop = true; }
+    bool isSendCleanupToScene() const { return m_bSendCleanupToScene; }
+    size_t getSceneCount() const { return m_sceneStack.size(); }
+
     myCCNode* getNotificationNode() const { return m_pNotificationNode.get(); }
     void setNotificationNode(myCCNode* node);
 
+    // Frames and time
+    double getAnimationInterval() const { return m_dAnimationInterval; }
+    void pause();
+    void resume();
+    bool isPaused() const { return m_bPaused; }
+    void setNextDeltaTimeZero(bool zero) { m_bNextDeltaTimeZero = zero; }
+    float getDeltaTime() const { return m_fDeltaTime; }
     /// Raised after each drawn frame; a registered node is drawn only while its visible stamp equals it.
     uint32_t getTotalFrames() const { return m_uTotalFrames; }
-
+    bool isDisplayStats() const { return m_bDisplayStats; }
+    void setDisplayStats(bool display) { m_bDisplayStats = display; }
+    bool isDisplayStatsFixed() const { return m_bDisplayStatsFixed; }
+    void setDisplayStatsFixed(bool fixed) { m_bDisplayStatsFixed = fixed; }
+    float getSecondsPerFrame() const { return m_fSecondsPerFrame; }
+    float getFrameRate() const { return m_fFrameRate; }
     /// The engine clock: it moves once per drawn frame, so every reader in one frame sees the same time.
     double getEngTime() const { return m_engineClock.GetNowTime(); }
     uint32_t getEngTimeI() const { return m_engineClock.GetNowTimeI(); }
 
+    // View, projection and coordinates
+    CCEGLView* getOpenGLView() const { return m_pobOpenGLView; }
+    void setOpenGLView(CCEGLView* view);
+    void updateViewport();
+    void setGLDefaultValues();
+    void setAlphaBlending(bool on);
+    void setDepthTest(bool on);
+    void setBackColor(const std::array<float, 4>& colour);
     const CCSize& getWinSize() const { return m_obWinSizeInPoints; }
     CCSize getWinSizeInPixels() const {
         return {m_obWinSizeInPoints.width * m_fContentScaleFactor, m_obWinSizeInPoints.height * m_fContentScaleFactor};
     }
+    CCSize getVisibleSize() const;
+    CCPoint getVisibleOrigin() const;
     /// The distance of the eye that shows the window's height at 60 degrees.
     float getZEye() const { return m_obWinSizeInPoints.height * 0.8660254f; }
-
     float getContentScaleFactor() const { return m_fContentScaleFactor; }
+    void setContentScaleFactor(float factor);
     float getCameraScaleFactor() const { return m_fCameraScaleFactor; }
     /// Takes effect at the next two-dimensional `setProjection`.
     void setCameraScaleFactor(float factor) { m_fCameraScaleFactor = factor; }
-
     int getProjection() const { return m_eProjection; }
-    /// Loads the projection and model-view matrices of the kind.
+    /// Sets the viewport and loads the projection and model-view matrices of the kind.
     void setProjection(int kind);
     CCDirectorDelegate* getDelegate() const { return m_pProjectionDelegate; }
     void setDelegate(CCDirectorDelegate* delegate) { m_pProjectionDelegate = delegate; }
-
     /// A screen point, from the top left in design points, in world coordinates; and back.
     CCPoint convertToGL(const CCPoint& point) const;
     CCPoint convertToUI(const CCPoint& point) const;
+
+    // Scripts, paths and caches
+    void RegistScriptsLoader(CCScriptEngineProtocol* engine) { m_pScriptEngine = engine; }
+    void ReloadAllScripts(bool report);
+    void ReloadReloadDotLua(bool report);
+    std::string getResourceRootPath() const;
+    std::string getCachePath() const;
+    /// Drops what can be loaded again: on a memory warning, or when the scripts ask.
+    void purgeCachedData();
 
     bool IsRunAsRobot() const { return m_bRunAsRobot; }
     void SetRunAsRobot(bool robot) { m_bRunAsRobot = robot; }
@@ -90,27 +176,89 @@ public:
     void setEngineRevision(int revision) { m_nEngineRevision = revision; }
     int GetPixelPickMode() const { return m_nPixelPickMode; }
     void SetPixelPickMode(int mode) { m_nPixelPickMode = mode; }
+    std::vector<std::string>& GetPixelPickMatchKeys() { return m_pixelPickMatchKeys; }
 
     /// Whether a shader's uniform location names a uniform; -1 means it has none.
     static bool CheckUniformValid(int location) { return location >= 0; }
 
 protected:
+    /// Draws one frame: the scheduler, the scene switch, the visit, the queued commands.
+    void drawScene();
+    void purgeDirector();
+    bool isPurgeRequested() const { return m_bPurgeDirecotorInNextLoop; }
+    void clearPurgeRequest() { m_bPurgeDirecotorInNextLoop = false; }
+    /// The time of day now, as the delta time reads it; false when it cannot be read.
+    static bool readTimeOfDay(cc_timeval& now);
+
+    double m_dAnimationInterval = 1.0 / 60;
+    double m_dOldAnimationInterval = 1.0 / 60;
+    cc_timeval m_lastUpdate;
+    CCSize m_obWinSizeInPoints;
+    uint32_t m_uTotalFrames = 0;
+
+private:
+    void setNextScene();
+    void calculateDeltaTime();
+    void calculateMPF();
+    void showStats();
+    void createStatsLabel();
+    void releaseStatsLabels();
+    void visitStatsLabels();
+    void setStatsLabelText(myCCNode* label, const char* text);
+
     Ref<myCCScheduler> m_pScheduler;
     Ref<myCCActionManager> m_pActionManager;
+    Ref<CCTouchDispatcher> m_pTouchDispatcher;
+    Ref<CCKeypadDispatcher> m_pKeypadDispatcher;
+    std::unique_ptr<CCAccelerometer> m_pAccelerometer;
+    bool m_bPurgeDirecotorInNextLoop = false;
+    CCEGLView* m_pobOpenGLView = nullptr;
+    bool m_bDisplayStats = false;
+    bool m_bDisplayStatsFixed = false;
+    float m_fAccumDt = 0;
+    float m_fFrameRate = 0;
+    // FPS, SPF, draws, CPU, memory and performance, as the labels stack upwards from the bottom left.
+    std::array<Ref<myCCNode>, 6> m_statsLabels;
+    bool m_bPaused = false;
+    uint32_t m_uFrames = 0;
+    float m_fSecondsPerFrame = 0;
     Ref<myCCScene> m_pRunningScene;
-    Ref<myCCNode> m_pNotificationNode;
-    std::unique_ptr<myRenderer> m_pRenderer;
-    uint32_t m_uTotalFrames = 0;
+    Ref<myCCScene> m_pNextScene;  // held, so that emptying the stack cannot free it before the switch
+    bool m_bSendCleanupToScene = false;
+    std::vector<Ref<myCCScene>> m_sceneStack;
+    float m_fDeltaTime = 0;
+    bool m_bNextDeltaTimeZero = false;
     int m_eProjection = kCCDirectorProjection2D;
-    CCDirectorDelegate* m_pProjectionDelegate = nullptr;  // not owned
-    CCSize m_obWinSizeInPoints;
     float m_fContentScaleFactor = 1.0f;
     float m_fCameraScaleFactor = 1.0f;
+    std::string m_statsText;
+    Ref<myCCNode> m_pNotificationNode;
+    CCDirectorDelegate* m_pProjectionDelegate = nullptr;  // not owned
     myTimerHolder m_engineClock;
+    std::array<float, 4> m_backColour = {0, 0, 0, 1};
+    CCScriptEngineProtocol* m_pScriptEngine = nullptr;  // not owned
+    std::unique_ptr<LogModule> m_pLogModule;
     bool m_bRunAsRobot = false;
     bool m_bBatchNodeEnabled = true;
     int m_nEngineRevision = 0;
     int m_nPixelPickMode = 1;
+    std::vector<std::string> m_pixelPickMatchKeys;
+    std::unique_ptr<myRenderer> m_pRenderer;
+    bool m_bServicesStarted = false;
+    static inline bool s_bPurged = false;
+};
+
+/// The director that the Java renderer drives: it keeps the frame period and runs the main loop.
+class CCDisplayLinkDirector : public myCCDirector {
+public:
+    void setAnimationInterval(double interval) override;
+    void stopAnimation() override { m_bInvalid = true; }
+    void startAnimation() override;
+    void mainLoop() override;
+    bool isInvalid() const { return m_bInvalid; }
+
+private:
+    bool m_bInvalid = false;
 };
 
 }  // namespace quellix

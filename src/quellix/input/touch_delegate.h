@@ -26,4 +26,16 @@ public:
     virtual void ccTouchesCancelled(CCSet* /*touches*/, CCEvent* /*event*/) {}
 };
 
+/// What the GL view hands its sets of touches to: the touch dispatcher.
+class EGLTouchDelegate {
+public:
+    virtual void touchesBegan(CCSet* touches, CCEvent* event) = 0;
+    virtual void touchesMoved(CCSet* touches, CCEvent* event) = 0;
+    virtual void touchesEnded(CCSet* touches, CCEvent* event) = 0;
+    virtual void touchesCancelled(CCSet* touches, CCEvent* event) = 0;
+
+protected:
+    ~EGLTouchDelegate() = default;
+};
+
 }  // namespace quellix

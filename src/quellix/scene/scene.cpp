@@ -19,4 +19,8 @@ void myCCScene::visit() {
     resetPriorityNumbering();
 }
 
+CCPoint myCCScene::screenToUIWorld(float x, float y) {
+    return myCCDirector::sharedDirector()->convertToGL(CCPoint(x, y));
+}
+
 }  // namespace quellix

@@ -22,6 +22,11 @@ public:
     virtual int getPriorityNumber() { return --m_nPriorityCounter; }
     /// Rebuilds the scene's registration in its index; the game scene has one.
     virtual void resetSap() {}
+    /// Whether the scene is a transition between two others, which the director switches to without exits.
+    virtual bool isTransitionScene() const { return false; }
+    /// A screen point, from the top left in design points, in the scene's interface world; the game scene has
+    /// one of its own, elsewhere it is the world itself.
+    virtual CCPoint screenToUIWorld(float x, float y);
 
     void visit() override;
 

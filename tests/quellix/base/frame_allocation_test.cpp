@@ -10,7 +10,11 @@
 #include "quellix/actions/sequence.h"
 #include "quellix/base/director.h"
 #include "quellix/base/scheduler.h"
+#include "quellix/platform/egl_view.h"
 #include "quellix/scene/node.h"
+#include "quellix/scene/scene.h"
+#include "support/gl_context.h"
+#include "support/manual_clock.h"
 
 // Every allocation of this program is counted, so that a test can see that a stretch of code makes none.
 namespace {
@@ -41,11 +45,8 @@ public:
     int ticks = 0;
 };
 
-TEST(SteadyFrame, AllocatesNothing) {
-    myCCDirector* director = myCCDirector::sharedDirector();
-    myCCScheduler* scheduler = director->getScheduler();
-    Ref<myCCNode> root = myCCNode::create();
-    root->onEnter();
+/// Twenty busy nodes, each with a child, under `root`; the last one made.
+Busy* addBusyNodes(myCCNode* root) {
     Busy* busy = nullptr;
     for (int i = 0; i < 20; ++i) {
         busy = Busy::create();
@@ -58,6 +59,15 @@ TEST(SteadyFrame, AllocatesNothing) {
             CCSequence::createWithTwoActions(myCCActionInterval::create(100), myCCActionInterval::create(100)));
         busy->addChild(myCCNode::create());
     }
+    return busy;
+}
+
+TEST(SteadyFrame, AllocatesNothing) {
+    myCCDirector* director = myCCDirector::sharedDirector();
+    myCCScheduler* scheduler = director->getScheduler();
+    Ref<myCCNode> root = myCCNode::create();
+    root->onEnter();
+    Busy* busy = addBusyNodes(root);
     auto frame = [&] {
         scheduler->update(1.0f / 60);
         root->visit();
@@ -72,6 +82,32 @@ TEST(SteadyFrame, AllocatesNothing) {
     EXPECT_GT(busy->ticks, 5);
     EXPECT_EQ(busy->numberOfRunningActions(), 1u);
     root->onExit();
+}
+
+TEST(SteadyFrame, ThroughTheDirectorsLoopAllocatesNothing) {
+    GlContext gl(960, 640);
+    ASSERT_TRUE(gl);
+    ManualClock clock;
+    myCCDirector* director = myCCDirector::sharedDirector();
+    CCEGLView* view = CCEGLView::sharedOpenGLView();
+    view->setFrameSize(960, 640);
+    director->setOpenGLView(view);
+    myCCScene* scene = myCCScene::create();
+    Busy* busy = addBusyNodes(scene);
+    director->runWithScene(scene);
+    director->setNotificationNode(myCCNode::create());
+    auto frame = [&] {
+        clock.advanceMilliseconds(16);
+        director->mainLoop();
+    };
+    for (int i = 0; i < 3; ++i) frame();
+
+    const long before = g_allocations.load();
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_EQ(g_allocations.load() - before, 0);
+    // The scene entered in the first frame after that frame's updates had run.
+    EXPECT_EQ(busy->updates, 32);
+    EXPECT_EQ(director->getTotalFrames(), 33u);
 }
 
 }  // namespace

@@ -30,4 +30,13 @@ public final class HostWindow {
     public static native void swapBuffers();
 
     public static native void close();
+
+    /** Makes {@link #open} draw off-screen, with no display. Call before opening. */
+    public static native void useOffscreenVideo();
+
+    /** Whether a display is there to show a window on. */
+    public static native boolean hasDisplay();
+
+    /** The colour buffer as ARGB, rows from the top; false without a context. */
+    public static native boolean readPixels(int[] argb, int width, int height);
 }

@@ -1,0 +1,136 @@
+#include "quellix/platform/egl_view.h"
+
+#include <GLES2/gl2.h>
+
+#include <cmath>
+
+#include "foundation/log/log.h"
+#include "foundation/log/log_module.h"
+#include "foundation/object/containers.h"
+#include "quellix/base/director.h"
+#include "quellix/input/touch.h"
+#include "quellix/input/touch_delegate.h"
+#include "quellix/platform/android/application_jni.h"
+
+namespace quellix {
+
+CCEGLView* CCEGLView::sharedOpenGLView() {
+    // Lives as long as the process, as the device's surface does.
+    static CCEGLView* const view = new CCEGLView;
+    return view;
+}
+
+CCEGLView::CCEGLView() = default;
+
+CCEGLView::~CCEGLView() = default;
+
+void CCEGLView::setFrameSize(float width, float height) {
+    m_obScreenSize = CCSize(width, height);
+    setDesignResolutionSize(width, height);
+}
+
+void CCEGLView::setDesignResolutionSize(float width, float height) {
+    if (!checkThat(width > 0 && height > 0, "width > 0 && height > 0", "a design resolution needs an area")) return;
+    m_obDesignResolutionSize = CCSize(width, height);
+    m_fScaleX = m_obScreenSize.width > 0 ? m_obScreenSize.width / width : 1.0f;
+    m_fScaleY = m_obScreenSize.height > 0 ? m_obScreenSize.height / height : 1.0f;
+    m_obViewPortRect = CCRect(0, 0, width * m_fScaleX, height * m_fScaleY);
+}
+
+void CCEGLView::setViewPortInPoints(float x, float y, float width, float height) {
+    glViewport(static_cast<GLint>(std::lround(x * m_fScaleX + m_obViewPortRect.origin.x)),
+               static_cast<GLint>(std::lround(y * m_fScaleY + m_obViewPortRect.origin.y)),
+               static_cast<GLsizei>(std::lround(width * m_fScaleX)),
+               static_cast<GLsizei>(std::lround(height * m_fScaleY)));
+}
+
+void CCEGLView::setScissorInPoints(float x, float y, float width, float height) {
+    glScissor(static_cast<GLint>(std::lround(x * m_fScaleX + m_obViewPortRect.origin.x)),
+              static_cast<GLint>(std::lround(y * m_fScaleY + m_obViewPortRect.origin.y)),
+              static_cast<GLsizei>(std::lround(width * m_fScaleX)),
+              static_cast<GLsizei>(std::lround(height * m_fScaleY)));
+}
+
+bool CCEGLView::isScissorEnabled() const { return glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE; }
+
+CCRect CCEGLView::getScissorRect() const {
+    GLint box[4] = {};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    const float x = (box[0] - m_obViewPortRect.origin.x) / m_fScaleX;
+    const float y = (box[1] - m_obViewPortRect.origin.y) / m_fScaleY;
+    return CCRect(x, y, box[2] / m_fScaleX, box[3] / m_fScaleY);
+}
+
+void CCEGLView::end() {
+    m_bEnded = true;
+    if (myCCDirector::hasSharedDirector()) {
+        if (LogModule* log = myCCDirector::sharedDirector()->getLogModule()) log->Flush();
+    }
+    terminateProcessJNI();
+}
+
+void CCEGLView::setIMEKeyboardState(bool open) { setKeyboardStateJNI(open); }
+
+int CCEGLView::slotOf(int finger) const {
+    for (int slot = 0; slot < kMaxTouches; ++slot) {
+        if (m_slots[slot].finger == finger) return slot;
+    }
+    return -1;
+}
+
+void CCEGLView::handleTouchesBegin(int count, const int ids[], const float xs[], const float ys[]) {
+    const Ref<CCSet> set = makeRef<CCSet>();
+    for (int i = 0; i < count; ++i) {
+        if (slotOf(ids[i]) >= 0) continue;  // already down
+        const int slot = slotOf(-1);
+        if (slot < 0) break;  // a sixth finger
+        m_slots[slot].finger = ids[i];
+        m_slots[slot].touch = makeRef<CCTouch>();
+        m_slots[slot].touch->setTouchInfo(slot, (xs[i] - m_obViewPortRect.origin.x) / m_fScaleX,
+                                          (ys[i] - m_obViewPortRect.origin.y) / m_fScaleY);
+        set->addObject(m_slots[slot].touch);
+    }
+    if (set->count() > 0 && m_pDelegate) m_pDelegate->touchesBegan(set, nullptr);
+}
+
+void CCEGLView::handleTouchesMove(int count, const int ids[], const float xs[], const float ys[]) {
+    const Ref<CCSet> set = makeRef<CCSet>();
+    for (int i = 0; i < count; ++i) {
+        const int slot = slotOf(ids[i]);
+        if (slot < 0 || ids[i] < 0) continue;
+        m_slots[slot].touch->setTouchInfo(slot, (xs[i] - m_obViewPortRect.origin.x) / m_fScaleX,
+                                          (ys[i] - m_obViewPortRect.origin.y) / m_fScaleY);
+        set->addObject(m_slots[slot].touch);
+    }
+    if (set->count() > 0 && m_pDelegate) m_pDelegate->touchesMoved(set, nullptr);
+}
+
+void CCEGLView::handleTouchesOfEndOrCancel(bool cancel, int count, const int ids[], const float xs[],
+                                           const float ys[]) {
+    const Ref<CCSet> set = makeRef<CCSet>();
+    for (int i = 0; i < count; ++i) {
+        const int slot = slotOf(ids[i]);
+        if (slot < 0 || ids[i] < 0) continue;
+        m_slots[slot].touch->setTouchInfo(slot, (xs[i] - m_obViewPortRect.origin.x) / m_fScaleX,
+                                          (ys[i] - m_obViewPortRect.origin.y) / m_fScaleY);
+        set->addObject(m_slots[slot].touch);
+        // The set keeps the touch for its delegates; the slot is free for the next finger.
+        m_slots[slot] = Slot{};
+    }
+    if (set->count() == 0 || !m_pDelegate) return;
+    if (cancel) {
+        m_pDelegate->touchesCancelled(set, nullptr);
+    } else {
+        m_pDelegate->touchesEnded(set, nullptr);
+    }
+}
+
+void CCEGLView::handleTouchesEnd(int count, const int ids[], const float xs[], const float ys[]) {
+    handleTouchesOfEndOrCancel(false, count, ids, xs, ys);
+}
+
+void CCEGLView::handleTouchesCancel(int count, const int ids[], const float xs[], const float ys[]) {
+    handleTouchesOfEndOrCancel(true, count, ids, xs, ys);
+}
+
+}  // namespace quellix

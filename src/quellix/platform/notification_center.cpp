@@ -1,0 +1,50 @@
+#include "quellix/platform/notification_center.h"
+
+#include <algorithm>
+
+namespace quellix {
+namespace {
+
+CCNotificationCenter* g_center = nullptr;
+
+}  // namespace
+
+CCNotificationCenter* CCNotificationCenter::sharedNotificationCenter() {
+    if (!g_center) g_center = new CCNotificationCenter;
+    return g_center;
+}
+
+void CCNotificationCenter::purgeNotificationCenter() {
+    if (g_center) g_center->release();
+    g_center = nullptr;
+}
+
+void CCNotificationCenter::addObserver(CCObject* target, SEL_CallFuncO selector, const std::string& name,
+                                       CCObject* object) {
+    const bool present = std::any_of(m_observers.begin(), m_observers.end(),
+                                     [&](const Observer& o) { return o.target == target && o.name == name; });
+    if (target && selector && !present) m_observers.push_back({target, selector, name, object});
+}
+
+void CCNotificationCenter::removeObserver(CCObject* target, const std::string& name) {
+    std::erase_if(m_observers, [&](const Observer& o) { return o.target == target && o.name == name; });
+}
+
+void CCNotificationCenter::removeAllObservers(CCObject* target) {
+    std::erase_if(m_observers, [&](const Observer& o) { return o.target == target; });
+}
+
+void CCNotificationCenter::postNotification(const std::string& name, CCObject* object) {
+    const Ref<CCNotificationCenter> self(this);
+    const std::vector<Observer> observers = m_observers;
+    for (const Observer& observer : observers) {
+        if (observer.name != name || (observer.object && observer.object != object)) continue;
+        // Skipped when an earlier observer of this post removed it.
+        const bool still = std::any_of(m_observers.begin(), m_observers.end(), [&](const Observer& o) {
+            return o.target == observer.target && o.name == name;
+        });
+        if (still) (observer.target->*observer.selector)(object);
+    }
+}
+
+}  // namespace quellix

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The desktop host as ./run starts it: its options, a replayed game and its files.
+# usage: run_host.sh JAR LIBRARY_PATH WORK_DIRECTORY
+set -uo pipefail
+jar=$1 libraries=$2 work=$3
+rm -rf "$work" && mkdir -p "$work"
+host() {
+    java -Djava.awt.headless=true -Djava.library.path="$libraries" -cp "$jar" \
+        com.vornix.talvera.kemlo.TalveraMainActivity "$@"
+}
+fail() {
+    echo "FAILED: $*" >&2
+    exit 1
+}
+
+host --help | grep -q -- '--screenshot FILE' || fail "--help explains the options"
+for bad in "--size 12" "--frames 0" "--apk $work/none.zip" "--input $work/none.txt" "--screenshot a.jpg" "--what"; do
+    # shellcheck disable=SC2086
+    out=$(host $bad 2>&1) && fail "$bad is refused"
+    [ "$(echo "$out" | wc -l)" = 1 ] || fail "$bad gets one line, not: $out"
+done
+
+cat >"$work/input.txt" <<'INPUT'
+# a finger, the menu key, a pause and typed text
+1 down 0 480 320
+2 move 0 500 300
+3 up 0 500 300
+4 key 82
+5 pause
+6 resume
+7 text hello
+INPUT
+host --headless --frames 12 --size 320x200 --data "$work/data" --input "$work/input.txt" \
+    --screenshot "$work/shot.png" || fail "a replayed game ends cleanly"
+[ "$(head -c 8 "$work/shot.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "the screenshot is a PNG"
+grep -q 'startAnimation' "$work/data/client.log" || fail "client.log lies in the data directory"
+[ -d "$work/data/cache" ] || fail "the cache lies in the data directory"
+
+echo "3 key 4" >"$work/back.txt"
+host --headless --frames 100000 --data "$work/data" --input "$work/back.txt" || fail "the back key ends cleanly"
+echo passed

@@ -1,0 +1,304 @@
+#include <gmock/gmock.h>
+#include <minizip/zip.h>
+
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/io/whole_file.h"
+#include "quellix/base/director.h"
+#include "quellix/input/accelerometer.h"
+#include "quellix/input/keypad_dispatcher.h"
+#include "quellix/input/touch.h"
+#include "quellix/input/touch_dispatcher.h"
+#include "quellix/platform/android/application_jni.h"
+#include "quellix/platform/application.h"
+#include "quellix/platform/egl_view.h"
+#include "quellix/platform/file_utils.h"
+#include "quellix/platform/notification_center.h"
+#include "quellix/scene/scene.h"
+#include "support/engine_host.h"
+#include "support/log_capture.h"
+#include "support/temp_directory.h"
+
+namespace quellix {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+/// A layer of the test's own: it claims every touch at its priority, swallowing it or not, and hears the menu key.
+class TouchLayer : public myCCNode, public CCTouchDelegate, public CCKeypadDelegate {
+public:
+    TouchLayer(std::vector<std::string>& log, std::string name, int priority, bool swallows)
+        : m_log(log), m_name(std::move(name)), m_priority(priority), m_swallows(swallows) {}
+
+    void onEnter() override {
+        myCCNode::onEnter();
+        myCCDirector* director = myCCDirector::sharedDirector();
+        director->getTouchDispatcher()->addTargetedDelegate(this, m_priority, m_swallows);
+        director->getKeypadDispatcher()->addDelegate(this);
+    }
+    void onExit() override {
+        myCCDirector* director = myCCDirector::sharedDirector();
+        director->getTouchDispatcher()->removeDelegate(this);
+        director->getKeypadDispatcher()->removeDelegate(this);
+        myCCNode::onExit();
+    }
+    bool ccTouchBegan(CCTouch* touch, CCEvent*) override {
+        note("began", touch);
+        return true;
+    }
+    void ccTouchMoved(CCTouch* touch, CCEvent*) override { note("moved", touch); }
+    void ccTouchEnded(CCTouch* touch, CCEvent*) override { note("ended", touch); }
+    void keyMenuClicked() override { m_log.push_back(m_name + ":menu"); }
+
+private:
+    void note(const char* what, CCTouch* touch) {
+        const CCPoint at = touch->getLocation();
+        m_log.push_back(m_name + ":" + what + " " + std::to_string(std::lround(at.x)) + "," +
+                        std::to_string(std::lround(at.y)));
+    }
+
+    std::vector<std::string>& m_log;
+    std::string m_name;
+    int m_priority;
+    bool m_swallows;
+};
+
+/// Starts a scene with two layers; the top one, asked first, swallows.
+class TestApplication : public CCApplication {
+public:
+    explicit TestApplication(std::vector<std::string>& log) : m_log(log) {}
+
+    bool applicationDidFinishLaunching() override {
+        myCCDirector* director = myCCDirector::sharedDirector();
+        director->setOpenGLView(CCEGLView::sharedOpenGLView());
+        myCCScene* scene = myCCScene::create();
+        scene->addChild(Ref<TouchLayer>::adopt(new TouchLayer(m_log, "bottom", 1, true)));
+        scene->addChild(Ref<TouchLayer>::adopt(new TouchLayer(m_log, "top", 0, true)));
+        director->runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override {
+        m_log.push_back("background");
+        myCCDirector::sharedDirector()->stopAnimation();
+    }
+    void applicationWillEnterForeground() override {
+        m_log.push_back("foreground");
+        myCCDirector::sharedDirector()->startAnimation();
+    }
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+/// Notes the background notification.
+class Observer : public CCObject {
+public:
+    void seen(CCObject*) { ++count; }
+    int count = 0;
+};
+
+class JniEntriesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(host.gl());
+        CCApplication::setFactory([this] { return new TestApplication(log); });
+    }
+    void TearDown() override { CCApplication::setFactory(nullptr); }
+
+    LogCapture capture;
+    EngineHost host;
+    std::vector<std::string> log;
+};
+
+TEST_F(JniEntriesTest, TheTopLayerGetsAndSwallowsATouch) {
+    host.init();
+    host.frame();
+    // The window's centre is the world's origin.
+    host.touchBegin(0, 480, 320);
+    host.touchMove(0, 490, 300);
+    host.touchEnd(0, 490, 300);
+    EXPECT_THAT(log, ElementsAre("top:began 0,0", "top:moved 10,20", "top:ended 10,20"));
+}
+
+TEST_F(JniEntriesTest, ASecondInitCreatesNothing) {
+    host.init();
+    CCApplication* application = CCApplication::sharedApplication();
+    myCCScene* scene = myCCDirector::sharedDirector()->getRunningScene();
+    host.init();
+    EXPECT_EQ(CCApplication::sharedApplication(), application);
+    host.frame();
+    EXPECT_EQ(myCCDirector::sharedDirector()->getSceneCount(), 1u);
+    EXPECT_NE(myCCDirector::sharedDirector()->getRunningScene(), nullptr);
+    (void)scene;
+}
+
+TEST_F(JniEntriesTest, PauseAndResumeReachTheApplicationAndStopTheFrames) {
+    host.pause();  // before the surface exists: nothing
+    EXPECT_THAT(log, IsEmpty());
+
+    host.init();
+    const Ref<Observer> observer = makeRef<Observer>();
+    CCNotificationCenter::sharedNotificationCenter()->addObserver(observer, static_cast<SEL_CallFuncO>(&Observer::seen),
+                                                                  "event_come_to_background", nullptr);
+    host.frame();
+    host.pause();
+    const uint32_t drawn = myCCDirector::sharedDirector()->getTotalFrames();
+    host.frame();
+    EXPECT_EQ(myCCDirector::sharedDirector()->getTotalFrames(), drawn);
+    host.resume();
+    host.frame();
+    EXPECT_EQ(myCCDirector::sharedDirector()->getTotalFrames(), drawn + 1);
+    EXPECT_THAT(log, ElementsAre("background", "foreground"));
+    EXPECT_EQ(observer->count, 1);
+    CCNotificationCenter::sharedNotificationCenter()->removeAllObservers(observer);
+}
+
+TEST_F(JniEntriesTest, KeysBackEndsTheGameAndMenuReachesTheLayers) {
+    host.init();
+    host.frame();
+    EXPECT_TRUE(host.keyDown(82));
+    EXPECT_FALSE(host.keyDown(24));
+    EXPECT_THAT(log, ElementsAre("bottom:menu", "top:menu"));
+
+    EXPECT_TRUE(host.keyDown(4));
+    EXPECT_FALSE(host.callStaticBoolean("org/quellix/lib/QuellixHelper", "isTerminated", "()Z"));
+    host.frame();
+    EXPECT_TRUE(host.callStaticBoolean("org/quellix/lib/QuellixHelper", "isTerminated", "()Z"));
+    EXPECT_FALSE(myCCDirector::hasSharedDirector());
+
+    // A process that outlives the end builds nothing again.
+    host.frame();
+    host.init();
+    host.touchBegin(0, 10, 10);
+    EXPECT_FALSE(host.keyDown(4));
+    EXPECT_FALSE(myCCDirector::hasSharedDirector());
+}
+
+struct Tilt : CCAccelerometerDelegate {
+    void didAccelerate(CCAcceleration* acceleration) override { readings.push_back(*acceleration); }
+    std::vector<CCAcceleration> readings;
+};
+
+TEST_F(JniEntriesTest, TheSensorIsOnWhileTheAccelerometerHasADelegate) {
+    host.init();
+    Tilt tilt;
+    CCAccelerometer* accelerometer = myCCDirector::sharedDirector()->getAccelerometer();
+    accelerometer->setDelegate(&tilt);
+    EXPECT_TRUE(host.callStaticBoolean("org/quellix/lib/QuellixHelper", "isAccelerometerOn", "()Z"));
+    EXPECT_TRUE(host.callStatic("org/quellix/lib/QuellixAccelerometer", "onSensorChanged", "(FFFJ)V", 0.5f, -0.25f,
+                                1.0f, jlong{42}));
+    accelerometer->setDelegate(nullptr);
+    EXPECT_FALSE(host.callStaticBoolean("org/quellix/lib/QuellixHelper", "isAccelerometerOn", "()Z"));
+    EXPECT_TRUE(host.callStatic("org/quellix/lib/QuellixAccelerometer", "onSensorChanged", "(FFFJ)V", 1.0f, 1.0f, 1.0f,
+                                jlong{43}));
+    ASSERT_EQ(tilt.readings.size(), 1u);
+    EXPECT_EQ(tilt.readings[0].y, -0.25);
+    EXPECT_EQ(tilt.readings[0].timestamp, 42);
+}
+
+struct DialogAnswers {
+    std::vector<std::string> texts;
+    static void take(const char* text, void* context) { static_cast<DialogAnswers*>(context)->texts.push_back(text); }
+};
+
+TEST_F(JniEntriesTest, TheEditDialogsAnswerReachesItsCallbackUntilItIsCleared) {
+    host.init();
+    DialogAnswers answers;
+    showEditTextDialogJNI(nullptr, "name?", 0, 0, 0, 12, &DialogAnswers::take, &answers);
+    jstring typed = host.env()->NewStringUTF("Ayla");
+    EXPECT_TRUE(host.callStatic("org/quellix/lib/QuellixHelper", "answerDialog", "(Ljava/lang/String;)V", typed));
+    jstring empty = host.env()->NewStringUTF("");
+    EXPECT_TRUE(host.callStatic("org/quellix/lib/QuellixHelper", "answerDialog", "(Ljava/lang/String;)V", empty));
+    // The edit box went away: its answer is dropped.
+    clearEditTextCallbackJNI(&answers);
+    EXPECT_TRUE(host.callStatic("org/quellix/lib/QuellixHelper", "answerDialog", "(Ljava/lang/String;)V", typed));
+    EXPECT_THAT(answers.texts, ElementsAre("Ayla", ""));
+}
+
+TEST_F(JniEntriesTest, TheLanguageCodeMapsToItsNumber) {
+    host.init();
+    CCApplication* application = CCApplication::sharedApplication();
+    for (const auto& [tag, number] : {std::pair{"ko", 7}, {"zh", 1}, {"ru", 6}, {"pt", 0}}) {
+        jclass locale = host.env()->FindClass("java/util/Locale");
+        jstring text = host.env()->NewStringUTF(tag);
+        jobject value = host.env()->CallStaticObjectMethod(
+            locale, host.env()->GetStaticMethodID(locale, "forLanguageTag", "(Ljava/lang/String;)Ljava/util/Locale;"),
+            text);
+        ASSERT_FALSE(host.env()->ExceptionCheck());
+        host.env()->CallStaticVoidMethod(
+            locale, host.env()->GetStaticMethodID(locale, "setDefault", "(Ljava/util/Locale;)V"), value);
+        ASSERT_FALSE(host.env()->ExceptionCheck());
+        host.env()->DeleteLocalRef(value);
+        host.env()->DeleteLocalRef(text);
+        host.env()->DeleteLocalRef(locale);
+        EXPECT_EQ(application->getCurrentLanguage(), number) << tag;
+    }
+}
+
+/// A zip file with these entries.
+void writeZip(const std::string& path, std::initializer_list<std::pair<const char*, std::string>> entries) {
+    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    for (const auto& [name, text] : entries) {
+        ASSERT_EQ(zipOpenNewFileInZip(zip, name, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6), ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zip, text.data(), static_cast<unsigned>(text.size())), ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
+std::string textOf(const std::optional<Bytes>& bytes) {
+    return bytes ? std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size()) : "<none>";
+}
+
+TEST_F(JniEntriesTest, AssetsComeOutOfTheApkOnTheGlThreadAndOnExportThreads) {
+    TempDirectory directory;
+    const std::string apk = directory.path() + "/game.apk";
+    writeZip(apk,
+             {{"assets/platform/a.lua", "alpha"}, {"assets/platform/sub/b.lua", "beta"}, {"assets/res.data", "gamma"}});
+    const std::string root = directory.path() + "/data";
+    jstring rootText = host.env()->NewStringUTF(root.c_str());
+    jstring apkText = host.env()->NewStringUTF(apk.c_str());
+    ASSERT_TRUE(host.callStatic("org/quellix/lib/QuellixHelper", "configure",
+                                "(Ljava/lang/String;Ljava/lang/String;II)V", rootText, apkText, 960, 640));
+    host.init();
+    CCApplication* application = CCApplication::sharedApplication();
+    EXPECT_EQ(application->getResourceRootPath(), root + "/");
+    EXPECT_EQ(application->getCachePath(), root + "/cache/");
+
+    // Resolved before the copy, the asset's path is kept until the cache is purged.
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    files->setWritablePath(root);
+    EXPECT_EQ(files->fullPathForFilename("platform/a.lua"), "assets/platform/a.lua");
+    EXPECT_TRUE(application->exportResourceDirectory("platform/", true));
+    EXPECT_EQ(files->fullPathForFilename("platform/a.lua"), "assets/platform/a.lua");
+    myCCDirector::sharedDirector()->purgeCachedData();
+    EXPECT_EQ(files->fullPathForFilename("platform/a.lua"), root + "/platform/a.lua");
+    EXPECT_TRUE(application->exportResourceFile("res.data", true));
+    EXPECT_FALSE(application->exportResourceFile("missing.data", true));
+    EXPECT_EQ(textOf(readFile(root + "/platform/sub/b.lua")), "beta");
+    EXPECT_EQ(textOf(readFile(root + "/res.data")), "gamma");
+
+    // The export threads need the kept class, and lose it again.
+    const auto onThread = [&](const char* path) {
+        bool answer = true;
+        std::thread([&] { answer = application->exportResourceFileAync(path, true); }).join();
+        return answer;
+    };
+    EXPECT_FALSE(onThread("res.data"));
+    EXPECT_TRUE(application->InitThreadExportEnv());
+    EXPECT_TRUE(onThread("res.data"));
+    EXPECT_FALSE(onThread("missing.data"));
+    application->UnInitThreadExportEnv();
+    EXPECT_FALSE(onThread("res.data"));
+
+    EXPECT_EQ(textOf(files->getFileData("assets/platform/a.lua")), "alpha");
+    EXPECT_FALSE(files->getFileData("assets/none.lua"));
+}
+
+}  // namespace
+}  // namespace quellix

@@ -1,0 +1,161 @@
+#include "support/engine_host.h"
+
+#include <gtest/gtest.h>
+
+#include "support/jvm.h"
+
+// The library's entry points, as libquellix.so exports them.
+extern "C" {
+void Java_org_quellix_lib_QuellixRenderer_nativeInit(JNIEnv*, jobject, jint, jint);
+void Java_org_quellix_lib_QuellixRenderer_nativeRender(JNIEnv*, jobject);
+void Java_org_quellix_lib_QuellixRenderer_nativeOnPause(JNIEnv*, jobject);
+void Java_org_quellix_lib_QuellixRenderer_nativeOnResume(JNIEnv*, jobject);
+void Java_org_quellix_lib_QuellixRenderer_nativeTouchesBegin(JNIEnv*, jobject, jint, jfloat, jfloat);
+void Java_org_quellix_lib_QuellixRenderer_nativeTouchesEnd(JNIEnv*, jobject, jint, jfloat, jfloat);
+void Java_org_quellix_lib_QuellixRenderer_nativeTouchesMove(JNIEnv*, jobject, jintArray, jfloatArray, jfloatArray);
+void Java_org_quellix_lib_QuellixRenderer_nativeTouchesCancel(JNIEnv*, jobject, jintArray, jfloatArray, jfloatArray);
+jboolean Java_org_quellix_lib_QuellixRenderer_nativeKeyDown(JNIEnv*, jobject, jint);
+void Java_org_quellix_lib_QuellixAccelerometer_onSensorChanged(JNIEnv*, jobject, jfloat, jfloat, jfloat, jlong);
+void Java_org_quellix_lib_QuellixHelper_nativeSetApkPath(JNIEnv*, jobject, jstring);
+void Java_org_quellix_lib_QuellixHelper_nativeSetExternalAssetPath(JNIEnv*, jobject, jstring);
+void Java_org_quellix_lib_QuellixHelper_nativeSetEditTextDialogResult(JNIEnv*, jobject, jbyteArray);
+void Java_org_quellix_lib_QuellixHelper_nativeReceiveMemoryWarning(JNIEnv*, jobject);
+}
+
+namespace quellix {
+namespace {
+
+#define QX_NATIVE(CLASS, NAME, SIGNATURE)                                   \
+    JNINativeMethod {                                                       \
+        const_cast<char*>(#NAME), const_cast<char*>(SIGNATURE),             \
+            reinterpret_cast<void*>(&Java_org_quellix_lib_##CLASS##_##NAME) \
+    }
+
+/// The test program holds the library itself, so the VM is told where each native method is.
+void registerNatives(JNIEnv* env) {
+    static bool registered = false;
+    if (registered) return;
+    const JNINativeMethod renderer[] = {
+        QX_NATIVE(QuellixRenderer, nativeInit, "(II)V"),
+        QX_NATIVE(QuellixRenderer, nativeRender, "()V"),
+        QX_NATIVE(QuellixRenderer, nativeOnPause, "()V"),
+        QX_NATIVE(QuellixRenderer, nativeOnResume, "()V"),
+        QX_NATIVE(QuellixRenderer, nativeTouchesBegin, "(IFF)V"),
+        QX_NATIVE(QuellixRenderer, nativeTouchesEnd, "(IFF)V"),
+        QX_NATIVE(QuellixRenderer, nativeTouchesMove, "([I[F[F)V"),
+        QX_NATIVE(QuellixRenderer, nativeTouchesCancel, "([I[F[F)V"),
+        QX_NATIVE(QuellixRenderer, nativeKeyDown, "(I)Z"),
+    };
+    const JNINativeMethod helper[] = {
+        QX_NATIVE(QuellixHelper, nativeSetApkPath, "(Ljava/lang/String;)V"),
+        QX_NATIVE(QuellixHelper, nativeSetExternalAssetPath, "(Ljava/lang/String;)V"),
+        QX_NATIVE(QuellixHelper, nativeSetEditTextDialogResult, "([B)V"),
+        QX_NATIVE(QuellixHelper, nativeReceiveMemoryWarning, "()V"),
+    };
+    const JNINativeMethod accelerometer[] = {
+        QX_NATIVE(QuellixAccelerometer, onSensorChanged, "(FFFJ)V"),
+    };
+    const auto add = [&](const char* name, const JNINativeMethod* methods, jint count) {
+        jclass type = env->FindClass(name);
+        ASSERT_NE(type, nullptr) << name;
+        ASSERT_EQ(env->RegisterNatives(type, methods, count), JNI_OK) << name;
+        env->DeleteLocalRef(type);
+    };
+    add("org/quellix/lib/QuellixRenderer", renderer, std::size(renderer));
+    add("org/quellix/lib/QuellixHelper", helper, std::size(helper));
+    add("org/quellix/lib/QuellixAccelerometer", accelerometer, std::size(accelerometer));
+    registered = true;
+}
+
+#undef QX_NATIVE
+
+}  // namespace
+
+namespace {
+
+/// Fails the test when the Java call threw, and clears the exception.
+void expectNoException(JNIEnv* env) {
+    if (!env->ExceptionCheck()) return;
+    env->ExceptionDescribe();
+    env->ExceptionClear();
+    ADD_FAILURE() << "the Java call threw";
+}
+
+}  // namespace
+
+EngineHost::EngineHost(int width, int height)
+    : m_env(testJvm()), m_gl(width, height), m_width(width), m_height(height) {
+    registerNatives(m_env);
+    m_renderer = static_cast<jclass>(m_env->NewGlobalRef(m_env->FindClass("org/quellix/lib/QuellixRenderer")));
+}
+
+void EngineHost::init() {
+    m_env->CallStaticVoidMethod(m_renderer, m_env->GetStaticMethodID(m_renderer, "nativeInit", "(II)V"), m_width,
+                                m_height);
+    expectNoException(m_env);
+}
+
+void EngineHost::frame(int milliseconds) {
+    m_clock.advanceMilliseconds(milliseconds);
+    m_env->CallStaticVoidMethod(m_renderer, m_env->GetStaticMethodID(m_renderer, "nativeRender", "()V"));
+    expectNoException(m_env);
+}
+
+void EngineHost::touchBegin(int id, float x, float y) {
+    m_env->CallStaticVoidMethod(m_renderer, m_env->GetStaticMethodID(m_renderer, "nativeTouchesBegin", "(IFF)V"), id, x,
+                                y);
+    expectNoException(m_env);
+}
+
+void EngineHost::touchEnd(int id, float x, float y) {
+    m_env->CallStaticVoidMethod(m_renderer, m_env->GetStaticMethodID(m_renderer, "nativeTouchesEnd", "(IFF)V"), id, x,
+                                y);
+    expectNoException(m_env);
+}
+
+void EngineHost::touchArrays(const char* method, int id, float x, float y) {
+    jintArray ids = m_env->NewIntArray(1);
+    jfloatArray xs = m_env->NewFloatArray(1);
+    jfloatArray ys = m_env->NewFloatArray(1);
+    m_env->SetIntArrayRegion(ids, 0, 1, &id);
+    m_env->SetFloatArrayRegion(xs, 0, 1, &x);
+    m_env->SetFloatArrayRegion(ys, 0, 1, &y);
+    m_env->CallStaticVoidMethod(m_renderer, m_env->GetStaticMethodID(m_renderer, method, "([I[F[F)V"), ids, xs, ys);
+    expectNoException(m_env);
+    m_env->DeleteLocalRef(ids);
+    m_env->DeleteLocalRef(xs);
+    m_env->DeleteLocalRef(ys);
+}
+
+void EngineHost::touchMove(int id, float x, float y) { touchArrays("nativeTouchesMove", id, x, y); }
+
+void EngineHost::touchCancel(int id, float x, float y) { touchArrays("nativeTouchesCancel", id, x, y); }
+
+bool EngineHost::keyDown(int keyCode) {
+    const bool handled =
+        m_env->CallStaticBooleanMethod(m_renderer, m_env->GetStaticMethodID(m_renderer, "nativeKeyDown", "(I)Z"),
+                                       keyCode) == JNI_TRUE;
+    expectNoException(m_env);
+    return handled;
+}
+
+void EngineHost::pause() {
+    m_env->CallStaticVoidMethod(m_renderer, m_env->GetStaticMethodID(m_renderer, "nativeOnPause", "()V"));
+    expectNoException(m_env);
+}
+
+void EngineHost::resume() {
+    m_env->CallStaticVoidMethod(m_renderer, m_env->GetStaticMethodID(m_renderer, "nativeOnResume", "()V"));
+    expectNoException(m_env);
+}
+
+bool EngineHost::callStaticBoolean(const char* className, const char* method, const char* signature) {
+    jclass type = m_env->FindClass(className);
+    const jmethodID id = type ? m_env->GetStaticMethodID(type, method, signature) : nullptr;
+    const bool answer = id && m_env->CallStaticBooleanMethod(type, id) == JNI_TRUE;
+    expectNoException(m_env);
+    if (type) m_env->DeleteLocalRef(type);
+    return answer;
+}
+
+}  // namespace quellix

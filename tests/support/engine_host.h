@@ -1,0 +1,69 @@
+#pragma once
+
+#include <jni.h>
+
+#include <cstdint>
+
+#include "support/gl_context.h"
+#include "support/manual_clock.h"
+
+namespace quellix {
+
+/// The library as the device drives it: a Java VM with the host's classes, whose native methods are the
+/// library's entry points, an off-screen ES 2.0 surface, and a clock that moves only between frames. Every call
+/// goes through Java, as the host's renderer makes it.
+class EngineHost {
+public:
+    EngineHost(int width = 960, int height = 640);
+    EngineHost(const EngineHost&) = delete;
+    EngineHost& operator=(const EngineHost&) = delete;
+
+    JNIEnv* env() const { return m_env; }
+    GlContext& gl() { return m_gl; }
+    ManualClock& clock() { return m_clock; }
+
+    /// The surface is created.
+    void init();
+    /// One render call, `milliseconds` after the previous one.
+    void frame(int milliseconds = 16);
+    void touchBegin(int id, float x, float y);
+    void touchMove(int id, float x, float y);
+    void touchEnd(int id, float x, float y);
+    void touchCancel(int id, float x, float y);
+    bool keyDown(int keyCode);
+    void pause();
+    void resume();
+
+    /// Calls a static void method of a host class with the JNI arguments; false when it threw.
+    template <class... Args>
+    bool callStatic(const char* className, const char* method, const char* signature, Args... args);
+    bool callStaticBoolean(const char* className, const char* method, const char* signature);
+
+private:
+    jclass renderer() const { return m_renderer; }
+    void touchArrays(const char* method, int id, float x, float y);
+
+    JNIEnv* m_env;
+    GlContext m_gl;
+    ManualClock m_clock;
+    int m_width;
+    int m_height;
+    jclass m_renderer;
+};
+
+template <class... Args>
+bool EngineHost::callStatic(const char* className, const char* method, const char* signature, Args... args) {
+    jclass type = m_env->FindClass(className);
+    if (!type) return false;
+    const jmethodID id = m_env->GetStaticMethodID(type, method, signature);
+    if (id) m_env->CallStaticVoidMethod(type, id, args...);
+    m_env->DeleteLocalRef(type);
+    const bool threw = m_env->ExceptionCheck();
+    if (threw) {
+        m_env->ExceptionDescribe();
+        m_env->ExceptionClear();
+    }
+    return id && !threw;
+}
+
+}  // namespace quellix
