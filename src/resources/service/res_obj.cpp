@@ -24,7 +24,7 @@ void myResObj::myPrepareResAsync() {
     if (m_load_state != kNotLoaded || (m_res_state != kOrdinary && m_res_state != kAnimationRequest)) return;
     m_load_state = kLoading;
     m_request_id = myResService::sharedResService()->myRequestAsyncLoad(m_name.c_str(), new ResLoadCallback(this),
-                                                                         m_priority, RRT_LOCAL_FIRST, 0, "");
+                                                                        m_priority, RRT_LOCAL_FIRST, 0, "");
 }
 
 void myResObj::SyncLoad() {
@@ -63,19 +63,11 @@ void myResObj::Unload() {
     for (const auto& [id, listener] : listeners) listener->Free();
 
     switch (m_load_state) {
-    case kNotLoaded:
-        return;
-    case kLoading:
-        myResService::sharedResService()->AbortAsyncLoad(m_request_id);
-        break;
-    case kPresenting:
-        AbortPresentImpl();
-        break;
-    case kLoaded:
-        Depresent(true);
-        break;
-    default:
-        break;
+    case kNotLoaded: return;
+    case kLoading: myResService::sharedResService()->AbortAsyncLoad(m_request_id); break;
+    case kPresenting: AbortPresentImpl(); break;
+    case kLoaded: Depresent(true); break;
+    default: break;
     }
     if (m_org_res_stream) {
         CCLog(kLogDebug, "delete m_org_res_stream  %s  %d   ", m_name.c_str(),
@@ -150,7 +142,9 @@ void myResObj::my_OnAsyncPrepareFinish(unsigned long long, ResLoadInfo& info) {
 
 void myResObj::release(bool from_manager) {
     const int count = static_cast<int>(retainCount());
-    if (!from_manager && m_held_references == 1 && count <= 1) {
+    // Once the manager has let go, its references are no longer counted.
+    const int held = m_manager ? m_held_references : 0;
+    if (!from_manager && held == 1 && count <= 1) {
         logFailedAssertion("0", ("ResObj::release error " + m_name).c_str());
         OnRefCountZero(false);
         return;
@@ -158,7 +152,7 @@ void myResObj::release(bool from_manager) {
     const uint32_t left = m_uReference.fetch_sub(1, std::memory_order_acq_rel) - 1;
     if (left == 0) {
         delete this;
-    } else if (static_cast<int>(left) <= m_held_references) {
+    } else if (static_cast<int>(left) <= held) {
         OnRefCountZero(false);
     }
 }

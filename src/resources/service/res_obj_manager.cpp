@@ -165,14 +165,11 @@ void myResObjManager::runDelayedCalls() {
 void myResObjManager::releaseNow(myResObj* object) {
     switch (object->GetResState()) {
     case myResObj::kOrdinary:
-    case myResObj::kAnimationRequest:
-        object->Unload();
-        break;
+    case myResObj::kAnimationRequest: object->Unload(); break;
     case myResObj::kEmbedded:
         if (object->IsOk()) object->Depresent(false);
         break;
-    default:
-        break;
+    default: break;
     }
     Remove(object->GetHandle());
 }

@@ -49,8 +49,8 @@ public:
 
     /// Finds or creates the object and hands it out through `out`; the listener is told when its load has ended,
     /// never during this call. Returns the id that `CancelAsyncLoad` takes.
-    unsigned myAsyncLoad(const std::string& name, myResObj::Listner* listener, myResObj** out,
-                         unsigned short priority, unsigned int word, bool flag);
+    unsigned myAsyncLoad(const std::string& name, myResObj::Listner* listener, myResObj** out, unsigned short priority,
+                         unsigned int word, bool flag);
     myResObj* SyncLoad(const std::string& name);
     /// Frees the request's listener; the object keeps loading for the others.
     void CancelAsyncLoad(const std::string& name, unsigned id);

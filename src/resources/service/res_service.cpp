@@ -318,13 +318,14 @@ void myResService::myDecommpressFile(ResLoadInfo& record) {
 
     unsigned char* plain = nullptr;
     unsigned plainLength = 0;
-    const unsigned hint = record.length > kLargeDeflatedLength ? static_cast<unsigned>(record.length) * 30
-                                                               : ZipUtils::kDefaultHint;
+    const unsigned hint =
+        record.length > kLargeDeflatedLength ? static_cast<unsigned>(record.length) * 30 : ZipUtils::kDefaultHint;
     const int status = ZipUtils::ccInflateMemoryWithHint(record.data, static_cast<unsigned>(record.length), &plain,
                                                          &plainLength, hint);
     myMemTool::FreeResLoadInfo(record);
     ResLoadInfo inflated = record;
-    if (status != 0 || plainLength > INT32_MAX || !myMemTool::MallocResLoadInfo(inflated, static_cast<int>(plainLength))) {
+    if (status != 0 || plainLength > INT32_MAX ||
+        !myMemTool::MallocResLoadInfo(inflated, static_cast<int>(plainLength))) {
         std::free(plain);
         record.result = RLR_LOAD_FAIL;
         record.data = nullptr;

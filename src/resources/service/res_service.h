@@ -82,8 +82,8 @@ public:
                                           ResRequestType type, ResHttpRetryType retry, std::string md5);
     /// A plain request. Every call makes a load of its own. `type` below 0 chooses 3 when `save` is set, else 1.
     unsigned long long AsyncHttpRequest(const HttpRequestInfo& info, IResourceLoadListner* listener, bool save,
-                                        const char* save_path, bool body_flag, ResHttpRetryType retry,
-                                        std::string md5, int type);
+                                        const char* save_path, bool body_flag, ResHttpRetryType retry, std::string md5,
+                                        int type);
     /// The listener will not be told, but still freed; the load goes on.
     void AbortAsyncLoad(unsigned long long id);
     /// Delivers finished records for up to 8 ms, then samples the download speed.

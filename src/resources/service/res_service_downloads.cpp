@@ -182,8 +182,7 @@ void myResService::httpLoop(unsigned) {
 
         const bool success = myExcuteHttpResRequest(record, *requester);
         if (delayed) {
-            CCLog(kLogInfo,
-                  "ExcuteHttpResRequest_in_delay [%s]  result [%d]   retry_type[%d]   cur_retry_count[%d]",
+            CCLog(kLogInfo, "ExcuteHttpResRequest_in_delay [%s]  result [%d]   retry_type[%d]   cur_retry_count[%d]",
                   record.pathInfo.path.data(), success, record.http.retryLimit, record.http.retryCount);
         }
         if (!success && record.http.retryCount < record.http.retryLimit) {
@@ -204,9 +203,7 @@ bool myResService::myExcuteHttpResRequest(ResLoadInfo& record, IHttpRequester& r
     bool done = false;
     switch (record.requestType) {
     case RRT_LOCAL_FIRST:
-    case RRT_VERSIONED:
-        done = runPackRequest(record, requester, now);
-        break;
+    case RRT_VERSIONED: done = runPackRequest(record, requester, now); break;
     case RRT_HTTP:
     case RRT_HTTP_VERSIONED:
     case RRT_HTTP_SEND_ONLY: {
@@ -228,9 +225,7 @@ bool myResService::myExcuteHttpResRequest(ResLoadInfo& record, IHttpRequester& r
         }
         break;
     }
-    default:
-        record.result = RLR_LOAD_FAIL;
-        break;
+    default: record.result = RLR_LOAD_FAIL; break;
     }
 
     if (done) {
@@ -340,7 +335,8 @@ myResService::Download myResService::SendHttpResRequest(ResLoadInfo& record, IHt
             setting.query[pairs] = {record.http.names[pairs].data(), record.http.values[pairs].data()};
         }
         if (record.requestType == RRT_HTTP_VERSIONED) {
-            const int64_t version = record.pathInfo.version != 0 ? record.pathInfo.version : CCTime::curTimeSecond() / 300;
+            const int64_t version =
+                record.pathInfo.version != 0 ? record.pathInfo.version : CCTime::curTimeSecond() / 300;
             versionText = std::to_string(version);
             setting.query[0] = {"v1", versionText.c_str()};
             pairs = std::max<size_t>(pairs, 1);
@@ -382,11 +378,13 @@ myResService::Download myResService::SendHttpResRequest(ResLoadInfo& record, IHt
         MD52String(&computed, digest);
         const std::string_view expected = textOf(record.pathInfo.md5);
         // Case-sensitive: stored lists hold upper-case digits.
-        const bool matches = expected == computed || (length == 0 && (expected == kEmptyDigest || expected == kZeroDigest));
+        const bool matches =
+            expected == computed || (length == 0 && (expected == kEmptyDigest || expected == kZeroDigest));
         if (!matches) {
             const std::string need(expected);
-            CCLog(kLogInfo, "ResService::SendHttpResRequest [%s] [%s] MD5 Different, need[%s], download[%s] | visit[%s]",
-                  path, versionText.c_str(), need.c_str(), computed.c_str(), requester.GetIpStr());
+            CCLog(kLogInfo,
+                  "ResService::SendHttpResRequest [%s] [%s] MD5 Different, need[%s], download[%s] | visit[%s]", path,
+                  versionText.c_str(), need.c_str(), computed.c_str(), requester.GetIpStr());
             LogError("ResService::SendHttpResRequest [%s] [%s] MD5 Different, need[%s], download[%s] | visit[%s(%s)]",
                      path, versionText.c_str(), need.c_str(), computed.c_str(), requester.GetHost(),
                      requester.GetIpStr());
