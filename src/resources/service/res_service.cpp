@@ -84,8 +84,8 @@ int myResService::Stop() {
         queue->entries.clear();
     }
     for (size_t i = m_delivered; i < m_delivering.size(); ++i) myMemTool::FreeResLoadInfo(m_delivering[i]);
-    m_delivering.clear();
-    m_delivered = 0;
+    m_delivered = m_delivering.size();
+    if (!m_in_delivery) m_delivering.clear();
     for (ResLoadInfo& record : m_done) myMemTool::FreeResLoadInfo(record);
     m_done.clear();
     return 1;
@@ -237,39 +237,43 @@ void myResService::localLoadLoop() {
         return m_stop || !m_local_queue.entries.empty();
     };
     while (!m_stop) {
-        uint64_t key = 0;
-        ResLoadInfo record;
+        // Records are large: each moves between the queues as its node, not as a copy.
+        std::multimap<uint64_t, ResLoadInfo>::node_type node;
         {
             std::scoped_lock lock(m_local_queue.mutex);
-            if (!m_local_queue.entries.empty()) {
-                const auto first = m_local_queue.entries.begin();
-                key = first->first;
-                record = first->second;
-                m_local_queue.entries.erase(first);
-            }
+            if (!m_local_queue.entries.empty()) node = m_local_queue.entries.extract(m_local_queue.entries.begin());
         }
-        if (key == 0) {
+        if (!node) {
             m_local_queue.event.Wait(kLocalWaitMs, ready);
             continue;
         }
 
+        ResLoadInfo& record = node.mapped();
         const char* path = record.pathInfo.path.data();
+        bool toHttp = false;
         if (record.requestType == RRT_LOCAL_FIRST) {
             if (ExcuteSimpleResRequest(record)) {
                 finish(record);
             } else if (m_http_running) {
                 CCLog(kLogInfo, "m_out_local_res_request_map insert [%d] path[%s] ", record.requestType, path);
                 record.http.retryLimit = kLocalFallbackRetries;
-                push(m_out_local_res_request_map, key, record);
+                toHttp = true;
             } else {
                 CCLog(kLogInfo, "res_load_info->request_type[%d] path[%s]  Error", record.requestType, path);
                 finish(record);
             }
         } else if (m_http_running) {
-            push(m_out_local_res_request_map, key, record);
+            toHttp = true;
         } else {
             CCLog(kLogInfo, "res_load_info->request_type[%d] path[%s]  Error", record.requestType, path);
             finish(record);
+        }
+        if (toHttp) {
+            {
+                std::scoped_lock lock(m_out_local_res_request_map.mutex);
+                m_out_local_res_request_map.entries.insert(std::move(node));
+            }
+            m_out_local_res_request_map.event.Signal();
         }
     }
 }
@@ -350,12 +354,13 @@ void myResService::update(float) {
         m_delivered = 0;
     }
     const myTimer started;
+    m_in_delivery = true;
     while (m_delivered < m_delivering.size() && !m_stopped) {
         if (started.getMicroseconds() > kDeliveryBudgetUs) break;
-        // Taken out of the vector first: a listener may make new requests, or stop the service.
-        ResLoadInfo record = m_delivering[m_delivered++];
-        deliver(record);
+        // A listener may stop the service: `Stop` then leaves the vector to this loop.
+        deliver(m_delivering[m_delivered++]);
     }
+    m_in_delivery = false;
     if (m_counting) sampleSpeed();
 }
 

@@ -213,6 +213,7 @@ private:
     std::map<unsigned long long, ResCallbackInfo*> m_callbacks;
     std::vector<ResLoadInfo> m_delivering;
     size_t m_delivered = 0;
+    bool m_in_delivery = false;
     unsigned long long m_handle_counter = 0;
     int m_http_request_counter = 0;
     std::map<std::string, LoadingFileInfo> m_diff_sources;

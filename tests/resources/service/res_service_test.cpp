@@ -137,6 +137,18 @@ TEST_F(LocalLoads, StopFreesWaitingListenersWithoutTellingThem) {
     EXPECT_EQ(journal.freed, (std::map<std::string, int>{{"done", 1}, {"finished", 1}, {"queued", 1}}));
 }
 
+TEST_F(LocalLoads, AListenerMayStopTheService) {
+    for (const char* name : {"a", "b", "c"}) directory.write(std::string("game/ui/") + name, name);
+    request("stopper", "/ui/a", RRT_LOCAL_FIRST, 0xFF, 0, "",
+            [&](unsigned long long, ResLoadInfo&) { service->Stop(); });
+    request("b", "/ui/b", RRT_LOCAL_FIRST, 0x01);
+    request("c", "/ui/c", RRT_LOCAL_FIRST, 0x01);
+    ASSERT_TRUE(deliverUntil([&] { return journal.freed.contains("stopper"); }));
+    service->update(0);
+    EXPECT_EQ(journal.deliveries.size(), 1u);
+    EXPECT_EQ(journal.freed, (std::map<std::string, int>{{"stopper", 1}, {"b", 1}, {"c", 1}}));
+}
+
 TEST(ErrorLog, KeepsTwentyDifferentMessagesAndHandsEachOutOnce) {
     LogConfig::g_http_log = 1;
     myResService::SetDeviceIdSource([] { return std::string("device-7"); });
