@@ -83,10 +83,10 @@ int myResService::Stop() {
         for (auto& [key, record] : queue->entries) myMemTool::FreeResLoadInfo(record);
         queue->entries.clear();
     }
-    for (size_t i = m_delivered; i < m_delivering.size(); ++i) myMemTool::FreeResLoadInfo(m_delivering[i]);
+    for (size_t i = m_delivered; i < m_delivering.size(); ++i) myMemTool::FreeResLoadInfo(m_delivering[i].mapped());
     m_delivered = m_delivering.size();
     if (!m_in_delivery) m_delivering.clear();
-    for (ResLoadInfo& record : m_done) myMemTool::FreeResLoadInfo(record);
+    for (RecordNode& node : m_done) myMemTool::FreeResLoadInfo(node.mapped());
     m_done.clear();
     return 1;
 }
@@ -215,20 +215,25 @@ void myResService::push(RecordQueue& queue, uint64_t key, const ResLoadInfo& rec
     queue.event.Signal();
 }
 
-bool myResService::takeFirst(RecordQueue& queue, ResLoadInfo& record) {
+void myResService::push(RecordQueue& queue, RecordNode node) {
+    {
+        std::scoped_lock lock(queue.mutex);
+        queue.entries.insert(std::move(node));
+    }
+    queue.event.Signal();
+}
+
+myResService::RecordNode myResService::takeFirst(RecordQueue& queue) {
     std::scoped_lock lock(queue.mutex);
-    if (queue.entries.empty()) return false;
-    const auto first = queue.entries.begin();
-    record = first->second;
-    queue.entries.erase(first);
-    return true;
+    return queue.entries.empty() ? RecordNode() : queue.entries.extract(queue.entries.begin());
 }
 
 void myResService::queueLocal(const ResLoadInfo& record, uint64_t key) { push(m_local_queue, key, record); }
 
-void myResService::finish(const ResLoadInfo& record) {
+void myResService::finish(RecordNode node) {
     std::scoped_lock lock(m_done_mutex);
-    m_done.push_back(record);
+    m_done.push_back(std::move(node));
+    m_done_count = m_done.size();
 }
 
 void myResService::localLoadLoop() {
@@ -237,12 +242,7 @@ void myResService::localLoadLoop() {
         return m_stop || !m_local_queue.entries.empty();
     };
     while (!m_stop) {
-        // Records are large: each moves between the queues as its node, not as a copy.
-        std::multimap<uint64_t, ResLoadInfo>::node_type node;
-        {
-            std::scoped_lock lock(m_local_queue.mutex);
-            if (!m_local_queue.entries.empty()) node = m_local_queue.entries.extract(m_local_queue.entries.begin());
-        }
+        RecordNode node = takeFirst(m_local_queue);
         if (!node) {
             m_local_queue.event.Wait(kLocalWaitMs, ready);
             continue;
@@ -253,28 +253,22 @@ void myResService::localLoadLoop() {
         bool toHttp = false;
         if (record.requestType == RRT_LOCAL_FIRST) {
             if (ExcuteSimpleResRequest(record)) {
-                finish(record);
+                finish(std::move(node));
             } else if (m_http_running) {
                 CCLog(kLogInfo, "m_out_local_res_request_map insert [%d] path[%s] ", record.requestType, path);
                 record.http.retryLimit = kLocalFallbackRetries;
                 toHttp = true;
             } else {
                 CCLog(kLogInfo, "res_load_info->request_type[%d] path[%s]  Error", record.requestType, path);
-                finish(record);
+                finish(std::move(node));
             }
         } else if (m_http_running) {
             toHttp = true;
         } else {
             CCLog(kLogInfo, "res_load_info->request_type[%d] path[%s]  Error", record.requestType, path);
-            finish(record);
+            finish(std::move(node));
         }
-        if (toHttp) {
-            {
-                std::scoped_lock lock(m_out_local_res_request_map.mutex);
-                m_out_local_res_request_map.entries.insert(std::move(node));
-            }
-            m_out_local_res_request_map.event.Signal();
-        }
+        if (toHttp) push(m_out_local_res_request_map, std::move(node));
     }
 }
 
@@ -347,18 +341,19 @@ void myResService::update(float) {
     fetchDeviceId();
     sendPendingReports();
 
-    if (m_delivered >= m_delivering.size()) {
+    if (m_delivered >= m_delivering.size() && m_done_count > 0) {
         m_delivering.clear();
         std::scoped_lock lock(m_done_mutex);
         m_delivering.swap(m_done);
+        m_done_count = 0;
         m_delivered = 0;
     }
-    const myTimer started;
+    const int64_t started = wallClockMicroseconds();
     m_in_delivery = true;
     while (m_delivered < m_delivering.size() && !m_stopped) {
-        if (started.getMicroseconds() > kDeliveryBudgetUs) break;
+        if (wallClockMicroseconds() - started > kDeliveryBudgetUs) break;
         // A listener may stop the service: `Stop` then leaves the vector to this loop.
-        deliver(m_delivering[m_delivered++]);
+        deliver(m_delivering[m_delivered++].mapped());
     }
     m_in_delivery = false;
     if (m_counting) sampleSpeed();

@@ -169,11 +169,14 @@ private:
         /// Kept; a saved download goes under the game root at its path.
         std::string savePath;
     };
+    using RecordMap = std::multimap<uint64_t, ResLoadInfo>;
+    /// A record with its key. Records are large: they move between the queues as nodes, never as copies.
+    using RecordNode = RecordMap::node_type;
     /// Records by queue key, smallest first; equal keys in insertion order.
     struct RecordQueue {
         Mutex mutex;
         Event event;
-        std::multimap<uint64_t, ResLoadInfo> entries;
+        RecordMap entries;
     };
     struct Roots {
         std::string game, remote, backup, temp;
@@ -186,8 +189,10 @@ private:
     unsigned long long addCallback(ResRequest& request, IResourceLoadListner* listener);
     void queueLocal(const ResLoadInfo& record, uint64_t key);
     static void push(RecordQueue& queue, uint64_t key, const ResLoadInfo& record);
-    static bool takeFirst(RecordQueue& queue, ResLoadInfo& record);
-    void finish(const ResLoadInfo& record);
+    static void push(RecordQueue& queue, RecordNode node);
+    /// Empty when the queue is.
+    static RecordNode takeFirst(RecordQueue& queue);
+    void finish(RecordNode node);
     void deliver(ResLoadInfo& record);
     void freeListeners(ResRequest& request);
 
@@ -211,7 +216,7 @@ private:
     // GL thread only.
     std::map<PathHashInfo, std::unique_ptr<ResRequest>> m_pending;
     std::map<unsigned long long, ResCallbackInfo*> m_callbacks;
-    std::vector<ResLoadInfo> m_delivering;
+    std::vector<RecordNode> m_delivering;
     size_t m_delivered = 0;
     bool m_in_delivery = false;
     unsigned long long m_handle_counter = 0;
@@ -226,7 +231,9 @@ private:
     /// By due time on the engine clock.
     RecordQueue m_retry_queue;
     Mutex m_done_mutex;
-    std::vector<ResLoadInfo> m_done;
+    std::vector<RecordNode> m_done;
+    /// Lets a frame with nothing finished skip the lock.
+    std::atomic<size_t> m_done_count = 0;
 
     mutable Mutex m_roots_mutex;
     Roots m_roots;

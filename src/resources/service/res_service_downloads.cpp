@@ -164,22 +164,21 @@ void myResService::httpLoop(unsigned) {
         }
         const uint64_t bound = static_cast<uint64_t>(now) + (idle ? kIdleRetryLeadMs : 0);
 
-        ResLoadInfo record;
-        bool delayed = false;
+        RecordNode node;
         {
             std::scoped_lock lock(m_retry_queue.mutex);
             const auto first = m_retry_queue.entries.begin();
-            if (first != m_retry_queue.entries.end() && first->first < bound) {
-                record = first->second;
-                m_retry_queue.entries.erase(first);
-                delayed = true;
-            }
+            if (first != m_retry_queue.entries.end() && first->first < bound)
+                node = m_retry_queue.entries.extract(first);
         }
-        if (!delayed && !takeFirst(m_out_local_res_request_map, record)) {
+        const bool delayed = !node.empty();
+        if (!delayed) node = takeFirst(m_out_local_res_request_map);
+        if (!node) {
             m_out_local_res_request_map.event.Wait(kHttpWaitMs, ready);
             continue;
         }
 
+        ResLoadInfo& record = node.mapped();
         const bool success = myExcuteHttpResRequest(record, *requester);
         if (delayed) {
             CCLog(kLogInfo, "ExcuteHttpResRequest_in_delay [%s]  result [%d]   retry_type[%d]   cur_retry_count[%d]",
@@ -189,9 +188,10 @@ void myResService::httpLoop(unsigned) {
             ++record.http.retryCount;
             CCLog(kLogInfo, "ExcuteHttpResRequest  iRetHttpReslut %d  %s  cur_retry_count %d ", 0,
                   record.pathInfo.path.data(), record.http.retryCount);
-            push(m_retry_queue, static_cast<uint64_t>(m_engine_time.load()) + kRetryDelayMs, record);
+            node.key() = static_cast<uint64_t>(m_engine_time.load()) + kRetryDelayMs;
+            push(m_retry_queue, std::move(node));
         } else {
-            finish(record);
+            finish(std::move(node));
         }
     }
     IHttpRequester::Dettory(requester);

@@ -32,8 +32,12 @@ ErrorLog& errorLog() {
     return log;
 }
 
-/// Set while this thread records an error: a failure met while recording it (in the pack database) records nothing.
-thread_local bool t_recording = false;
+/// Set while the calling thread records an error: a failure met while recording it (in the pack database) records
+/// nothing.
+TLSKey& recording() {
+    static TLSKey key;
+    return key;
+}
 
 void copyText(auto& field, std::string_view text) {
     const size_t length = std::min(text.size(), field.size() - 1);
@@ -201,8 +205,8 @@ void myResService::fetchDeviceId() {
 }
 
 void myResService::LogError(const char* format, ...) {
-    if (!LogConfig::g_http_log || t_recording) return;
-    t_recording = true;
+    if (!LogConfig::g_http_log || recording().GetKey()) return;
+    recording().SetKey(&recording());
     const int version = currentLocalVersion();
 
     std::array<char, kErrorMessageLength> message{};
@@ -222,7 +226,7 @@ void myResService::LogError(const char* format, ...) {
             log.entries.emplace(std::move(key), std::to_string(version) + " " + log.deviceId + " " + message.data());
         }
     }
-    t_recording = false;
+    recording().SetKey(nullptr);
 }
 
 std::string myResService::GetErrorLog() {
