@@ -145,7 +145,13 @@ sqlite3* mySqlite3Tool::OpenOrCreateDb(const std::string& path) {
     if (myPathTool::IsFileExsit(path)) handle = EnsureDbStatus(open(path, kOpenFlags), path);
     // A database that was set aside is replaced at once: the pack needs its tables.
     if (!handle && !myPathTool::IsFileExsit(path)) handle = create(path);
-    if (handle) ExcuteQueryNoResult(handle, "PRAGMA synchronous = NORMAL; ");
+    if (handle) {
+        ExcuteQueryNoResult(handle, "PRAGMA synchronous = NORMAL; ");
+        // Reads go through a mapping of the file rather than a copy per page; a 32-bit process keeps its address
+        // space. A mapping that fails leaves SQLite reading as before.
+        ExcuteQueryNoResult(handle,
+                            sizeof(void*) == 8 ? "PRAGMA mmap_size = 134217728;" : "PRAGMA mmap_size = 33554432;");
+    }
     return handle;
 }
 
