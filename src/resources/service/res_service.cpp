@@ -38,9 +38,9 @@ myResService* myResService::sharedResService() {
 
 myResService::myResService(int) {
     myPathTool::InitCryptTable();
-    if (!checkThat(g_sharedResService == nullptr, "g_sharedResService == 0",
-                   "ResService:Attempted to allocate a second instance of a singleton.")) {
-    }
+    // A second instance is a mistake, but it takes the place of the first.
+    checkThat(g_sharedResService == nullptr, "g_sharedResService == 0",
+              "ResService:Attempted to allocate a second instance of a singleton.");
     g_sharedResService = this;
     mySqlite3Tool::SetErrorRecorder([](const std::string& text) { LogError("%s", text.c_str()); });
 }

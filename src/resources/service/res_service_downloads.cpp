@@ -99,7 +99,6 @@ int myResService::StartHttpThread(unsigned n) {
 
 int myResService::StopHttpThread() {
     m_http_running = false;
-    for (size_t i = 0; i < m_http_threads.size(); ++i) m_out_local_res_request_map.event.Signal();
     m_out_local_res_request_map.event.SignalAll();
     for (const auto& thread : m_http_threads) thread->Join();
     m_http_threads.clear();
