@@ -7,6 +7,7 @@
 #include "resources/service/res_service.h"
 #include "sample_formats.h"
 #include "service_fixture.h"
+#include "support/manual_clock.h"
 
 namespace quellix {
 namespace {
@@ -180,6 +181,47 @@ TEST_F(ServiceTest, PlainRequestsGoToTheirFileInTheUrlsDirectory) {
                           1;
     EXPECT_TRUE(sameSlot) << "the version query changes every five minutes";
     EXPECT_EQ(journal.freedTotal(), 3);
+}
+
+TEST_F(ServiceTest, ATimeOutIsTriedAgainAtOnceBeforeItCountsAsAFailedAttempt) {
+    LoopbackHttpServer server([](ServerConnection& connection) {
+        while (const auto request = connection.readRequest()) {
+            if (connection.number() == 0) return connection.waitForClose();  // silent until the client gives up
+            connection.send("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nlater");
+        }
+    });
+    service->StartHttpThread(1);
+    HttpRequestInfo info = plainRequest(server.url("/api/"), "slow.php");
+    info.timeout = 500;
+    service->AsyncHttpRequest(info, new RecordingListener(journal, "slow"), false, nullptr, false, 0, "", -1);
+    ASSERT_TRUE(deliverCount(1));
+    EXPECT_EQ(journal.deliveries[0].result, RLR_LOAD_SUC) << "no delayed retry was allowed";
+    EXPECT_EQ(journal.deliveries[0].bytes, "later");
+    EXPECT_EQ(server.connections(), 2);
+}
+
+TEST(DownloadSpeed, IsSampledOnceASecondAndKeptWhenTheWorkersStop) {
+    ManualClock clock;
+    setResourceEngineClock([] { return 0u; });
+    const Ref<myResService> service = makeRef<myResService>(1);
+    service->StartHttpThread(0);
+    service->update(0);
+    for (const int bytes : {2'000, 3'000}) {
+        myResService::SimpleFileHttpReqCtrlFun(service.get(), bytes, -1);
+        clock.advanceMilliseconds(999);
+        service->update(0);  // not yet a second since the last sample
+        clock.advanceMilliseconds(1);
+        service->update(0);
+    }
+    // Rates of 2 and 3 bytes a millisecond, over five samples.
+    EXPECT_DOUBLE_EQ(service->GetCurDownSpeed(), 1.0);
+    EXPECT_DOUBLE_EQ(service->GetAvgDownSpeed(), 2.5);
+    service->StopHttpThread();
+    clock.advanceMilliseconds(5'000);
+    service->update(0);
+    EXPECT_DOUBLE_EQ(service->GetCurDownSpeed(), 1.0);
+    service->Stop();
+    setResourceEngineClock(nullptr);
 }
 
 TEST_F(ServiceTest, ASavedDownloadStaysInsideTheGameRoot) {
