@@ -1,8 +1,11 @@
 #include "shell/composition.h"
 
 #include "foundation/log/log.h"
+#include "quellix/base/director.h"
+#include "quellix/base/scheduler.h"
 #include "quellix/platform/android/java_call.h"
 #include "quellix/platform/application.h"
+#include "resources/service/res_service.h"
 #include "shell/app_delegate.h"
 #include "shell/lua/lua_engine.h"
 #include "shell/network/net_manager.h"
@@ -28,10 +31,33 @@ constexpr LuaModuleOpener kLuaModules[] = {
     tolua_performance_open, tolua_user_default_open, tolua_math_open,  tolua_tCookie_open, luaopen_net_manager,
 };
 
+/// The long-lived services that the director starts in its `init` and schedules before every game target, in this
+/// order, and releases at its destruction.
+DirectorServices directorServices() {
+    static Ref<myResService> resources;
+    DirectorServices services;
+    services.start = [](myCCDirector& director) {
+        resources = Ref<myResService>::adopt(new myResService(1));
+        resources->Start();
+        director.getScheduler()->scheduleUpdateForTarget(resources, myCCScheduler::kPrioritySystem, false);
+    };
+    services.stop = [] {
+        if (!resources) return;
+        resources->Stop();
+        resources = nullptr;
+    };
+    return services;
+}
+
 }  // namespace
 
 void composeSubsystems() {
     myCCLuaEngine::setModuleOpeners(kLuaModules);
+    myCCLuaEngine::setResourceRootSource([] {
+        const CCApplication* application = CCApplication::sharedApplication();
+        return application ? application->getResourceRootPath() : std::string();
+    });
+    myCCDirector::setServices(directorServices());
     setMessageBoxHook(showDialogJNI);
     CCApplication::setFactory([] { return new myAppDelegate; });
 }
