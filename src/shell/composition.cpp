@@ -8,6 +8,10 @@ extern int tolua_clock_open(lua_State* L);
 extern int tolua_digests_open(lua_State* L);
 extern int tolua_text_open(lua_State* L);
 extern int tolua_math_open(lua_State* L);
+extern int tolua_state_open(lua_State* L);
+extern int tolua_timer_open(lua_State* L);
+extern int tolua_UtilExtension_open(lua_State* L);
+extern int tolua_HttpExtension_open(lua_State* L);
 
 namespace quellix {
 namespace {
@@ -16,6 +20,7 @@ namespace {
 /// package, and the shell's own packages after it.
 constexpr LuaModuleOpener kLuaModules[] = {
     tolua_geometry_open, tolua_clock_open, tolua_digests_open, tolua_text_open, tolua_math_open,
+    tolua_state_open,    tolua_timer_open, tolua_UtilExtension_open, tolua_HttpExtension_open,
 };
 
 }  // namespace

@@ -1,0 +1,84 @@
+// The XmlNode methods that answer with a table, which the generated bindings cannot express.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "shell/lua/binding.h"
+#include "shell/xml/xml_root.h"
+
+int tolua_xml_open(lua_State* L);
+
+namespace quellix {
+namespace {
+
+/// The handle at index 1; a Lua error for anything else or for a dead one.
+XmlNode* selfNode(lua_State* L, const char* function) {
+    tolua_Error error;
+    if (!tolua_isusertype(L, 1, "XmlNode", 0, &error)) {
+        tolua_error(L, function, &error);
+        return nullptr;
+    }
+    return static_cast<XmlNode*>(boundObjectAt(L, 1, "XmlNode"));
+}
+
+int getAllAttribute(lua_State* L) {
+    XmlNode* node = selfNode(L, "#ferror in function 'GetAllAttribute'.");
+    std::map<std::string, std::string> attributes;
+    node->GetAllAttribute(attributes);
+    lua_createtable(L, 0, static_cast<int>(attributes.size()));
+    for (const auto& [name, value] : attributes) {
+        lua_pushlstring(L, value.data(), value.size());
+        lua_setfield(L, -2, name.c_str());
+    }
+    return 1;
+}
+
+int getChildTagList(lua_State* L) {
+    XmlNode* node = selfNode(L, "#ferror in function 'GetChildTagList'.");
+    std::vector<std::string> tags;
+    node->GetChildTagList(tags);
+    lua_createtable(L, static_cast<int>(tags.size()), 0);
+    for (size_t i = 0; i < tags.size(); ++i) {
+        lua_pushlstring(L, tags[i].data(), tags[i].size());
+        lua_rawseti(L, -2, static_cast<int>(i + 1));
+    }
+    return 1;
+}
+
+int getNodes(lua_State* L) {
+    XmlNode* node = selfNode(L, "#ferror in function 'GetNodes'.");
+    tolua_Error error;
+    if (!tolua_isstring(L, 2, 0, &error)) {
+        tolua_error(L, "#ferror in function 'GetNodes'.", &error);
+        return 0;
+    }
+    std::vector<XmlNode*> nodes;
+    node->GetNodes(lua_tostring(L, 2), nodes);
+    lua_createtable(L, static_cast<int>(nodes.size()), 0);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        pushBoundObject(L, nodes[i], "XmlNode");
+        lua_rawseti(L, -2, static_cast<int>(i + 1));
+    }
+    return 1;
+}
+
+}  // namespace
+}  // namespace quellix
+
+/// Registers XmlRoot, XmlNode, BaseSysUtil and PerformanceModule.
+int tolua_UtilExtension_open(lua_State* L) {
+    tolua_xml_open(L);
+    luaL_getmetatable(L, "XmlNode");
+    const luaL_Reg methods[] = {
+        {"GetAllAttribute", quellix::getAllAttribute},
+        {"GetChildTagList", quellix::getChildTagList},
+        {"GetNodes", quellix::getNodes},
+    };
+    for (const luaL_Reg& method : methods) {
+        lua_pushcfunction(L, method.func);
+        lua_setfield(L, -2, method.name);
+    }
+    lua_pop(L, 1);
+    return 1;
+}
