@@ -1,5 +1,8 @@
 #include "shell/composition.h"
 
+#include "extensions/network/http_manager.h"
+#include "shell/http/script_http.h"
+#include "shell/lua/error_report.h"
 #include "shell/lua/lua_engine.h"
 
 // Each level's script bindings, generated from the .pkg files beside its classes.
@@ -23,8 +26,14 @@ constexpr LuaModuleOpener kLuaModules[] = {
     tolua_state_open,    tolua_timer_open, tolua_UtilExtension_open, tolua_HttpExtension_open,
 };
 
+HttpErrorLogUploader g_errorLogUploader;
+
 }  // namespace
 
-void composeSubsystems() { myCCLuaEngine::setModuleOpeners(kLuaModules); }
+void composeSubsystems() {
+    myCCLuaEngine::setModuleOpeners(kLuaModules);
+    setErrorLogUploader(&g_errorLogUploader);
+    myHttpManager::setSdkVersionSource(androidSdkVersion);
+}
 
 }  // namespace quellix
