@@ -83,7 +83,8 @@ void myTimerQuest::Update(double now) {
     const uint32_t stops = m_stops;
     for (auto& item : due) {
         const bool finished = item->Run();
-        if (m_stops != stops) return;  // `Stop` from a handler drops the rest, the running item included
+        // `Stop` or `delete` from a handler drops the rest, the running item included.
+        if (m_stops != stops || isSingleReference()) return;
         if (finished) {
             m_liveIds.erase(item->id);
         } else {

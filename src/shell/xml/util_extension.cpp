@@ -76,8 +76,10 @@ int tolua_UtilExtension_open(lua_State* L) {
         {"GetNodes", quellix::getNodes},
     };
     for (const luaL_Reg& method : methods) {
+        // The class table answers assignments itself; a raw set adds the method.
+        lua_pushstring(L, method.name);
         lua_pushcfunction(L, method.func);
-        lua_setfield(L, -2, method.name);
+        lua_rawset(L, -3);
     }
     lua_pop(L, 1);
     return 1;
