@@ -51,7 +51,9 @@ std::string resolveDownloadDirectory(const std::string& directory) {
     return myPathTool::CombinePath(CCFileUtils::sharedFileUtils()->getWritablePath(), directory);
 }
 
-std::string cachePath() { return g_cachePath.empty() ? CCFileUtils::sharedFileUtils()->getWritablePath() : g_cachePath; }
+std::string cachePath() {
+    return g_cachePath.empty() ? CCFileUtils::sharedFileUtils()->getWritablePath() : g_cachePath;
+}
 
 /// The request's header lines as libcurl's list; freed with it.
 struct HeaderList {

@@ -16,7 +16,7 @@ std::string androidSdkVersion() {
     if (!engine || engine->getScriptType() != ScriptType::Lua) return "";
     char version[kSdkVersionCapacity] = {};
     if (static_cast<myCCLuaEngine*>(engine)->getLuaVariable("sss>s", "PlatformTable", "common", "android_sdk_version",
-                                                              version, kSdkVersionCapacity) != 0) {
+                                                            version, kSdkVersionCapacity) != 0) {
         return "";
     }
     return version;

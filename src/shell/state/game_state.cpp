@@ -136,8 +136,7 @@ void myGameState::run(Callback callback, float dt) {
         if (callback == Callback::Update) m_listener->OnUpdate(this, dt);
         if (callback == Callback::Exit) m_listener->OnExit(this);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

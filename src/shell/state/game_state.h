@@ -52,7 +52,9 @@ public:
     void RemoveOutStateName(const char* name) { m_nextNames.erase(name ? name : ""); }
 
     void SetActionFlag(int flags) { m_actionFlags = flags; }
-    void SetSingleActionFlag(int bits, bool on) { m_actionFlags = on ? (m_actionFlags | bits) : (m_actionFlags & ~bits); }
+    void SetSingleActionFlag(int bits, bool on) {
+        m_actionFlags = on ? (m_actionFlags | bits) : (m_actionFlags & ~bits);
+    }
     /// A compose state answers for its current sub-state, as do the lock and re-entry.
     int GetActionFlag() const;
     void SetIsStateLock(bool locked) { m_locked = locked; }

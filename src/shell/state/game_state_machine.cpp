@@ -69,8 +69,7 @@ myGameState* myGameStateMachine::createState(uint16_t id, const std::string& nam
     return state;
 }
 
-myGameState* myGameStateMachine::createNamed(const char* name, const char* sinkName, int kind,
-                                             const char* parentName) {
+myGameState* myGameStateMachine::createNamed(const char* name, const char* sinkName, int kind, const char* parentName) {
     if (m_freeStateIds.empty()) return nullptr;
     const uint16_t parentId = parentName ? GetStateIdFromName(parentName) : kNoState;
     return createState(*m_freeStateIds.begin(), name ? name : "", GetSinkIdFromName(sinkName), kind, parentId);

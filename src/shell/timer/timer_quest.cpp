@@ -41,7 +41,7 @@ bool TimerQuestItem::Run() {
 myTimerQuest::~myTimerQuest() { Stop(); }
 
 uint32_t myTimerQuest::add(LUA_FUNCTION handler, double firstWait, double interval, double end, bool endless,
-                              int times) {
+                           int times) {
     auto item = std::make_unique<TimerQuestItem>();
     item->id = ++m_lastId;
     item->handler.reset(handler);

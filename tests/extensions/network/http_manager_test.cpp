@@ -1,5 +1,6 @@
-#include "extensions/network/http_client.h"
 #include "extensions/network/http_manager.h"
+
+#include "extensions/network/http_client.h"
 #include "http_fixture.h"
 #include "quellix/platform/file_utils.h"
 #include "shell/lua/lua_fixture.h"

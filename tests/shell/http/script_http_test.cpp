@@ -1,10 +1,10 @@
 #include "shell/http/script_http.h"
 
+#include "../../extensions/network/http_fixture.h"
 #include "extensions/network/http_client.h"
 #include "foundation/log/log.h"
 #include "shell/lua/lua_fixture.h"
 #include "support/loopback_http_server.h"
-#include "../../extensions/network/http_fixture.h"
 
 namespace quellix {
 namespace {

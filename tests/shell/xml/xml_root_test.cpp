@@ -1,6 +1,8 @@
-#include "../lua/lua_fixture.h"
-#include "foundation/object/ref.h"
 #include "shell/xml/xml_root.h"
+
+#include "../lua/lua_fixture.h"
+#include "foundation/object/autorelease_pool.h"
+#include "foundation/object/ref.h"
 #include "support/temp_directory.h"
 
 namespace quellix {
@@ -62,6 +64,7 @@ TEST_F(LuaTest, AnXmlHandleOutlivingItsRootAnswersNothing) {
 }
 
 TEST(XmlRoot, EveryQueryMakesAHandleOfItsOwn) {
+    CCPoolManager::sharedPoolManager()->push();
     Ref<XmlRoot> root = Ref<XmlRoot>::adopt(new XmlRoot("<a><b/></a>", true));
     Ref<XmlNode> first = root->GetRootNode();
     Ref<XmlNode> second = root->GetRootNode();
@@ -74,6 +77,8 @@ TEST(XmlRoot, EveryQueryMakesAHandleOfItsOwn) {
     first = nullptr;
     root = nullptr;
     EXPECT_EQ(second->GetText(), nullptr);
+    second = nullptr;
+    CCPoolManager::sharedPoolManager()->pop();
 }
 
 }  // namespace
