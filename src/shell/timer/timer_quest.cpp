@@ -25,8 +25,8 @@ bool TimerQuestItem::Run() {
     if (!owner->IsLive(id)) return true;
     myCCLuaEngine* engine = luaEngine();
     if (!engine) return true;
-    engine->cleanStack();
     // A handler that cannot be called ends the quest; one that raises goes on, as the engine reports the error.
+    // The call leaves the stack as it found it, so a binding that runs this update keeps its own values.
     if (!engine->pushFunction(handler.id())) return true;
     lua_pop(engine->getLuaState(), 1);
     if (engine->executeFunctionByHandler(handler.id(), 0) != 0) return true;

@@ -1,5 +1,6 @@
 // The XmlNode methods that answer with a table, which the generated bindings cannot express.
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,18 +13,21 @@ int tolua_xml_open(lua_State* L);
 namespace quellix {
 namespace {
 
-/// The handle at index 1; a Lua error for anything else or for a dead one.
-XmlNode* selfNode(lua_State* L, const char* function) {
+/// The handle at index 1; a Lua error for anything else, for nil or for a dead one.
+XmlNode* selfNode(lua_State* L, const char* method) {
     tolua_Error error;
     if (!tolua_isusertype(L, 1, "XmlNode", 0, &error)) {
-        tolua_error(L, function, &error);
-        return nullptr;
+        char message[64];
+        snprintf(message, sizeof message, "#ferror in function '%s'.", method);
+        tolua_error(L, message, &error);
     }
-    return static_cast<XmlNode*>(boundObjectAt(L, 1, "XmlNode"));
+    auto* node = static_cast<XmlNode*>(boundObjectAt(L, 1, "XmlNode"));
+    if (!node) luaL_error(L, "invalid 'self' in function '%s'", method);
+    return node;
 }
 
 int getAllAttribute(lua_State* L) {
-    XmlNode* node = selfNode(L, "#ferror in function 'GetAllAttribute'.");
+    XmlNode* node = selfNode(L, "GetAllAttribute");
     std::map<std::string, std::string> attributes;
     node->GetAllAttribute(attributes);
     lua_createtable(L, 0, static_cast<int>(attributes.size()));
@@ -35,7 +39,7 @@ int getAllAttribute(lua_State* L) {
 }
 
 int getChildTagList(lua_State* L) {
-    XmlNode* node = selfNode(L, "#ferror in function 'GetChildTagList'.");
+    XmlNode* node = selfNode(L, "GetChildTagList");
     std::vector<std::string> tags;
     node->GetChildTagList(tags);
     lua_createtable(L, static_cast<int>(tags.size()), 0);
@@ -47,11 +51,10 @@ int getChildTagList(lua_State* L) {
 }
 
 int getNodes(lua_State* L) {
-    XmlNode* node = selfNode(L, "#ferror in function 'GetNodes'.");
+    XmlNode* node = selfNode(L, "GetNodes");
     tolua_Error error;
     if (!tolua_isstring(L, 2, 0, &error)) {
         tolua_error(L, "#ferror in function 'GetNodes'.", &error);
-        return 0;
     }
     std::vector<XmlNode*> nodes;
     node->GetNodes(lua_tostring(L, 2), nodes);

@@ -61,6 +61,7 @@ TEST_F(LuaTest, AnXmlHandleOutlivingItsRootAnswersNothing) {
         assert(next(node:GetAllAttribute()) == nil and #node:GetNodes('b') == 0 and #node:GetChildTagList() == 0)
     )");
     EXPECT_THAT(errorOf("XmlNode.GetNodes(5, 'b')"), HasSubstr("GetNodes"));
+    EXPECT_THAT(errorOf("XmlNode.GetChildTagList(nil)"), HasSubstr("GetChildTagList"));
 }
 
 TEST(XmlRoot, EveryQueryMakesAHandleOfItsOwn) {
