@@ -85,5 +85,12 @@ int tolua_UtilExtension_open(lua_State* L) {
         lua_rawset(L, -3);
     }
     lua_pop(L, 1);
+    // A root that a script makes with `new` belongs to Lua's collector, as one made by calling the class does.
+    luaL_getmetatable(L, "XmlRoot");
+    lua_pushstring(L, "new");
+    lua_pushstring(L, "new_local");
+    lua_rawget(L, -3);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
     return 1;
 }

@@ -51,7 +51,7 @@ TEST_F(LuaTest, ScriptsReadXmlDocuments) {
 
 TEST_F(LuaTest, AnXmlHandleOutlivingItsRootAnswersNothing) {
     run(R"(
-        local root = XmlRoot:new_local('<a x="1">t<b/></a>', true)
+        local root = XmlRoot:new('<a x="1">t<b/></a>', true)
         node = root:GetRootNode()
         child = node:GetSingleNode('b')
         root = nil
