@@ -253,7 +253,8 @@ void myCCHttpClient::deliver(CCHttpResponse* response) {
     if (request->m_target && request->m_selector) {
         CCLog(5, "[HTTP_TRACE] dispatchResponseCallbacks: selector mode url %s", url.c_str());
         Ref<CCObject> target = request->m_target;
-        (target.get()->*request->m_selector)(this, response);
+        const myCCHttpRequest::SEL_HttpResponse selector = request->m_selector;
+        (target.get()->*selector)(this, response);
     } else if (request->m_luaHandler != 0) {
         CCLog(5, "[HTTP_TRACE] dispatchResponseCallbacks: lua callback mode url %s", url.c_str());
         if (CCScriptEngineProtocol* engine = scriptEngine()) {

@@ -9,7 +9,7 @@ using testing::HasSubstr;
 constexpr const char* kMachine = R"(
     trace = {}
     nop = function() end
-    m = GameStateMachine:new()
+    m = GameStateMachine()
     assert(m:CreateSink(0))
     function watch(state)
         local name = state:GetName()
