@@ -2,6 +2,7 @@
 
     python3 -m quellix_formats version-list OUT '{"names": true, "entries": [{"path": "/ui/a.png", "version": 3}]}'
     python3 -m quellix_formats pack-database OUT '{"kind": "sqlite", "files": [{"path": "/a", "version": 1, "content": "x"}]}'
+    python3 -m quellix_formats script-pack OUT '{"files": [{"path": "scripts/main.lua", "content": "return 1"}]}'
 """
 
 import argparse
@@ -9,18 +10,23 @@ import json
 import sys
 
 from .pack_database import SCHEMA_VERSION, write_pack_database
+from .script_pack import PACK_KEY, write_script_pack
 from .version_list import write_version_list
 
 
 def main(arguments):
     parser = argparse.ArgumentParser(prog="quellix_formats")
-    parser.add_argument("format", choices=["version-list", "pack-database"])
+    parser.add_argument("format", choices=["version-list", "pack-database", "script-pack"])
     parser.add_argument("output")
     parser.add_argument("description", help="the file's contents as JSON")
     options = parser.parse_args(arguments)
     description = json.loads(options.description)
     if options.format == "version-list":
         write_version_list(options.output, description.get("entries", []), description.get("names", True))
+    elif options.format == "script-pack":
+        broken = {name: description[name] for name in ("magic", "version", "entry_count", "index_plain_size")
+                  if name in description}
+        write_script_pack(options.output, description.get("files", []), description.get("key", PACK_KEY), **broken)
     else:
         write_pack_database(options.output, description.get("files", []), description.get("kind", "sqlite"),
                             description.get("schema", SCHEMA_VERSION))

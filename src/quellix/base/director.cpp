@@ -7,6 +7,7 @@
 #include "foundation/object/autorelease_pool.h"
 #include "quellix/actions/action_manager.h"
 #include "quellix/base/scheduler.h"
+#include "quellix/renderer/renderer.h"
 #include "quellix/scene/scene.h"
 
 namespace quellix {
@@ -36,6 +37,7 @@ bool myCCDirector::init() {
     m_bRunAsRobot = false;
     m_bBatchNodeEnabled = true;
     m_nPixelPickMode = 1;
+    m_pRenderer = std::make_unique<myRenderer>();
     CCPoolManager::sharedPoolManager()->push();
     return true;
 }
@@ -47,6 +49,7 @@ myCCDirector::~myCCDirector() {
     m_pScheduler = nullptr;
     m_pActionManager = nullptr;
     if (g_sharedDirector == this) g_sharedDirector = nullptr;
+    m_pRenderer.reset();
 }
 
 void myCCDirector::setScheduler(myCCScheduler* scheduler) {
@@ -56,6 +59,8 @@ void myCCDirector::setScheduler(myCCScheduler* scheduler) {
 void myCCDirector::setActionManager(myCCActionManager* manager) {
     if (manager != m_pActionManager) m_pActionManager = manager;
 }
+
+void myCCDirector::addCommand(RenderCommand* command) { m_pRenderer->addCommand(command); }
 
 void myCCDirector::setNotificationNode(myCCNode* node) {
     // Retains the new node before it releases the old one, which may be the same.

@@ -14,6 +14,8 @@ class myCCActionManager;
 class myCCNode;
 class myCCScene;
 class myCCScheduler;
+class myRenderer;
+class RenderCommand;
 
 /// Asked to set up the projection when the director's projection is the custom one.
 class CCDirectorDelegate {
@@ -41,6 +43,11 @@ public:
     virtual void setScheduler(myCCScheduler* scheduler);
     virtual myCCActionManager* getActionManager() { return m_pActionManager; }
     virtual void setActionManager(myCCActionManager* manager);
+
+    /// Executes the commands that the visit queues; the director's own.
+    myRenderer* getRenderer() const { return m_pRenderer.get(); }
+    /// Queues a render command for this frame.
+    void addCommand(RenderCommand* command);
 
     myCCScene* getRunningScene() const { return m_pRunningScene.get(); }
     myCCNode* getNotificationNode() const { return m_pNotificationNode.get(); }
@@ -92,6 +99,7 @@ protected:
     Ref<myCCActionManager> m_pActionManager;
     Ref<myCCScene> m_pRunningScene;
     Ref<myCCNode> m_pNotificationNode;
+    std::unique_ptr<myRenderer> m_pRenderer;
     uint32_t m_uTotalFrames = 0;
     int m_eProjection = kCCDirectorProjection2D;
     CCDirectorDelegate* m_pProjectionDelegate = nullptr;  // not owned

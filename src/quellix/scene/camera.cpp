@@ -4,6 +4,7 @@
 
 #include "foundation/math/matrix_stack.h"
 #include "foundation/text/format.h"
+#include "quellix/base/director.h"
 #include "quellix/scene/node.h"
 
 namespace quellix {
@@ -115,6 +116,14 @@ void myCCCamera::locate() {
     kmGLMatrixMode(KM_GL_MODELVIEW);
     kmGLLoadIdentity();
     kmGLMultMatrix(m_lookupMatrix);
+}
+
+Ref<myCCCamera> createScreenCamera() {
+    Ref<myCCCamera> camera = makeRef<myCCCamera>();
+    camera->setUpXYZ(0, 1, 0);
+    camera->setEyeXYZ(0, 0, myCCDirector::sharedDirector()->getZEye());
+    camera->setCenterXYZ(0, 0, 0);
+    return camera;
 }
 
 }  // namespace quellix

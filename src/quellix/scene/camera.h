@@ -5,6 +5,7 @@
 #include "foundation/geometry/geometry.h"
 #include "foundation/math/matrix.h"
 #include "foundation/object/object.h"
+#include "foundation/object/ref.h"
 
 namespace quellix {
 
@@ -56,5 +57,9 @@ private:
     float m_fZoom = 1;
     CCPoint m_obOffset;
 };
+
+/// A camera on the z axis at the director's eye distance, looking at the origin with y up: the screen as the
+/// two-dimensional projection shows it.
+Ref<myCCCamera> createScreenCamera();
 
 }  // namespace quellix

@@ -7,6 +7,7 @@
 
 #include "foundation/geometry/affine_transform.h"
 #include "foundation/geometry/geometry.h"
+#include "foundation/geometry/vertex.h"
 #include "foundation/math/matrix.h"
 #include "foundation/object/containers.h"
 #include "foundation/object/create.h"
@@ -27,6 +28,13 @@ class myCCCamera;
 class myCCScheduler;
 
 constexpr int kCCNodeTagInvalid = -1;
+
+/// What picking reads of a node drawn from one texture, to test the texel under the pick point.
+struct TexelPick {
+    float textureWidth = 0, textureHeight = 0;  // in pixels
+    ccV3F_C4B_T2F_Quad quad;                    // as drawn, before the node's transform
+    bool flippedX = false;
+};
 
 // Node events that the scripts receive, after enter (0) and exit (1).
 constexpr NodeEvent kCCNodeOnEnterTransitionDidFinish{2};
@@ -217,6 +225,10 @@ public:
     void setPickInfo(int info) { m_nPickInfo = info; }
     int getPickType() const { return m_nPickType; }
     void setPickType(int type) { m_nPickType = type; }
+    /// A node drawn from a texture (a sprite) fills `pick` and answers true; then `hitTestTexel` decides.
+    virtual bool getTexelPick(TexelPick* /*pick*/) { return false; }
+    /// Whether the texture is solid at the pixel, counted from its top left.
+    virtual bool hitTestTexel(int /*px*/, int /*py*/) { return true; }
     bool isUseDynamicZOrder() const { return m_bUseDynamicZOrder; }
     void setUseDynamicZOrder(bool use) { m_bUseDynamicZOrder = use; }
 

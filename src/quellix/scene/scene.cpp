@@ -16,8 +16,7 @@ bool myCCScene::init() {
 
 void myCCScene::visit() {
     myCCNode::visit();
-    m_nPriorityCounter = INT_MAX;
-    m_bPriorityDirty = false;
+    resetPriorityNumbering();
 }
 
 }  // namespace quellix

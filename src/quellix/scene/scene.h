@@ -25,6 +25,13 @@ public:
 
     void visit() override;
 
+protected:
+    /// The next renumbering starts again from the top.
+    void resetPriorityNumbering() {
+        m_nPriorityCounter = INT_MAX;
+        m_bPriorityDirty = false;
+    }
+
 private:
     bool m_bPriorityDirty = true;
     int m_nPriorityCounter = INT_MAX;

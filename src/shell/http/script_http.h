@@ -6,7 +6,7 @@
 
 namespace quellix {
 
-/// `PlatformTable.common.android_sdk_version` of the configuration scripts, at most 63 bytes; "" when unset.
+/// The configured `android_sdk_version`, which every request that a script sends carries.
 std::string androidSdkVersion();
 
 /// Sends the Lua engine's error texts to the collector through the scripts' HTTP client.

@@ -20,6 +20,7 @@ namespace quellix {
 namespace {
 
 std::vector<LuaModuleOpener> g_moduleOpeners;
+ResourceRootSource g_resourceRoot = nullptr;
 
 constexpr size_t kLogLineCapacity = 4096;
 
@@ -101,6 +102,10 @@ void myCCLuaEngine::setModuleOpeners(std::span<const LuaModuleOpener> openers) {
     g_moduleOpeners.assign(openers.begin(), openers.end());
 }
 
+void myCCLuaEngine::setResourceRootSource(ResourceRootSource source) { g_resourceRoot = source; }
+
+std::string myCCLuaEngine::resourceRootPath() { return g_resourceRoot ? g_resourceRoot() : std::string(); }
+
 myCCLuaEngine* myCCLuaEngine::create() {
     auto* engine = new myCCLuaEngine;
     engine->init();
@@ -130,6 +135,7 @@ int myCCLuaEngine::init() {
     luaopen_bit_custom(m_state);
     lua_settop(m_state, 0);
     m_profile.Init(m_state);
+    m_cookies.Init(m_state);
     return 1;
 }
 
@@ -665,6 +671,49 @@ void myCCLuaEngine::PushMemberInTableHandle(int tableId, const char* name) {
 void myCCLuaEngine::RemoveTableHandle(int tableId) {
     if (m_state) toluafix_remove_table_by_refid(m_state, tableId);
 }
+
+int myCCLuaEngine::FirstLoader(const std::string& path) {
+    if (!m_state) return -1;
+    AddLuaPath(path);
+    for (const std::string& searched : m_searchPaths) addSearchPath(searched);
+    if (!m_packLoader.Init(this, m_state, path)) {
+        CCLog(kLogInfo, "CCLuaEngine::FirstLoader Lua Init Fail");
+        return -1;
+    }
+    if (!m_packLoader.Start()) {
+        CCLog(kLogInfo, "CCLuaEngine::FirstLoader Lua Start Fail");
+        return -1;
+    }
+    m_mainModule = "main";
+    m_reloadModule = "reload";
+    m_toolModule = "systool/systool";
+    return 0;
+}
+
+int myCCLuaEngine::ReLoader(const std::string& path) { return m_state ? m_packLoader.Init(this, m_state, path) : 0; }
+
+void myCCLuaEngine::LoadConfigFile() {
+    addSearchPath(resourceRootPath() + "/");
+    for (const char* name : {"scriptspak/engineconfig", "platform/platform", "scriptspak/device", "scriptspak/cn"}) {
+        CallFunctionDirectly("require", "s", name);
+    }
+}
+
+int myCCLuaEngine::CreateCookie(const char* name, const char* directory) {
+    return m_state ? m_cookies.CreateCookie(name, directory) : 0;
+}
+
+bool myCCLuaEngine::WriteCookie(const char* name, const char* keyPath, const char* directory) {
+    return m_state && m_cookies.WriteCookie(name, keyPath, directory);
+}
+
+void myCCLuaEngine::WriteAllCookie(const char* directory) {
+    if (m_state) m_cookies.WriteCookieAll(directory);
+}
+
+void myCCLuaEngine::SetCookiePath(const char* path) { m_cookies.SetCookiePath(path); }
+
+std::string myCCLuaEngine::GetCookiePath() const { return m_cookies.GetCookiePath(); }
 
 void myCCLuaEngine::AddLuaPath(const std::string& path) { m_searchPaths.insert(path); }
 

@@ -10,6 +10,8 @@
 
 #include "foundation/system/clock.h"
 #include "quellix/script/script_engine.h"
+#include "shell/lua/cookie_handler.h"
+#include "shell/lua/encrypt_lua_loader.h"
 #include "shell/lua/lua_profile.h"
 #include "shell/lua/lua_value.h"
 
@@ -17,6 +19,8 @@ namespace quellix {
 
 /// Opens one level's script bindings in a new state.
 using LuaModuleOpener = int (*)(lua_State*);
+/// The application's resource root path, under which the configuration scripts and the script packs lie.
+using ResourceRootSource = std::string (*)();
 
 /// Owns the one Lua state of the game and is the only way in which native code calls into it. GL thread only.
 ///
@@ -25,6 +29,9 @@ class myCCLuaEngine : public CCScriptEngineProtocol {
 public:
     /// The bindings that `init` opens, in order; composition.cpp gives them.
     static void setModuleOpeners(std::span<const LuaModuleOpener> openers);
+    /// composition.cpp gives the application's; without one the root is empty.
+    static void setResourceRootSource(ResourceRootSource source);
+    static std::string resourceRootPath();
 
     static myCCLuaEngine* create();
     /// Created on first use.
@@ -96,6 +103,24 @@ public:
     void PushMemberInTableHandle(int tableId, const char* name);
     void RemoveTableHandle(int tableId);
 
+    /// Adds the search paths and installs the pack loader, then names the main, reload and tool modules; 0, or -1
+    /// when the packs cannot be read.
+    int FirstLoader(const std::string& path);
+    /// Reads the packs again, so that replaced packs are seen; the pack loader's result.
+    int ReLoader(const std::string& path);
+    /// Requires the configuration scripts under the resource root, which define the configuration tables.
+    void LoadConfigFile();
+    const std::string& mainModule() const { return m_mainModule; }
+    const std::string& reloadModule() const { return m_reloadModule; }
+    const std::string& toolModule() const { return m_toolModule; }
+
+    // The cookie store's operations; a null directory means the cookie directory.
+    int CreateCookie(const char* name, const char* directory);
+    bool WriteCookie(const char* name, const char* keyPath, const char* directory);
+    void WriteAllCookie(const char* directory);
+    void SetCookiePath(const char* path);
+    std::string GetCookiePath() const;
+
     void AddLuaPath(const std::string& path) override;
     void addSearchPath(const std::string& path);
     /// Inserts the loader at position 2 of `package.loaders`.
@@ -121,6 +146,8 @@ private:
     lua_State* m_state = nullptr;
     /// Saved tops, innermost last: the pairs nest.
     std::vector<int> m_savedTops;
+    myCookieHandler m_cookies;
+    myEncryptLuaLoader m_packLoader;
     std::string m_mainModule;
     std::string m_reloadModule;
     std::string m_toolModule;

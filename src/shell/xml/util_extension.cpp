@@ -69,7 +69,7 @@ int getNodes(lua_State* L) {
 }  // namespace
 }  // namespace quellix
 
-/// Registers XmlRoot, XmlNode, BaseSysUtil and PerformanceModule.
+/// Registers XmlRoot, XmlNode and BaseSysUtil; the performance module's class has a package of its own.
 int tolua_UtilExtension_open(lua_State* L) {
     tolua_xml_open(L);
     luaL_getmetatable(L, "XmlNode");

@@ -13,11 +13,10 @@ using testing::HasSubstr;
 using testing::Not;
 using testing::StartsWith;
 
-TEST_F(LuaTest, TheSdkVersionComesFromThePlatformTable) {
-    EXPECT_EQ(androidSdkVersion(), "");
-    run("PlatformTable = { common = { android_sdk_version = '2.0.3' } }");
-    EXPECT_EQ(androidSdkVersion(), "2.0.3");
-    run("PlatformTable.common.android_sdk_version = string.rep('v', 80)");
+TEST_F(LuaTest, TheSdkVersionComesFromThePlatformConfiguration) {
+    // The configuration reads the default engine's tables once.
+    myCCLuaEngine::defaultEngine()->executeString(
+        "PlatformTable = { common = { android_sdk_version = string.rep('v', 80) } }");
     EXPECT_EQ(androidSdkVersion(), std::string(63, 'v'));
 }
 

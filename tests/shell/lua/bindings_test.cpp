@@ -4,7 +4,10 @@
 #include "foundation/object/autorelease_pool.h"
 #include "foundation/object/ref.h"
 #include "lua_fixture.h"
+#include "quellix/platform/file_utils.h"
+#include "quellix/platform/user_default.h"
 #include "shell/lua/toluafix.h"
+#include "support/temp_directory.h"
 
 int tolua_signal_open(lua_State* L);
 
@@ -17,6 +20,8 @@ TEST_F(LuaTest, ScriptsUseTheFoundationsBindings) {
     run(R"(
         local p = ccp(1, 2)
         assert(tolua.type(p) == 'CCPoint' and p.x == 1 and p.y == 2)
+        assert(p:getID() > 0 and p:retainCount() == 1 and p:isSingleReference() and p:isEqual(p))
+        assert(addr(p) > 0 and addr(p) ~= addr(ccp(1, 2)))
         assert(p:add(CCPointMake(2, 3)):equals(CCPoint(3, 5)))
         local r = CCRectMake(0, 0, 10, -4)
         assert(r.size.height == 0 and r:getMaxX() == 10 and r:containsPoint(ccp(10, 0)))
@@ -34,6 +39,30 @@ TEST_F(LuaTest, ScriptsUseTheFoundationsBindings) {
         assert(tolua.type(q) == 'kmQuaternion')
         collectgarbage()
     )");
+}
+
+TEST_F(LuaTest, ScriptsKeepSettingsAndReadTheQualityLevel) {
+    TempDirectory directory;
+    CCFileUtils::sharedFileUtils()->setWritablePath(directory.path());
+    run(R"(
+        local settings = CCUserDefault:sharedUserDefault()
+        settings:setIntegerForKey('level', 7)
+        settings:setStringForKey('name', 'a & b')
+        settings:flush()
+        assert(settings:getIntegerForKey('level') == 7 and settings:getBoolForKey('level') == false)
+        assert(settings:getStringForKey('missing') == '' and settings:getFloatForKey('missing') == 0)
+        CCUserDefault:purgeSharedUserDefault()
+        assert(CCUserDefault:sharedUserDefault():getStringForKey('name') == 'a & b')
+        assert(CCUserDefault:getXMLFilePath():sub(-15) == 'UserDefault.xml')
+
+        assert(GetClientSCLevel() == SC_HIGH and SC_LOW == 1 and SC_VERY_LOW == 2)
+        StopSCLevel() ResumeSCLevel() IgnoreSCLevelFTS() ResetSCLevel()
+        local performance = PerformanceModule:sharePerformance()
+        performance:StartSimpleTimer('load')
+        assert(performance:StopSimpleTimer('load') >= 0 and performance:StopSimpleTimer('load') == -1)
+    )");
+    myCCUserDefault::purgeSharedUserDefault();
+    EXPECT_THAT(directory.read("UserDefault.xml").value_or(""), HasSubstr("<name>a &amp; b</name>"));
 }
 
 TEST_F(LuaTest, AScriptsMistakeIsALuaErrorNeverACrash) {

@@ -13,7 +13,7 @@ LuaTest::LuaTest() {
     setErrorLogUploader(&uploader);
     LogConfig::g_http_log = 1;
     LogConfig::g_error_http_url = "http://127.0.0.1/error";
-    engine = myCCLuaEngine::create();
+    engine = myCCLuaEngine::defaultEngine();
     myCCScriptEngineManager::sharedManager()->setScriptEngine(std::unique_ptr<CCScriptEngineProtocol>(engine));
     L = engine->getLuaState();
 }

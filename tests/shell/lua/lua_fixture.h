@@ -18,7 +18,7 @@ public:
     std::vector<std::string> sent;
 };
 
-/// A fresh engine with every binding, installed as the process's script engine.
+/// A fresh default engine with every binding, installed as the process's script engine.
 class LuaTest : public testing::Test {
 protected:
     LuaTest();

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "quellix/renderer/material_command.h"
+
+namespace quellix {
+
+/// Draws quads of the 24-byte vertex, four to a quad: top left, bottom left, top right, bottom right.
+class myQuadCommand : public MaterialCommand {
+public:
+    myQuadCommand() : MaterialCommand(Type::QUAD_COMMAND, /*weightSort=*/true) {}
+
+    /// The quads stay the caller's and must live until the renderer has run. The matrix is copied.
+    void init(float globalOrder, GLuint texture, CCGLProgram* program, const ccBlendFunc& blend,
+              const ccV3F_C4B_T2F_Quad* quads, uint32_t quadCount, const kmMat4& modelView, bool transformOnCPU);
+
+    const ccV3F_C4B_T2F_Quad* getQuads() const { return m_pQuads; }
+    uint32_t getQuadCount() const { return m_uQuadCount; }
+    /// The renderer moves the vertices by the model-view as it copies them.
+    bool isTransformOnCPU() const { return m_bTransformOnCPU; }
+
+private:
+    /// Vertices moved on the CPU already hold the model-view.
+    const kmMat4& uniformModelView() const override;
+
+    const ccV3F_C4B_T2F_Quad* m_pQuads = nullptr;  // not owned
+    uint32_t m_uQuadCount = 0;
+    bool m_bTransformOnCPU = true;
+};
+
+}  // namespace quellix

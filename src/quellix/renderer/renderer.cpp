@@ -1,0 +1,427 @@
+#include "quellix/renderer/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "foundation/log/log.h"
+#include "quellix/base/director.h"
+#include "quellix/gl/gl_state_cache.h"
+#include "quellix/renderer/custom_command.h"
+#include "quellix/renderer/quad_command.h"
+#include "quellix/renderer/triangles_command.h"
+
+namespace quellix {
+namespace {
+
+constexpr size_t kReserved = 64;
+
+/// Orders the commands by a 32-bit key, keeping equal keys in their order, without allocating once the scratch
+/// lists have grown: each key is sorted with its position below it.
+template <class Command, class Key>
+void stableSortBy(std::vector<Command*>& commands, size_t begin, size_t end, Key key, std::vector<uint64_t>& keys,
+                  std::vector<RenderCommand*>& scratch) {
+    if (end - begin < 2) return;
+    keys.clear();
+    scratch.clear();
+    for (size_t i = begin; i < end; ++i) {
+        keys.push_back(uint64_t{key(commands[i])} << 32 | (i - begin));
+        scratch.push_back(commands[i]);
+    }
+    std::sort(keys.begin(), keys.end());
+    for (size_t i = 0; i < keys.size(); ++i) commands[begin + i] = static_cast<Command*>(scratch[keys[i] & 0xFFFFFFFF]);
+}
+
+uint32_t materialKey(const RenderCommand* command) { return command->getMaterialID(); }
+/// Signed weights in the order of unsigned keys.
+uint32_t weightKey(const RenderCommand* command) { return static_cast<uint32_t>(command->getWeight()) ^ 0x80000000u; }
+
+void transformPosition(kmVec3& position, const float* m) {
+    const float x = position.x, y = position.y, z = position.z;
+    position.x = m[0] * x + m[4] * y + m[8] * z + m[12];
+    position.y = m[1] * x + m[5] * y + m[9] * z + m[13];
+    position.z = m[2] * x + m[6] * y + m[10] * z + m[14];
+}
+
+void transformQuads(ccV3F_C4B_T2F_Quad* quads, uint32_t count, const float* m) {
+    for (uint32_t i = 0; i < count; ++i) {
+        transformPosition(quads[i].tl.vertices, m);
+        transformPosition(quads[i].bl.vertices, m);
+        transformPosition(quads[i].tr.vertices, m);
+        transformPosition(quads[i].br.vertices, m);
+    }
+}
+
+}  // namespace
+
+myRenderer::myRenderer()
+    : m_groupStack{0},
+      m_renderGroups(1),
+      m_triangleVertices(kVertexCapacity),
+      m_triangleIndices(kIndexCapacity),
+      m_stripIndices(kIndexCapacity),
+      m_quadVertices(kQuadCapacity),
+      m_quadIndices(65536) {
+    static_assert(kQuadCapacity * sizeof(ccV3F_C4B_T2F_Quad) + 64 == kQuadVertexStoreBytes);
+    m_batchedTriangles.reserve(kReserved);
+    m_batchedQuads.reserve(kReserved);
+    m_weightList.reserve(kReserved);
+    m_weightExecuting.reserve(kReserved);
+}
+
+myRenderer::~myRenderer() {
+    if (!m_bGLReady) return;
+    glDeleteBuffers(2, m_triangleBuffers);
+    glDeleteBuffers(2, m_quadBuffers);
+}
+
+void myRenderer::initGLView() {
+    if (m_bGLReady) return;
+    for (uint32_t q = 0; q < kQuadCapacity; ++q) {
+        const auto v = static_cast<uint16_t>(4 * q);
+        const uint16_t quad[6] = {
+            v, uint16_t(v + 1), uint16_t(v + 2), uint16_t(v + 3), uint16_t(v + 2), uint16_t(v + 1)};
+        std::copy(quad, quad + 6, &m_quadIndices[6 * q]);
+    }
+    for (uint32_t k = 0; k < kIndexCapacity / 6; ++k) {
+        const auto v = static_cast<uint16_t>(2 * k);
+        const uint16_t strip[6] = {
+            v, uint16_t(v + 1), uint16_t(v + 2), uint16_t(v + 1), uint16_t(v + 3), uint16_t(v + 2)};
+        std::copy(strip, strip + 6, &m_stripIndices[6 * k]);
+    }
+
+    glGenBuffers(2, m_triangleBuffers);
+    glBindBuffer(GL_ARRAY_BUFFER, m_triangleBuffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, kVertexCapacity * sizeof(ccV3F_C4B_T2F), nullptr, GL_DYNAMIC_DRAW);
+    glGenBuffers(2, m_quadBuffers);
+    glBindBuffer(GL_ARRAY_BUFFER, m_quadBuffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, kQuadVertexStoreBytes, nullptr, GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadBuffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, m_quadIndices.size() * sizeof(uint16_t), m_quadIndices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    m_bGLReady = true;
+}
+
+// Queuing
+
+void myRenderer::addCommand(RenderCommand* command) { addCommand(command, m_groupStack.back()); }
+
+void myRenderer::addCommand(RenderCommand* command, int queue) {
+    // Queued while rendering, a command is not drawn: the visit has read the queue's size, and the queue is cleared.
+    checkThat(!m_bRendering, "!_isRendering", "Cannot add command while rendering");
+    if (!checkThat(queue >= 0, "renderQueue >=0", "Invalid render queue")) return;
+    if (!checkThat(static_cast<size_t>(queue) < m_renderGroups.size(), "renderQueue < _renderGroups.size()",
+                   "Invalid render queue")) {
+        return;
+    }
+    if (!checkThat(command, "command != NULL", "Invalid Command")) return;
+    checkThat(command->getType() != RenderCommand::Type::UNKNOWN_COMMAND,
+              "command->getType() != RenderCommand::Type::UNKNOWN_COMMAND", "Invalid Command Type");
+    m_renderGroups[static_cast<size_t>(queue)].push_back(command);
+}
+
+void myRenderer::pushGroup(int queue) {
+    if (!checkThat(!m_bRendering, "!_isRendering", "Cannot change render queue while rendering")) return;
+    m_groupStack.push_back(queue);
+}
+
+void myRenderer::popGroup() {
+    if (!checkThat(!m_bRendering, "!_isRendering", "Cannot change render queue while rendering")) return;
+    // The bottom queue stays, so that there is always one to queue into.
+    if (m_groupStack.size() > 1) m_groupStack.pop_back();
+}
+
+int myRenderer::createRenderQueue() {
+    m_renderGroups.emplace_back();
+    return static_cast<int>(m_renderGroups.size() - 1);
+}
+
+// The frame
+
+void myRenderer::render() {
+    m_bRendering = true;
+    if (m_bGLReady) {
+        m_nDrawnBatches = 0;
+        m_nDrawnIndices = 0;
+        for (myRenderQueue& queue : m_renderGroups) queue.sort();
+        visitRenderQueue(m_renderGroups[0]);
+        flush();
+    }
+    clean();
+    m_bRendering = false;
+}
+
+void myRenderer::clean() {
+    for (myRenderQueue& queue : m_renderGroups) queue.clear();
+    m_batchedQuads.clear();
+    m_batchedTriangles.clear();
+    m_nPendingQuads = 0;
+    m_nPendingTriangleVertices = 0;
+    m_nPendingTriangleIndices = 0;
+    m_uLastMaterialID = 0;
+    // A weight sort that was never ended holds commands of this frame only.
+    m_bWeightMode = false;
+    m_weightList.clear();
+}
+
+void myRenderer::visitRenderQueue(const myRenderQueue& queue) {
+    const size_t size = queue.size();
+    for (size_t i = 0; i < size; ++i) {
+        RenderCommand* command = queue[i];
+        if (m_bWeightMode) {
+            visitWeightCommand(command);
+        } else {
+            visitRenderCommand(command);
+        }
+    }
+}
+
+void myRenderer::visitRenderCommand(RenderCommand* command) {
+    switch (command->getType()) {
+    case RenderCommand::Type::QUAD_COMMAND: visitQuadCommand(static_cast<myQuadCommand*>(command)); break;
+    case RenderCommand::Type::TRIANGLES_COMMAND:
+        visitTrianglesCommand(static_cast<myTrianglesCommand*>(command));
+        break;
+    case RenderCommand::Type::CUSTOM_COMMAND: visitCustomCommand(static_cast<CustomCommand*>(command)); break;
+    default: CCLog(1, "Unknown commands in renderQueue"); break;
+    }
+}
+
+void myRenderer::visitQuadCommand(myQuadCommand* command) {
+    flushTriangles();
+    const uint32_t count = command->getQuadCount();
+    if (command->isFlush() || m_nPendingQuads + count > kQuadCapacity) drawBatchedQuads();
+    if (count >= kQuadCapacity) {
+        logFailedAssertion("cmd->getQuadCount()>= 0 && cmd->getQuadCount() < VBO_SIZE/6",
+                           "VBO is not big enough for quad data, please break the quad data down or use customized "
+                           "render command");
+        if (count > kQuadCapacity) return;
+    }
+    m_batchedQuads.push_back(command);
+    m_nPendingQuads += static_cast<int32_t>(count);
+    if (command->isFlush()) drawBatchedQuads();
+}
+
+void myRenderer::visitTrianglesCommand(myTrianglesCommand* command) {
+    flushQuads();
+    const uint32_t vertices = command->getVertexCount();
+    const uint32_t indices = command->getIndexCount();
+    if (command->isFlush() || m_nPendingTriangleVertices + vertices > kVertexCapacity ||
+        m_nPendingTriangleIndices + indices > kIndexCapacity) {
+        drawBatchedTriangles();
+    }
+    if (vertices >= kVertexCapacity) {
+        logFailedAssertion("cmd->getVertexCount()>= 0 && cmd->getVertexCount() < VBO_SIZE",
+                           "VBO for vertex is not big enough, please break the data down or use customized render "
+                           "command");
+    }
+    if (indices >= kIndexCapacity) {
+        logFailedAssertion("cmd->getIndexCount()>= 0 && cmd->getIndexCount() < INDEX_VBO_SIZE",
+                           "VBO for index is not big enough, please break the data down or use customized render "
+                           "command");
+    }
+    if (vertices > kVertexCapacity || indices > kIndexCapacity) return;
+    m_batchedTriangles.push_back(command);
+    m_nPendingTriangleVertices += static_cast<int32_t>(vertices);
+    m_nPendingTriangleIndices += static_cast<int32_t>(indices);
+    if (command->isFlush()) drawBatchedTriangles();
+}
+
+void myRenderer::visitCustomCommand(CustomCommand* command) {
+    flush();
+    if (command->func) command->func();
+}
+
+void myRenderer::visitWeightCommand(RenderCommand* command) {
+    if (command->getType() == RenderCommand::Type::CUSTOM_COMMAND &&
+        static_cast<CustomCommand*>(command)->isRunAtOnce()) {
+        visitRenderCommand(command);
+    } else {
+        m_weightList.push_back(command);
+    }
+}
+
+// Batches
+
+void myRenderer::flush() {
+    flush2D();
+    m_uLastMaterialID = 0;
+}
+
+void myRenderer::flush2D() {
+    flushQuads();
+    flushTriangles();
+}
+
+void myRenderer::flushQuads() {
+    if (m_nPendingQuads <= 0) return;
+    drawBatchedQuads();
+    m_uLastMaterialID = 0;
+}
+
+void myRenderer::flushTriangles() {
+    if (m_nPendingTriangleIndices <= 0) return;
+    drawBatchedTriangles();
+    m_uLastMaterialID = 0;
+}
+
+void myRenderer::bindVertexLayout() {
+    GLStateCache::enableVertexAttribs(GLStateCache::kAttribMaskPosColorTex);
+    constexpr GLsizei stride = sizeof(ccV3F_C4B_T2F);
+    glVertexAttribPointer(kVertexAttribPosition, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glVertexAttribPointer(kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(12));
+    glVertexAttribPointer(kVertexAttribTexCoords, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(16));
+}
+
+void myRenderer::drawElements(GLsizei count, size_t byteOffset) {
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, reinterpret_cast<void*>(byteOffset));
+    ++m_nDrawnBatches;
+    m_nDrawnIndices += count;
+    GLStateCache::addDraws(1);
+}
+
+void myRenderer::drawBatchedQuads() {
+    if (m_nPendingQuads <= 0 || m_batchedQuads.empty()) return;
+    if (m_bMaterialSort) stableSortBy(m_batchedQuads, 0, m_batchedQuads.size(), materialKey, m_sortKeys, m_sortScratch);
+
+    uint32_t copied = 0;
+    for (const myQuadCommand* command : m_batchedQuads) {
+        ccV3F_C4B_T2F_Quad* to = &m_quadVertices[copied];
+        const uint32_t count = command->getQuadCount();
+        if (count > 0) std::memcpy(to, command->getQuads(), count * sizeof(ccV3F_C4B_T2F_Quad));
+        if (command->isTransformOnCPU()) transformQuads(to, count, command->getModelView().mat);
+        copied += count;
+    }
+
+    glBindBuffer(GL_ARRAY_BUFFER, m_quadBuffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(copied * sizeof(ccV3F_C4B_T2F_Quad)), m_quadVertices.data(),
+                 GL_DYNAMIC_DRAW);
+    bindVertexLayout();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadBuffers[1]);
+
+    uint32_t run = 0, start = 0;
+    for (const myQuadCommand* command : m_batchedQuads) {
+        if (command->getMaterialID() != m_uLastMaterialID) {
+            if (run > 0) {
+                drawElements(static_cast<GLsizei>(run * 6), start * 6 * sizeof(uint16_t));
+                start += run;
+                run = 0;
+            }
+            command->useMaterial();
+            m_uLastMaterialID = command->getMaterialID();
+        }
+        run += command->getQuadCount();
+    }
+    if (run > 0) drawElements(static_cast<GLsizei>(run * 6), start * 6 * sizeof(uint16_t));
+
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    m_batchedQuads.clear();
+    m_nPendingQuads = 0;
+}
+
+void myRenderer::drawBatchedTriangles() {
+    if (m_nPendingTriangleVertices <= 0 || m_nPendingTriangleIndices <= 0 || m_batchedTriangles.empty()) return;
+    if (m_bMaterialSort) {
+        stableSortBy(m_batchedTriangles, 0, m_batchedTriangles.size(), materialKey, m_sortKeys, m_sortScratch);
+    }
+
+    uint32_t base = 0, position = 0;
+    for (const myTrianglesCommand* command : m_batchedTriangles) {
+        const uint32_t vertices = command->getVertexCount();
+        const uint32_t indices = command->getIndexCount();
+        if (vertices > 0)
+            std::memcpy(&m_triangleVertices[base], command->getVertices(), vertices * sizeof(ccV3F_C4B_T2F));
+        for (uint32_t j = 0; j < indices; ++j) {
+            m_triangleIndices[position + j] = static_cast<uint16_t>(m_stripIndices[j] + base);
+        }
+        base += vertices;
+        position += indices;
+    }
+
+    glBindBuffer(GL_ARRAY_BUFFER, m_triangleBuffers[0]);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(base * sizeof(ccV3F_C4B_T2F)),
+                    m_triangleVertices.data());
+    bindVertexLayout();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_triangleBuffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(position * sizeof(uint16_t)),
+                 m_triangleIndices.data(), GL_DYNAMIC_DRAW);
+
+    uint32_t run = 0, start = 0;
+    for (const myTrianglesCommand* command : m_batchedTriangles) {
+        if (command->getMaterialID() != m_uLastMaterialID) {
+            if (run > 0) {
+                drawElements(static_cast<GLsizei>(run), start * sizeof(uint16_t));
+                start += run;
+                run = 0;
+            }
+            command->useMaterial();
+            m_uLastMaterialID = command->getMaterialID();
+        }
+        run += command->getIndexCount();
+    }
+    if (run > 0) drawElements(static_cast<GLsizei>(run), start * sizeof(uint16_t));
+
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    m_batchedTriangles.clear();
+    m_nPendingTriangleVertices = 0;
+    m_nPendingTriangleIndices = 0;
+}
+
+// The markers
+
+void myRenderer::sortByWeightStart() {
+    m_bWeightMode = true;
+    m_weightList.clear();
+}
+
+void myRenderer::sortByWeightEnd() {
+    if (!m_bWeightMode) return;
+    m_bWeightMode = false;
+    // Drawn from a list of its own: a command's callback may start collecting again.
+    m_weightExecuting.swap(m_weightList);
+    m_weightList.clear();
+    std::vector<RenderCommand*>& list = m_weightExecuting;
+    for (size_t begin = 0; begin < list.size();) {
+        if (!list[begin]->isWeightSort()) {
+            ++begin;
+            continue;
+        }
+        size_t end = begin;
+        while (end < list.size() && list[end]->isWeightSort()) ++end;
+        stableSortBy(list, begin, end, weightKey, m_sortKeys, m_sortScratch);
+        begin = end;
+    }
+    for (size_t i = 0; i < list.size(); ++i) visitRenderCommand(list[i]);
+    list.clear();
+}
+
+void myRenderer::statPerformaceStart(int groupId, const std::string& name) {
+    m_nStatGroupId = groupId;
+    m_statGroupName = name;
+}
+
+void myRenderer::statPerformaceEnd() { m_bStatisticsOn = false; }
+
+// Helpers for nodes
+
+bool myRenderer::checkVisibility(const kmMat4& matrix, const CCSize& size) const {
+    const CCSize& window = myCCDirector::sharedDirector()->getWinSize();
+    const float halfWidth = window.width / 2, halfHeight = window.height / 2;
+    const float* m = matrix.mat;
+    const float w = size.width / 2, h = size.height / 2;
+    const kmVec3 center = kmVec3Transform({w, h, 0}, matrix);
+    const float cx = center.x - halfWidth, cy = center.y - halfHeight;
+    const float ex = std::max(std::abs(w * m[0] + h * m[4]), std::abs(w * m[0] - h * m[4]));
+    const float ey = std::max(std::abs(w * m[1] + h * m[5]), std::abs(w * m[1] - h * m[5]));
+    return std::abs(cx) - ex < halfWidth && std::abs(cy) - ey < halfHeight;
+}
+
+void myRenderer::convertToWorldCoordinates(ccV3F_C4B_T2F_Quad* quads, uint32_t count, const kmMat4& matrix) {
+    transformQuads(quads, count, matrix.mat);
+}
+
+}  // namespace quellix

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/geometry/geometry.h"
+#include "foundation/geometry/vertex.h"
+#include "foundation/math/matrix.h"
+#include "quellix/renderer/render_queue.h"
+
+namespace quellix {
+
+class CustomCommand;
+class RenderCommand;
+class myQuadCommand;
+class myTrianglesCommand;
+
+/// Executes the commands queued during the visit: orders them, copies consecutive quad or triangles commands into
+/// one vertex upload, draws each run of equal material with one call and runs custom commands between the batches.
+/// The render groups' markers switch on sorting a batch by material and re-ordering commands by weight.
+///
+/// One instance, the director's. GL thread only. It holds pointers to the commands, never ownership.
+class myRenderer {
+public:
+    /// Quads in one batch: 6 indices each must fit the 65,536 of the quad index store.
+    static constexpr uint32_t kQuadCapacity = 65536 / 6;
+    static constexpr uint32_t kVertexCapacity = 65536;
+    static constexpr uint32_t kIndexCapacity = 98304;
+    static constexpr size_t kQuadVertexStoreBytes = 1048576;
+
+    myRenderer();
+    myRenderer(const myRenderer&) = delete;
+    myRenderer& operator=(const myRenderer&) = delete;
+    ~myRenderer();
+
+    /// Fills the index templates and creates the buffers; until then `render` draws nothing. Needs a GL context.
+    void initGLView();
+
+    /// Into the queue on top of the group stack.
+    void addCommand(RenderCommand* command);
+    void addCommand(RenderCommand* command, int queue);
+    void pushGroup(int queue);
+    void popGroup();
+    int createRenderQueue();
+
+    /// Draws and empties the queue; once per frame, after the visit.
+    void render();
+
+    /// Both batches, and forgets the material last applied.
+    void flush();
+    void flush2D();
+    void flushQuads();
+    void flushTriangles();
+    void drawBatchedQuads();
+    void drawBatchedTriangles();
+    void clean();
+
+    // The render groups' markers.
+    void sortByWeightStart();
+    void sortByWeightEnd();
+    void setMaterialSort(bool sort) { m_bMaterialSort = sort; }
+    bool isMaterialSort() const { return m_bMaterialSort; }
+    void statPerformaceStart(int groupId, const std::string& name);
+    void statPerformaceEnd();
+
+    /// Whether the rectangle (0, 0) to `size`, moved by the matrix, overlaps the window.
+    bool checkVisibility(const kmMat4& matrix, const CCSize& size) const;
+    /// Moves the positions of the quads' vertices by the matrix.
+    static void convertToWorldCoordinates(ccV3F_C4B_T2F_Quad* quads, uint32_t count, const kmMat4& matrix);
+    const uint16_t* getQuadIndices() const { return m_quadIndices.data(); }
+    const uint16_t* getTrianglesIndices() const { return m_triangleIndices.data(); }
+
+    /// Of the frame being drawn, or of the last one: what the director's statistics show.
+    int getDrawnBatches() const { return m_nDrawnBatches; }
+    int getDrawnIndices() const { return m_nDrawnIndices; }
+    bool isRendering() const { return m_bRendering; }
+
+private:
+    void visitRenderQueue(const myRenderQueue& queue);
+    void visitRenderCommand(RenderCommand* command);
+    void visitWeightCommand(RenderCommand* command);
+    void visitQuadCommand(myQuadCommand* command);
+    void visitTrianglesCommand(myTrianglesCommand* command);
+    void visitCustomCommand(CustomCommand* command);
+    /// Counts one draw call of `count` indices.
+    void drawElements(GLsizei count, size_t byteOffset);
+    void bindVertexLayout();
+
+    std::vector<int> m_groupStack;
+    std::vector<myRenderQueue> m_renderGroups;
+    uint32_t m_uLastMaterialID = 0;
+
+    std::vector<myTrianglesCommand*> m_batchedTriangles;
+    std::vector<ccV3F_C4B_T2F> m_triangleVertices;
+    std::vector<uint16_t> m_triangleIndices;
+    std::vector<uint16_t> m_stripIndices;
+    GLuint m_triangleBuffers[2] = {0, 0};  // vertices, indices
+    int32_t m_nPendingTriangleVertices = 0;
+    int32_t m_nPendingTriangleIndices = 0;
+
+    std::vector<myQuadCommand*> m_batchedQuads;
+    std::vector<ccV3F_C4B_T2F_Quad> m_quadVertices;
+    std::vector<uint16_t> m_quadIndices;
+    GLuint m_quadBuffers[2] = {0, 0};  // vertices, indices
+    int32_t m_nPendingQuads = 0;
+
+    bool m_bGLReady = false;
+    int32_t m_nDrawnBatches = 0;
+    int32_t m_nDrawnIndices = 0;
+    bool m_bRendering = false;
+
+    // Nothing switches the statistics on; the markers still name the group being drawn.
+    bool m_bStatisticsOn = false;
+    int m_nStatGroupId = 0;
+    std::string m_statGroupName;
+
+    bool m_bMaterialSort = false;
+    bool m_bWeightMode = false;
+    std::vector<RenderCommand*> m_weightList;
+    std::vector<RenderCommand*> m_weightExecuting;  // the list being drawn, which a callback may not disturb
+
+    // Kept between frames so that sorting allocates nothing once they have grown.
+    std::vector<uint64_t> m_sortKeys;
+    std::vector<RenderCommand*> m_sortScratch;
+};
+
+}  // namespace quellix
