@@ -104,8 +104,7 @@ TEST_F(HttpManagerTest, ANameFromTheUrlNeverLeavesTheDownloadDirectory) {
 }
 
 TEST_F(HttpManagerTest, ScriptRequestsCarryThePlatformParameters) {
-    myCCLuaEngine::defaultEngine()->executeString(
-        "PlatformTable = { common = { android_sdk_version = '4.2.1' } }");
+    myCCLuaEngine::defaultEngine()->executeString("PlatformTable = { common = { android_sdk_version = '4.2.1' } }");
     run(R"(
         local m = HttpManager()
         m:SetUrl(server .. '/report?from=lua')
