@@ -1,5 +1,7 @@
 #include "shell/composition.h"
 
+#include "extensions/network/http_client.h"
+#include "extensions/network/http_manager.h"
 #include "foundation/log/log.h"
 #include "quellix/base/director.h"
 #include "quellix/base/scheduler.h"
@@ -7,6 +9,8 @@
 #include "quellix/platform/application.h"
 #include "resources/service/res_service.h"
 #include "shell/app_delegate.h"
+#include "shell/http/script_http.h"
+#include "shell/lua/error_report.h"
 #include "shell/lua/lua_engine.h"
 #include "shell/network/net_manager.h"
 
@@ -20,6 +24,10 @@ extern int tolua_math_open(lua_State* L);
 extern int tolua_performance_open(lua_State* L);
 extern int tolua_user_default_open(lua_State* L);
 extern int tolua_tCookie_open(lua_State* L);
+extern int tolua_state_open(lua_State* L);
+extern int tolua_timer_open(lua_State* L);
+extern int tolua_UtilExtension_open(lua_State* L);
+extern int tolua_HttpExtension_open(lua_State* L);
 
 namespace quellix {
 namespace {
@@ -27,9 +35,12 @@ namespace {
 /// The bindings that the Lua engine opens, in this order. The scene graph's classes open ahead of the math
 /// package, and the shell's own packages after it.
 constexpr LuaModuleOpener kLuaModules[] = {
-    tolua_object_open,      tolua_geometry_open,     tolua_clock_open, tolua_digests_open, tolua_text_open,
-    tolua_performance_open, tolua_user_default_open, tolua_math_open,  tolua_tCookie_open, luaopen_net_manager,
+    tolua_object_open,      tolua_geometry_open,      tolua_clock_open,         tolua_digests_open,  tolua_text_open,
+    tolua_performance_open, tolua_user_default_open,  tolua_math_open,          tolua_tCookie_open,  tolua_state_open,
+    tolua_timer_open,       tolua_UtilExtension_open, tolua_HttpExtension_open, luaopen_net_manager,
 };
+
+HttpErrorLogUploader g_errorLogUploader;
 
 /// The long-lived services that the director starts in its `init` and schedules before every game target, in this
 /// order, and releases at its destruction.
@@ -37,7 +48,8 @@ DirectorServices directorServices() {
     static Ref<myResService> resources;
     DirectorServices services;
     services.start = [](myCCDirector& director) {
-        resources = Ref<myResService>::adopt(new myResService(1));
+        // One made before the director (by a caller that needed it early) is the one the director runs.
+        resources = Ref<myResService>::adopt(myResService::sharedResService());
         resources->Start();
         director.getScheduler()->scheduleUpdateForTarget(resources, myCCScheduler::kPrioritySystem, false);
     };
@@ -60,6 +72,10 @@ void composeSubsystems() {
     myCCDirector::setServices(directorServices());
     setMessageBoxHook(showDialogJNI);
     CCApplication::setFactory([] { return new myAppDelegate; });
+    setErrorLogUploader(&g_errorLogUploader);
+    myHttpManager::setSdkVersionSource(androidSdkVersion);
+    myCCHttpClient::setDownloadDirectoryResolver(
+        [](const std::string& directory) { return myResService::sharedResService()->GetAbsolutePath(directory); });
 }
 
 }  // namespace quellix
