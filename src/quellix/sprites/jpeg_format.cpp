@@ -74,10 +74,9 @@ bool readJpeg(ByteView bytes, J_COLOR_SPACE output, JpegTarget& target) {
         const uint32_t read = jpeg_read_scanlines(&info, rows, count);
         target.written(first, read);
     }
-    const bool whole = !errors.cutShort;
-    if (whole) jpeg_finish_decompress(&info);
+    if (!errors.cutShort) jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    return whole;
+    return !errors.cutShort;
 }
 
 /// Rows straight into the image's pixels, `channels` bytes a pixel.

@@ -22,10 +22,11 @@ void readPngBytes(png_structp png, png_bytep into, png_size_t count) {
 }
 
 void ignorePngWarning(png_structp, png_const_charp) {}
+[[noreturn]] void onPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 /// Only plain locals here: libpng's errors jump over this frame. `rows` is the caller's, for the row pointers.
 bool readPng(PngSource& source, DecodedImage& image, std::vector<png_bytep>& rows) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, ignorePngWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngError, ignorePngWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info || setjmp(png_jmpbuf(png))) {
@@ -73,7 +74,7 @@ void writePngBytes(png_structp png, png_bytep data, png_size_t count) {
 void flushPng(png_structp) {}
 
 bool writePng(const DecodedImage& image, const std::vector<png_bytep>& rows, bool withAlpha, Bytes& out) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, ignorePngWarning);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngError, ignorePngWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info || setjmp(png_jmpbuf(png))) {
