@@ -473,7 +473,6 @@ constexpr JoinedText kTerrain3Specular("#define LAYERS 3\n#define SPECULAR\n", k
 constexpr JoinedText kTerrain4("#define LAYERS 4\n", kTerrainFragmentBody);
 constexpr JoinedText kTerrain4Specular("#define LAYERS 4\n#define SPECULAR\n", kTerrainFragmentBody);
 
-
 // The gray and red looks show the texture alone: the vertex colour is not applied.
 constexpr const char* kPositionGrayFragment = R"(
 precision lowp float;
@@ -521,13 +520,14 @@ void main() {
 }
 )";
 
-#define QX_CHANNEL_WRITE_FRAGMENT(output) \
-    "precision lowp float;\n"             \
-    "varying vec2 v_texCoord;\n"          \
-    "uniform sampler2D u_texture;\n"      \
-    "void main() {\n"                     \
-    "    float a = texture2D(u_texture, v_texCoord).a;\n"   \
-    "    gl_FragColor = " output ";\n"    \
+#define QX_CHANNEL_WRITE_FRAGMENT(output)                 \
+    "precision lowp float;\n"                             \
+    "varying vec2 v_texCoord;\n"                          \
+    "uniform sampler2D u_texture;\n"                      \
+    "void main() {\n"                                     \
+    "    float a = texture2D(u_texture, v_texCoord).a;\n" \
+    "    gl_FragColor = " output                          \
+    ";\n"                                                 \
     "}\n"
 
 constexpr const char* kChannelWriteAlpha1Fragment = QX_CHANNEL_WRITE_FRAGMENT("vec4(0.0, 0.0, 0.0, a)");

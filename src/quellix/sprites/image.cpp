@@ -39,8 +39,7 @@ bool CCImage::take(std::optional<DecodedImage> decoded, int bitsPerComponent) {
     return true;
 }
 
-bool CCImage::myinitWithImageData(const void* data, int size, int format, int width, int height,
-                                  int bitsPerComponent) {
+bool CCImage::myinitWithImageData(const void* data, int size, int format, int width, int height, int bitsPerComponent) {
     if (!data || size <= 0) return false;
     const ByteView bytes = asBytes(data, static_cast<size_t>(size));
     if (format < kFmtJpg || format > kFmtWebp) format = guessFormat(static_cast<const uint8_t*>(data), bytes.size());
@@ -69,7 +68,8 @@ bool CCImage::initWithImageFileThreadSafe(const char* path, int format) {
 
 bool CCImage::myinitWithTwoJpgForCsprite(const void* colour, int colourLength, const void* alpha, int alphaLength) {
     if (!colour || colourLength <= 0) return false;
-    const ByteView alphaBytes = alpha && alphaLength > 0 ? asBytes(alpha, static_cast<size_t>(alphaLength)) : ByteView{};
+    const ByteView alphaBytes =
+        alpha && alphaLength > 0 ? asBytes(alpha, static_cast<size_t>(alphaLength)) : ByteView{};
     return take(decodeJpegPair(asBytes(colour, static_cast<size_t>(colourLength)), alphaBytes));
 }
 

@@ -12,8 +12,8 @@ void checkExtents(const Box& box) {
 
 }  // namespace
 
-PixelBox::PixelBox(const Box& extents, CCTexture2DPixelFormat format, std::shared_ptr<uint8_t[]> storage,
-                   uint8_t* data, int32_t rowPitch)
+PixelBox::PixelBox(const Box& extents, CCTexture2DPixelFormat format, std::shared_ptr<uint8_t[]> storage, uint8_t* data,
+                   int32_t rowPitch)
     : Box(extents), data(data), format(format), rowPitch(rowPitch), m_storage(std::move(storage)) {
     checkExtents(extents);
 }

@@ -107,7 +107,8 @@ std::optional<DecodedImage> decodePng(ByteView bytes) {
         image.premultiplied = true;
         for (size_t at = 0; at < image.pixels.size(); at += 4) {
             const unsigned weight = image.pixels[at + 3] + 1u;
-            for (size_t c = 0; c < 3; ++c) image.pixels[at + c] = static_cast<uint8_t>(image.pixels[at + c] * weight >> 8);
+            for (size_t c = 0; c < 3; ++c)
+                image.pixels[at + c] = static_cast<uint8_t>(image.pixels[at + c] * weight >> 8);
         }
     }
     return image;

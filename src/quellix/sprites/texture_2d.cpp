@@ -232,8 +232,8 @@ void CCTexture2D::setAliasTexParameters() {
 void CCTexture2D::drawAtPoint(const CCPoint& point) {
     const GLfloat width = static_cast<GLfloat>(m_uPixelsWide) * m_fMaxS;
     const GLfloat height = static_cast<GLfloat>(m_uPixelsHigh) * m_fMaxT;
-    const GLfloat vertices[8] = {point.x,         point.y,         width + point.x, point.y,
-                                 point.x,         height + point.y, width + point.x, height + point.y};
+    const GLfloat vertices[8] = {point.x, point.y,          width + point.x, point.y,
+                                 point.x, height + point.y, width + point.x, height + point.y};
     drawQuad(vertices);
 }
 
@@ -303,7 +303,8 @@ PixelBox CCTexture2D::allocateBuffer() const {
 }
 
 bool CCTexture2D::download(const PixelBox& box) {
-    if (box.getWidth() != static_cast<int32_t>(m_uPixelsWide) || box.getHeight() != static_cast<int32_t>(m_uPixelsHigh)) {
+    if (box.getWidth() != static_cast<int32_t>(m_uPixelsWide) ||
+        box.getHeight() != static_cast<int32_t>(m_uPixelsHigh)) {
         return false;
     }
     GLStateCache::bindTexture2D(m_uName);

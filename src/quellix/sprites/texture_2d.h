@@ -50,9 +50,17 @@ class CCTexture2D : public CCObject {
 public:
     /// Texture names containing one of these keep their alpha images at 32 bits a pixel.
     static constexpr std::string_view kFullColourNames[] = {
-        "/assets/ui/",        "/res/loading",          "/assets/mediaext",           "/assets/media/bg",
-        "/assets/media/scene", "/assets/media/preview", "preview.csprite",            "/assets/media/chat_bubbles",
-        "/assets/media/chat_speakers", "_hd.csprite",   "/platform",
+        "/assets/ui/",
+        "/res/loading",
+        "/assets/mediaext",
+        "/assets/media/bg",
+        "/assets/media/scene",
+        "/assets/media/preview",
+        "preview.csprite",
+        "/assets/media/chat_bubbles",
+        "/assets/media/chat_speakers",
+        "_hd.csprite",
+        "/platform",
     };
     /// The side in pixels of one cell of the hit mask.
     static constexpr uint32_t kHitCellSize = 20;

@@ -55,8 +55,8 @@ std::optional<DecodedImage> decodeTiff(ByteView bytes) {
         TIFFSetWarningHandler(ignoreTiffWarning);
     });
     TiffSource source{bytes};
-    TIFF* tiff = TIFFClientOpen("memory", "rm", &source, readTiff, writeTiff, seekTiff, closeTiff, sizeTiff, mapTiff,
-                                unmapTiff);
+    TIFF* tiff =
+        TIFFClientOpen("memory", "rm", &source, readTiff, writeTiff, seekTiff, closeTiff, sizeTiff, mapTiff, unmapTiff);
     if (!tiff) return std::nullopt;
     uint32_t width = 0, height = 0;
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);

@@ -171,14 +171,10 @@ TEST_F(ShaderCache, LooksAndChannelsByPixels) {
     };
     // Gray: 0.299 * 200 + 0.587 * 100 + 0.114 * 50 = 124.2; the vertex colour does not apply.
     const Case cases[] = {
-        {"ShaderPositionGray", 0x7C7C7C80},
-        {"ShaderPositionGrayNoMVP", 0x7C7C7C80},
-        {"ShaderPositionRed", 0xFB643280},
-        {kCCShader_PositionTextureColor, 0xC8000040},
-        {"ShaderPositionColorAlpha", 0xFF000040},
-        {"ShaderChannelWriteAlpha1", 0x00000080},
-        {"ShaderChannelWriteAlpha2", 0x80000000},
-        {"ShaderChannelWriteAlpha3", 0x00800000},
+        {"ShaderPositionGray", 0x7C7C7C80},       {"ShaderPositionGrayNoMVP", 0x7C7C7C80},
+        {"ShaderPositionRed", 0xFB643280},        {kCCShader_PositionTextureColor, 0xC8000040},
+        {"ShaderPositionColorAlpha", 0xFF000040}, {"ShaderChannelWriteAlpha1", 0x00000080},
+        {"ShaderChannelWriteAlpha2", 0x80000000}, {"ShaderChannelWriteAlpha3", 0x00800000},
         {"ShaderChannelWriteAlpha4", 0x00008000},
     };
     for (const Case& test : cases) {

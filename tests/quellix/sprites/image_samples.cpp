@@ -22,7 +22,8 @@ Picture gradient(uint32_t width, uint32_t height, uint32_t channels) {
             uint8_t* pixel = picture.pixels.data() + (size_t{y} * width + x) * channels;
             const uint8_t values[4] = {static_cast<uint8_t>(x * 255 / std::max(1u, width - 1)),
                                        static_cast<uint8_t>(y * 255 / std::max(1u, height - 1)),
-                                       static_cast<uint8_t>(255 - x * 7 - y), static_cast<uint8_t>(40 + x * 13 + y * 3)};
+                                       static_cast<uint8_t>(255 - x * 7 - y),
+                                       static_cast<uint8_t>(40 + x * 13 + y * 3)};
             for (uint32_t c = 0; c < channels; ++c) pixel[c] = values[c];
         }
     }
@@ -32,7 +33,8 @@ Picture gradient(uint32_t width, uint32_t height, uint32_t channels) {
 Picture solid(uint32_t width, uint32_t height, std::vector<uint8_t> pixel) {
     const auto channels = static_cast<uint32_t>(pixel.size());
     Picture picture{width, height, channels, {}};
-    for (size_t i = 0; i < size_t{width} * height; ++i) picture.pixels.insert(picture.pixels.end(), pixel.begin(), pixel.end());
+    for (size_t i = 0; i < size_t{width} * height; ++i)
+        picture.pixels.insert(picture.pixels.end(), pixel.begin(), pixel.end());
     return picture;
 }
 
@@ -71,8 +73,9 @@ void appendPng(png_structp png, png_bytep data, png_size_t count) {
     out->insert(out->end(), reinterpret_cast<std::byte*>(data), reinterpret_cast<std::byte*>(data) + count);
 }
 
-Bytes writePng(uint32_t width, uint32_t height, int bitDepth, int colorType, const std::vector<std::vector<uint8_t>>& rows,
-               const std::vector<png_color>& palette = {}, const std::vector<png_byte>& transparency = {}) {
+Bytes writePng(uint32_t width, uint32_t height, int bitDepth, int colorType,
+               const std::vector<std::vector<uint8_t>>& rows, const std::vector<png_color>& palette = {},
+               const std::vector<png_byte>& transparency = {}) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     Bytes out;
@@ -144,9 +147,9 @@ Bytes tiff(const Picture& picture) {
 
 Bytes webp(const Picture& picture) {
     uint8_t* output = nullptr;
-    const size_t size = WebPEncodeLosslessRGBA(picture.pixels.data(), static_cast<int>(picture.width),
-                                               static_cast<int>(picture.height), static_cast<int>(picture.width * 4),
-                                               &output);
+    const size_t size =
+        WebPEncodeLosslessRGBA(picture.pixels.data(), static_cast<int>(picture.width), static_cast<int>(picture.height),
+                               static_cast<int>(picture.width * 4), &output);
     Bytes encoded = toBytes(asBytes(output, size));
     WebPFree(output);
     return encoded;

@@ -16,9 +16,24 @@ using samples::Picture;
 /// A TGA file by hand: the 18-byte header, an ID field, then the pixel bytes as given.
 Bytes tga(uint8_t type, uint16_t width, uint16_t height, uint8_t bits, uint8_t descriptor, std::vector<uint8_t> body,
           std::string id = "") {
-    std::vector<uint8_t> file = {static_cast<uint8_t>(id.size()), 0, type, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                 static_cast<uint8_t>(width), static_cast<uint8_t>(width >> 8),
-                                 static_cast<uint8_t>(height), static_cast<uint8_t>(height >> 8), bits, descriptor};
+    std::vector<uint8_t> file = {static_cast<uint8_t>(id.size()),
+                                 0,
+                                 type,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 static_cast<uint8_t>(width),
+                                 static_cast<uint8_t>(width >> 8),
+                                 static_cast<uint8_t>(height),
+                                 static_cast<uint8_t>(height >> 8),
+                                 bits,
+                                 descriptor};
     file.insert(file.end(), id.begin(), id.end());
     file.insert(file.end(), body.begin(), body.end());
     return toBytes(asBytes(file.data(), file.size()));
@@ -293,8 +308,9 @@ TEST(Image, SniffsAsTheTextureDecoderDoes) {
         {"tga header of type 2", tga(2, 1, 1, 24, 0, {1, 2, 3}), kFmtTga},
         {"tga header of type 10", tga(10, 1, 1, 24, 0, {0x80, 1, 2, 3}), kFmtTga},
         {"colour-mapped tga", tga(1, 1, 1, 24, 0, {1, 2, 3}), kFmtUnKnown},
-        {"ten bytes of type 2", Bytes{std::byte{0}, std::byte{0}, std::byte{2}, std::byte{0}, std::byte{0},
-                                      std::byte{0}, std::byte{0}, std::byte{0}, std::byte{0}, std::byte{0}},
+        {"ten bytes of type 2",
+         Bytes{std::byte{0}, std::byte{0}, std::byte{2}, std::byte{0}, std::byte{0}, std::byte{0}, std::byte{0},
+               std::byte{0}, std::byte{0}, std::byte{0}},
          kFmtUnKnown},
     };
     for (const Case& test : cases) {

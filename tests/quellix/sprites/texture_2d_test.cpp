@@ -17,13 +17,13 @@ namespace {
 Ref<CCImage> imageOf(unsigned width, unsigned height, std::vector<uint8_t> pixels) {
     auto image = Ref<CCImage>::adopt(new CCImage);
     if (pixels.size() == size_t{width} * height * 4) {
-        image->myinitWithImageData(pixels.data(), static_cast<int>(pixels.size()), kFmtRawData,
-                                   static_cast<int>(width), static_cast<int>(height));
+        image->myinitWithImageData(pixels.data(), static_cast<int>(pixels.size()), kFmtRawData, static_cast<int>(width),
+                                   static_cast<int>(height));
         return image;
     }
     // Three bytes a pixel: a TGA, stored bottom row first as B, G, R.
-    std::vector<uint8_t> file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<uint8_t>(width), 0,
-                                 static_cast<uint8_t>(height), 0, 24, 0};
+    std::vector<uint8_t> file = {
+        0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<uint8_t>(width), 0, static_cast<uint8_t>(height), 0, 24, 0};
     for (unsigned y = height; y-- > 0;) {
         for (unsigned x = 0; x < width; ++x) {
             const uint8_t* pixel = pixels.data() + (size_t{y} * width + x) * 3;

@@ -86,8 +86,8 @@ TEST_F(TextureDecoder, DecodesABatchOnItsWorkersAndAnswersOnTheCallingThread) {
     decoder->AppendMultiDecode("pair", 11, colour.data(), static_cast<uint32_t>(colour.size()), alpha.data(),
                                static_cast<uint32_t>(alpha.size()));
     decoder->AppendMultiDecode("alpha alone", 12, nullptr, 0, tga.data(), static_cast<uint32_t>(tga.size()));
-    decoder->AppendMultiDecode("cut after its header", 13, cutPng.data(), static_cast<uint32_t>(cutPng.size()),
-                               nullptr, 0);
+    decoder->AppendMultiDecode("cut after its header", 13, cutPng.data(), static_cast<uint32_t>(cutPng.size()), nullptr,
+                               0);
     decoder->AppendMultiDecode("four bytes", 14, fourBytes, 4, nullptr, 0);
     decoder->AppendMultiDecode("empty", 15, nullptr, 0, nullptr, 0);
     const uint32_t id = decoder->EndMultiDecode(new Listener(heard, 1), 225);
