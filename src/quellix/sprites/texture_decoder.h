@@ -137,7 +137,7 @@ private:
 
 /// Creates the decoder, starts its workers and schedules its delivery at the system priority: the director's start.
 void startTextureDecoder(myCCScheduler& scheduler);
-/// Unschedules, stops and releases it: the director's end.
-void stopTextureDecoder(myCCScheduler* scheduler);
+/// Unschedules (from the scheduler, when there still is one), stops and releases it: the director's end.
+void stopTextureDecoder(myCCScheduler* scheduler = nullptr);
 
 }  // namespace quellix

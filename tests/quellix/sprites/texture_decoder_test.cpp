@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "foundation/system/clock.h"
+#include "quellix/base/scheduler.h"
 #include "image_samples.h"
 #include "support/manual_clock.h"
 
@@ -204,6 +205,25 @@ TEST_F(TextureDecoder, SpreadsDeliveryOverFramesByItsBudget) {
     }
     EXPECT_EQ(total, 6u);
     EXPECT_GE(perFrame.size(), 3u);
+}
+
+TEST(TextureDecoderService, DeliversInTheSchedulersUpdate) {
+    auto scheduler = Ref<myCCScheduler>::adopt(new myCCScheduler);
+    startTextureDecoder(*scheduler);
+    Heard heard;
+    const Bytes tga = tgaPixel(1, 2, 3);
+    myTexDecoder::sharedTexDecoder()->DecodeOneTextureAsync("one", tga.data(), static_cast<uint32_t>(tga.size()),
+                                                            nullptr, 0, new Listener(heard, 1), 225);
+    ASSERT_TRUE(eventually([&] {
+        scheduler->update(0.016f);
+        return heard.freed == 1;
+    }));
+    EXPECT_THAT(heard.answered, ElementsAre(1u));
+    EXPECT_EQ(heard.results.at(0).width, 1u);
+    stopTextureDecoder(scheduler);
+    // A later director starts a decoder of its own.
+    startTextureDecoder(*scheduler);
+    stopTextureDecoder();
 }
 
 }  // namespace
