@@ -19,10 +19,23 @@ std::string infoLog(GLuint object, bool isProgram) {
     return text;
 }
 
+// The built-ins of every stage. The matrices and times live in the vertex stage alone, so that no uniform is
+// declared in both stages at different precisions.
+constexpr const char* kVertexHeader =
+    "uniform mat4 CC_PMatrix;\n"
+    "uniform mat4 CC_MVMatrix;\n"
+    "uniform mat4 CC_MVPMatrix;\n"
+    "uniform vec4 CC_Time;\n"
+    "uniform vec4 CC_SinTime;\n"
+    "uniform vec4 CC_CosTime;\n"
+    "uniform vec4 CC_Random01;\n";
+constexpr const char* kFragmentHeader = "uniform sampler2D CC_Texture0;\n";
+
 /// 0 when it does not compile.
 GLuint compile(GLenum type, const char* source, const char* key) {
     const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* texts[] = {type == GL_VERTEX_SHADER ? kVertexHeader : kFragmentHeader, source};
+    glShaderSource(shader, 2, texts, nullptr);
     glCompileShader(shader);
     GLint compiled = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
@@ -82,10 +95,11 @@ bool CCGLProgram::reload(const ShaderSource& source) {
 }
 
 void CCGLProgram::updateUniforms() {
-    m_mvpLocation = glGetUniformLocation(m_program, "u_mvpMatrix");
-    m_projectionLocation = glGetUniformLocation(m_program, "u_pMatrix");
+    m_mvpLocation = glGetUniformLocation(m_program, "CC_MVPMatrix");
+    m_projectionLocation = glGetUniformLocation(m_program, "CC_PMatrix");
+    m_modelViewLocation = glGetUniformLocation(m_program, "CC_MVMatrix");
     m_mvpKnown = false;
-    const GLint sampler = glGetUniformLocation(m_program, "u_texture");
+    const GLint sampler = glGetUniformLocation(m_program, "CC_Texture0");
     if (sampler >= 0) {
         GLStateCache::useProgram(m_program);
         glUniform1i(sampler, 0);
@@ -107,6 +121,7 @@ void CCGLProgram::setUniformsForBuiltins(const kmMat4& modelView) {
     if (m_projectionLocation >= 0) {
         glUniformMatrix4fv(m_projectionLocation, 1, GL_FALSE, kmGLGetMatrix(KM_GL_PROJECTION).mat);
     }
+    if (m_modelViewLocation >= 0) glUniformMatrix4fv(m_modelViewLocation, 1, GL_FALSE, modelView.mat);
     if (m_mvpLocation < 0) return;
     const kmMat4 mvp = kmGLGetMatrix(KM_GL_PROJECTION) * modelView;
     if (m_mvpKnown && mvp == m_lastMvp) return;

@@ -10,9 +10,10 @@ namespace quellix {
 
 struct ShaderSource;
 
-/// A linked GL program with the engine's built-in uniforms: "u_mvpMatrix" (projection times model-view), "u_pMatrix"
-/// (the projection alone) and the sampler "u_texture" on unit 0; its attributes are bound at the locations of
-/// `VertexAttrib`. GL thread only.
+/// A linked GL program with the engine's built-in uniforms, which a header ahead of each source declares: in the
+/// vertex stage "CC_PMatrix" (projection), "CC_MVMatrix" (model-view), "CC_MVPMatrix" (their product), "CC_Time",
+/// "CC_SinTime", "CC_CosTime" and "CC_Random01"; in the fragment stage the sampler "CC_Texture0" on unit 0. Its
+/// attributes are bound at the locations of `VertexAttrib`. GL thread only.
 class CCGLProgram : public CCObject {
 public:
     /// Null, after logging the compiler's or linker's complaint, when the sources do not build.
@@ -43,6 +44,7 @@ private:
     GLuint m_program;
     GLint m_mvpLocation = -1;
     GLint m_projectionLocation = -1;
+    GLint m_modelViewLocation = -1;
     // The last matrix given to GL, so that the same one is not sent again.
     kmMat4 m_lastMvp;
     bool m_mvpKnown = false;

@@ -12,8 +12,8 @@ inline constexpr const char* kCCShader_PositionTexture = "ShaderPositionTexture"
 /// One of the engine's own programs: its key and its GLSL ES 1.00 sources.
 ///
 /// Every stage reads its inputs under the names that `CCGLProgram` binds ("a_position", "a_color", "a_texCoord",
-/// "a_texCoord1") and its built-ins under the names that it sets ("u_mvpMatrix", "u_pMatrix", "u_texture"); the
-/// other uniforms are set by the node that draws.
+/// "a_texCoord1") and the built-in uniforms that its header declares; the other uniforms are set by the node that
+/// draws.
 struct ShaderSource {
     const char* key;
     const char* vertex;

@@ -60,7 +60,7 @@ protected:
         glDisable(GL_BLEND);
         program->use();
         const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        for (const char* matrix : {"u_mvpMatrix", "u_pMatrix"}) {
+        for (const char* matrix : {"CC_MVPMatrix", "CC_PMatrix"}) {
             glUniformMatrix4fv(program->getUniformLocationForName(matrix), 1, GL_FALSE, identity);
         }
         const float positions[] = {-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0};

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "foundation/system/clock.h"
-#include "quellix/base/scheduler.h"
 #include "image_samples.h"
+#include "quellix/base/scheduler.h"
 #include "support/manual_clock.h"
 
 namespace quellix {
