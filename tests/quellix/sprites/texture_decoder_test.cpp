@@ -154,6 +154,15 @@ TEST_F(TextureDecoder, AbortedRequestsAreFreedUntold) {
         return heard.freed == 2;
     }));
     EXPECT_THAT(heard.answered, ElementsAre(2u));
+
+    // Decoded already, but not yet delivered.
+    const uint32_t late = submitOne(tga, 220, 3);
+    ASSERT_TRUE(eventually([&] { return decoder->finishedCount() == 1; }));
+    decoder->AbortDecode(late);
+    decoder->update(0);
+    EXPECT_EQ(heard.freed, 3);
+    EXPECT_THAT(heard.answered, ElementsAre(2u));
+    EXPECT_EQ(decoder->finishedCount(), 0u);
 }
 
 TEST_F(TextureDecoder, StopFreesEveryRequestNotYetDelivered) {
