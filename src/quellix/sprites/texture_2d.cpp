@@ -193,8 +193,7 @@ const char* CCTexture2D::stringForFormat() const {
 
 void CCTexture2D::generateMipmap() {
     if (!checkThat(std::has_single_bit(m_uPixelsWide) && std::has_single_bit(m_uPixelsHigh),
-                   "m_uPixelsWide == ccNextPOT(m_uPixelsWide) && m_uPixelsHigh == ccNextPOT(m_uPixelsHigh)",
-                   "Mimpap texture only works in POT textures")) {
+                   "both sides are powers of two", "mipmaps need a texture whose sides are powers of two")) {
         return;
     }
     GLStateCache::bindTexture2D(m_uName);
@@ -205,9 +204,8 @@ void CCTexture2D::generateMipmap() {
 void CCTexture2D::setTexParameters(const ccTexParams& parameters) {
     const bool pot = std::has_single_bit(m_uPixelsWide) && std::has_single_bit(m_uPixelsHigh);
     if (!checkThat(pot || (parameters.wrapS == GL_CLAMP_TO_EDGE && parameters.wrapT == GL_CLAMP_TO_EDGE),
-                   "(m_uPixelsWide == ccNextPOT(m_uPixelsWide) && m_uPixelsHigh == ccNextPOT(m_uPixelsHigh)) || "
-                   "(texParams->wrapS == GL_CLAMP_TO_EDGE && texParams->wrapT == GL_CLAMP_TO_EDGE)",
-                   "GL_CLAMP_TO_EDGE should be used in NPOT dimensions")) {
+                   "power-of-two sides or clamped wrapping",
+                   "a texture whose sides are not powers of two only clamps to its edges")) {
         return;
     }
     GLStateCache::bindTexture2D(m_uName);
