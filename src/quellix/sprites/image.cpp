@@ -13,11 +13,11 @@ namespace {
 /// The guess of `myinitWithImageData` for a format it was not told.
 EImageFormat guessFormat(const uint8_t* data, size_t size) {
     static constexpr uint8_t kPngSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
-    if (size < 3) return kFmtUnKnown;
-    if (size > 8 && std::memcmp(data, kPngSignature, 8) == 0) return kFmtPng;
-    if ((data[0] == 'I' && data[1] == 'I') || (data[0] == 'M' && data[1] == 'M')) return kFmtTiff;
-    if (data[0] == 0xFF && data[1] == 0xD8) return kFmtJpg;
-    return kFmtUnKnown;
+    if (size < 3) return kImageFormatUnknown;
+    if (size > 8 && std::memcmp(data, kPngSignature, 8) == 0) return kImageFormatPng;
+    if ((data[0] == 'I' && data[1] == 'I') || (data[0] == 'M' && data[1] == 'M')) return kImageFormatTiff;
+    if (data[0] == 0xFF && data[1] == 0xD8) return kImageFormatJpeg;
+    return kImageFormatUnknown;
 }
 
 std::string lowerCased(std::string text) {
@@ -35,24 +35,25 @@ bool CCImage::take(std::optional<DecodedImage> decoded, int bitsPerComponent) {
     m_nBitsPerComponent = bitsPerComponent;
     m_pixels = std::move(decoded->pixels);
     m_bHasAlpha = decoded->hasAlpha;
-    m_bPreMulti = decoded->premultiplied;
+    m_bPremultiplied = decoded->premultiplied;
     return true;
 }
 
 bool CCImage::myinitWithImageData(const void* data, int size, int format, int width, int height, int bitsPerComponent) {
     if (!data || size <= 0) return false;
     const ByteView bytes = asBytes(data, static_cast<size_t>(size));
-    if (format < kFmtJpg || format > kFmtWebp) format = guessFormat(static_cast<const uint8_t*>(data), bytes.size());
+    if (format < kImageFormatJpeg || format > kImageFormatWebp)
+        format = guessFormat(static_cast<const uint8_t*>(data), bytes.size());
     switch (format) {
-    case kFmtJpg: return take(decodeJpeg(bytes));
-    case kFmtPng: return take(decodePng(bytes));
-    case kFmtTiff: return take(decodeTiff(bytes));
-    case kFmtRawData:
+    case kImageFormatJpeg: return take(decodeJpeg(bytes));
+    case kImageFormatPng: return take(decodePng(bytes));
+    case kImageFormatTiff: return take(decodeTiff(bytes));
+    case kImageFormatRawData:
         if (width <= 0 || height <= 0) return false;
         return take(decodeRawRgba(bytes, static_cast<uint32_t>(width), static_cast<uint32_t>(height)),
                     bitsPerComponent);
-    case kFmtTga: return take(decodeTga(bytes));
-    case kFmtWebp: return take(decodeWebp(bytes));
+    case kImageFormatTga: return take(decodeTga(bytes));
+    case kImageFormatWebp: return take(decodeWebp(bytes));
     default: return false;
     }
 }

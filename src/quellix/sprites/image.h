@@ -16,12 +16,12 @@ public:
 
     /// Decodes the bytes as the format says; another format number is guessed from the first bytes (PNG, TIFF or
     /// JPEG). Raw data takes the width, the height and the bits per component given.
-    bool myinitWithImageData(const void* data, int size, int format = kFmtUnKnown, int width = 0, int height = 0,
-                             int bitsPerComponent = 8);
+    bool myinitWithImageData(const void* data, int size, int format = kImageFormatUnknown, int width = 0,
+                             int height = 0, int bitsPerComponent = 8);
     /// Reads the whole file, then decodes it as above.
-    bool initWithImageFile(const char* path, int format = kFmtUnKnown);
+    bool initWithImageFile(const char* path, int format = kImageFormatUnknown);
     /// The same; any thread may call it.
-    bool initWithImageFileThreadSafe(const char* path, int format = kFmtUnKnown);
+    bool initWithImageFileThreadSafe(const char* path, int format = kImageFormatUnknown);
     /// A colour JPEG and its alpha JPEG, as the csprite files hold them; see `decodeJpegPair`.
     bool myinitWithTwoJpgForCsprite(const void* colour, int colourLength, const void* alpha, int alphaLength);
 
@@ -36,7 +36,7 @@ public:
     uint16_t getHeight() const { return m_nHeight; }
     int getBitsPerComponent() const { return m_nBitsPerComponent; }
     bool hasAlpha() const { return m_bHasAlpha; }
-    bool isPremultipliedAlpha() const { return m_bPreMulti; }
+    bool isPremultipliedAlpha() const { return m_bPremultiplied; }
     EImageFormat getSourceFormat() const { return m_eSourceFormat; }
     void setSourceFormat(EImageFormat format) { m_eSourceFormat = format; }
 
@@ -48,8 +48,8 @@ private:
     int32_t m_nBitsPerComponent = 0;
     std::vector<uint8_t> m_pixels;
     bool m_bHasAlpha = false;
-    bool m_bPreMulti = false;
-    EImageFormat m_eSourceFormat = kFmtUnKnown;
+    bool m_bPremultiplied = false;
+    EImageFormat m_eSourceFormat = kImageFormatUnknown;
 };
 
 }  // namespace quellix

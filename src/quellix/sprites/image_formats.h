@@ -10,13 +10,13 @@ namespace quellix {
 
 /// The encodings an image can come in. Stored with the image as its source.
 enum EImageFormat : int32_t {
-    kFmtJpg = 0,
-    kFmtPng = 1,
-    kFmtTiff = 2,
-    kFmtRawData = 3,
-    kFmtTga = 4,
-    kFmtWebp = 5,
-    kFmtUnKnown = 6,
+    kImageFormatJpeg = 0,
+    kImageFormatPng = 1,
+    kImageFormatTiff = 2,
+    kImageFormatRawData = 3,
+    kImageFormatTga = 4,
+    kImageFormatWebp = 5,
+    kImageFormatUnknown = 6,
 };
 
 /// A decoded bitmap: rows top to bottom without padding, 4 bytes a pixel (R, G, B, A) with alpha, else 3 (R, G, B).
@@ -61,7 +61,8 @@ std::optional<DecodedImage> decodeTga(ByteView bytes);
 /// RGBA pixels as they are; the bytes must hold width x height of them.
 std::optional<DecodedImage> decodeRawRgba(ByteView bytes, uint32_t width, uint32_t height);
 
-/// The texture decoder's guess from the first bytes (and a TGA file's footer or header); kFmtUnKnown when none fits.
+/// The texture decoder's guess from the first bytes (and a TGA file's footer or header); kImageFormatUnknown when none
+/// fits.
 EImageFormat sniffImageFormat(ByteView bytes);
 
 /// A PNG of the image, without its alpha when `withAlpha` is false; null when the encoder fails.

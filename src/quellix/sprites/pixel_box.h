@@ -40,7 +40,7 @@ public:
     uint32_t getConsecutiveSize() const;
 
     uint8_t* data = nullptr;
-    CCTexture2DPixelFormat format = kCCTexture2DPixelFormat_RGBA8888;
+    CCTexture2DPixelFormat format = kPixelFormatRGBA8888;
     int32_t rowPitch = 0;
 
 private:

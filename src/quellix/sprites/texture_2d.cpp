@@ -35,14 +35,14 @@ struct GlUpload {
 
 GlUpload glUploadOf(CCTexture2DPixelFormat format) {
     switch (format) {
-    case kCCTexture2DPixelFormat_RGBA8888: return {GL_RGBA, GL_UNSIGNED_BYTE, 4};
-    case kCCTexture2DPixelFormat_RGB888: return {GL_RGB, GL_UNSIGNED_BYTE, 3};
-    case kCCTexture2DPixelFormat_RGB565: return {GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 2};
-    case kCCTexture2DPixelFormat_A8: return {GL_ALPHA, GL_UNSIGNED_BYTE, 1};
-    case kCCTexture2DPixelFormat_I8: return {GL_LUMINANCE, GL_UNSIGNED_BYTE, 1};
-    case kCCTexture2DPixelFormat_AI88: return {GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, 2};
-    case kCCTexture2DPixelFormat_RGBA4444: return {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 2};
-    case kCCTexture2DPixelFormat_RGB5A1: return {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, 2};
+    case kPixelFormatRGBA8888: return {GL_RGBA, GL_UNSIGNED_BYTE, 4};
+    case kPixelFormatRGB888: return {GL_RGB, GL_UNSIGNED_BYTE, 3};
+    case kPixelFormatRGB565: return {GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 2};
+    case kPixelFormatA8: return {GL_ALPHA, GL_UNSIGNED_BYTE, 1};
+    case kPixelFormatI8: return {GL_LUMINANCE, GL_UNSIGNED_BYTE, 1};
+    case kPixelFormatAI88: return {GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, 2};
+    case kPixelFormatRGBA4444: return {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 2};
+    case kPixelFormatRGB5A1: return {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, 2};
     default: return {0, 0, 0};
     }
 }
@@ -103,11 +103,11 @@ bool CCTexture2D::initPremultipliedATextureWithImage(CCImage* image, unsigned wi
         return false;
     }
     if (image->hasAlpha() && keepsFullColour(m_strTextureName)) {
-        initWithData(pixels, kCCTexture2DPixelFormat_RGBA8888, width, height, contentSize);
+        initWithData(pixels, kPixelFormatRGBA8888, width, height, contentSize);
     } else if (image->hasAlpha()) {
-        initWithData(toRgba4444(pixels, count).data(), kCCTexture2DPixelFormat_RGBA4444, width, height, contentSize);
+        initWithData(toRgba4444(pixels, count).data(), kPixelFormatRGBA4444, width, height, contentSize);
     } else {
-        initWithData(toRgb565(pixels, count).data(), kCCTexture2DPixelFormat_RGB565, width, height, contentSize);
+        initWithData(toRgb565(pixels, count).data(), kPixelFormatRGB565, width, height, contentSize);
     }
     m_bHasPremultipliedAlpha = image->isPremultipliedAlpha();
     return true;
@@ -154,44 +154,44 @@ CCSize CCTexture2D::getContentSize() const {
 
 int CCTexture2D::bitsPerPixelForFormat(CCTexture2DPixelFormat format) {
     switch (format) {
-    case kCCTexture2DPixelFormat_RGBA8888:
-    case kCCTexture2DPixelFormat_RGB888: return 32;
-    case kCCTexture2DPixelFormat_RGB565:
-    case kCCTexture2DPixelFormat_AI88:
-    case kCCTexture2DPixelFormat_RGBA4444:
-    case kCCTexture2DPixelFormat_RGB5A1: return 16;
-    case kCCTexture2DPixelFormat_A8:
-    case kCCTexture2DPixelFormat_I8: return 8;
-    case kCCTexture2DPixelFormat_PVRTC4: return 4;
-    case kCCTexture2DPixelFormat_PVRTC2: return 2;
+    case kPixelFormatRGBA8888:
+    case kPixelFormatRGB888: return 32;
+    case kPixelFormatRGB565:
+    case kPixelFormatAI88:
+    case kPixelFormatRGBA4444:
+    case kPixelFormatRGB5A1: return 16;
+    case kPixelFormatA8:
+    case kPixelFormatI8: return 8;
+    case kPixelFormatPVRTC4: return 4;
+    case kPixelFormatPVRTC2: return 2;
     }
     logFailedAssertion("false", "unrecognized pixel format");
     return -1;
 }
 
 unsigned CCTexture2D::getTextureSize() const {
-    if (m_ePixelFormat < 0 || m_ePixelFormat > kCCTexture2DPixelFormat_PVRTC2) return 0;
+    if (m_ePixelFormat < 0 || m_ePixelFormat > kPixelFormatPVRTC2) return 0;
     return static_cast<unsigned>(size_t{m_uPixelsWide} * m_uPixelsHigh * bitsPerPixelForFormat() / 8);
 }
 
-const char* CCTexture2D::stringForFormat() const {
+const char* CCTexture2D::formatName() const {
     switch (m_ePixelFormat) {
-    case kCCTexture2DPixelFormat_RGBA8888: return "RGBA8888";
-    case kCCTexture2DPixelFormat_RGB888: return "RGB888";
-    case kCCTexture2DPixelFormat_RGB565: return "RGB565";
-    case kCCTexture2DPixelFormat_A8: return "A8";
-    case kCCTexture2DPixelFormat_I8: return "I8";
-    case kCCTexture2DPixelFormat_AI88: return "AI88";
-    case kCCTexture2DPixelFormat_RGBA4444: return "RGBA4444";
-    case kCCTexture2DPixelFormat_RGB5A1: return "RGB5A1";
-    case kCCTexture2DPixelFormat_PVRTC4: return "PVRTC4";
-    case kCCTexture2DPixelFormat_PVRTC2: return "PVRTC2";
+    case kPixelFormatRGBA8888: return "RGBA8888";
+    case kPixelFormatRGB888: return "RGB888";
+    case kPixelFormatRGB565: return "RGB565";
+    case kPixelFormatA8: return "A8";
+    case kPixelFormatI8: return "I8";
+    case kPixelFormatAI88: return "AI88";
+    case kPixelFormatRGBA4444: return "RGBA4444";
+    case kPixelFormatRGB5A1: return "RGB5A1";
+    case kPixelFormatPVRTC4: return "PVRTC4";
+    case kPixelFormatPVRTC2: return "PVRTC2";
     }
     logFailedAssertion("false", "unrecognized pixel format");
     return nullptr;
 }
 
-void CCTexture2D::generateMipmap() {
+void CCTexture2D::generateMipmaps() {
     if (!checkThat(std::has_single_bit(m_uPixelsWide) && std::has_single_bit(m_uPixelsHigh),
                    "both sides are powers of two", "mipmaps need a texture whose sides are powers of two")) {
         return;
@@ -201,7 +201,7 @@ void CCTexture2D::generateMipmap() {
     m_bHasMipmaps = true;
 }
 
-void CCTexture2D::setTexParameters(const ccTexParams& parameters) {
+void CCTexture2D::setParameters(const TextureParameters& parameters) {
     const bool pot = std::has_single_bit(m_uPixelsWide) && std::has_single_bit(m_uPixelsHigh);
     if (!checkThat(pot || (parameters.wrapS == GL_CLAMP_TO_EDGE && parameters.wrapT == GL_CLAMP_TO_EDGE),
                    "power-of-two sides or clamped wrapping",
@@ -215,19 +215,19 @@ void CCTexture2D::setTexParameters(const ccTexParams& parameters) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(parameters.wrapT));
 }
 
-void CCTexture2D::setAntiAliasTexParameters() {
+void CCTexture2D::setSmoothFiltering() {
     GLStateCache::bindTexture2D(m_uName);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, m_bHasMipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
-void CCTexture2D::setAliasTexParameters() {
+void CCTexture2D::setSharpFiltering() {
     GLStateCache::bindTexture2D(m_uName);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, m_bHasMipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 }
 
-void CCTexture2D::drawAtPoint(const CCPoint& point) {
+void CCTexture2D::drawAt(const CCPoint& point) {
     const GLfloat width = static_cast<GLfloat>(m_uPixelsWide) * m_fMaxS;
     const GLfloat height = static_cast<GLfloat>(m_uPixelsHigh) * m_fMaxT;
     const GLfloat vertices[8] = {point.x, point.y,          width + point.x, point.y,
@@ -235,7 +235,7 @@ void CCTexture2D::drawAtPoint(const CCPoint& point) {
     drawQuad(vertices);
 }
 
-void CCTexture2D::drawInRect(const CCRect& rect) {
+void CCTexture2D::drawIn(const CCRect& rect) {
     const GLfloat vertices[8] = {rect.getMinX(), rect.getMinY(), rect.getMaxX(), rect.getMinY(),
                                  rect.getMinX(), rect.getMaxY(), rect.getMaxX(), rect.getMaxY()};
     drawQuad(vertices);

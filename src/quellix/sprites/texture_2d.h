@@ -22,21 +22,21 @@ class PixelBox;
 
 /// How a texture's pixels are stored on the GPU.
 enum CCTexture2DPixelFormat : int32_t {
-    kCCTexture2DPixelFormat_RGBA8888 = 0,
-    kCCTexture2DPixelFormat_RGB888 = 1,
-    kCCTexture2DPixelFormat_RGB565 = 2,
-    kCCTexture2DPixelFormat_A8 = 3,
-    kCCTexture2DPixelFormat_I8 = 4,
-    kCCTexture2DPixelFormat_AI88 = 5,
-    kCCTexture2DPixelFormat_RGBA4444 = 6,
-    kCCTexture2DPixelFormat_RGB5A1 = 7,
-    kCCTexture2DPixelFormat_PVRTC4 = 8,
-    kCCTexture2DPixelFormat_PVRTC2 = 9,
-    kCCTexture2DPixelFormat_Default = kCCTexture2DPixelFormat_RGBA8888,
+    kPixelFormatRGBA8888 = 0,
+    kPixelFormatRGB888 = 1,
+    kPixelFormatRGB565 = 2,
+    kPixelFormatA8 = 3,
+    kPixelFormatI8 = 4,
+    kPixelFormatAI88 = 5,
+    kPixelFormatRGBA4444 = 6,
+    kPixelFormatRGB5A1 = 7,
+    kPixelFormatPVRTC4 = 8,
+    kPixelFormatPVRTC2 = 9,
+    kPixelFormatDefault = kPixelFormatRGBA8888,
 };
 
 /// Filtering and wrapping, as GL takes them.
-struct ccTexParams {
+struct TextureParameters {
     GLuint minFilter;
     GLuint magFilter;
     GLuint wrapS;
@@ -100,19 +100,19 @@ public:
     int bitsPerPixelForFormat() const { return bitsPerPixelForFormat(m_ePixelFormat); }
     /// Bytes on the GPU; 0 for a format that is none.
     unsigned getTextureSize() const;
-    const char* stringForFormat() const;
+    const char* formatName() const;
     /// The format that stock text and raw textures are made in.
-    static void setDefaultAlphaPixelFormat(CCTexture2DPixelFormat format) { s_eDefaultAlphaPixelFormat = format; }
-    static CCTexture2DPixelFormat defaultAlphaPixelFormat() { return s_eDefaultAlphaPixelFormat; }
+    static void setDefaultAlphaFormat(CCTexture2DPixelFormat format) { s_defaultAlphaFormat = format; }
+    static CCTexture2DPixelFormat defaultAlphaFormat() { return s_defaultAlphaFormat; }
 
-    void generateMipmap();
-    void setTexParameters(const ccTexParams& parameters);
-    void setAntiAliasTexParameters();
-    void setAliasTexParameters();
+    void generateMipmaps();
+    void setParameters(const TextureParameters& parameters);
+    void setSmoothFiltering();
+    void setSharpFiltering();
 
     /// Draws the whole texture with its lower-left corner at the point, through the current matrices.
-    void drawAtPoint(const CCPoint& point);
-    void drawInRect(const CCRect& rect);
+    void drawAt(const CCPoint& point);
+    void drawIn(const CCRect& rect);
 
     /// Whether the director's pixel-pick mode asks for a hit mask of this texture: mode 0 never, mode 2 when the
     /// name contains one of the keys, any other mode always.
@@ -133,7 +133,7 @@ public:
 private:
     void drawQuad(const GLfloat (&vertices)[8]);
 
-    CCTexture2DPixelFormat m_ePixelFormat = kCCTexture2DPixelFormat_Default;
+    CCTexture2DPixelFormat m_ePixelFormat = kPixelFormatDefault;
     unsigned m_uPixelsWide = 0;
     unsigned m_uPixelsHigh = 0;
     GLuint m_uName = 0;
@@ -150,7 +150,7 @@ private:
     uint8_t m_uHitCellSize = kHitCellSize;
     std::string m_strTextureName;
 
-    static inline CCTexture2DPixelFormat s_eDefaultAlphaPixelFormat = kCCTexture2DPixelFormat_Default;
+    static inline CCTexture2DPixelFormat s_defaultAlphaFormat = kPixelFormatDefault;
 };
 
 }  // namespace quellix

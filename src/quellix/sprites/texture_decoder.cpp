@@ -126,7 +126,7 @@ void myTexDecoder::AbortDecode(uint32_t id) {
 }
 
 EImageFormat myTexDecoder::GetImageFormatFromData(const void* bytes, uint32_t length) {
-    return bytes ? sniffImageFormat(asBytes(bytes, length)) : kFmtUnKnown;
+    return bytes ? sniffImageFormat(asBytes(bytes, length)) : kImageFormatUnknown;
 }
 
 std::vector<uint32_t> myTexDecoder::queuedRequestIds() {

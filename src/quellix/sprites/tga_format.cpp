@@ -136,18 +136,18 @@ EImageFormat sniffImageFormat(ByteView bytes) {
     static constexpr uint8_t kPngSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     const size_t size = bytes.size();
-    if (size < 8) return kFmtUnKnown;
-    if (data[0] == 0xFF && data[1] == 0xD8) return kFmtJpg;
-    if (size >= 12 && std::memcmp(data + 8, "WEBP", 4) == 0) return kFmtWebp;
-    if (std::memcmp(data, kPngSignature, 8) == 0) return kFmtPng;
-    if (std::memcmp(data, "II\x2A\x00", 4) == 0 || std::memcmp(data, "MM\x00\x2A", 4) == 0) return kFmtTiff;
+    if (size < 8) return kImageFormatUnknown;
+    if (data[0] == 0xFF && data[1] == 0xD8) return kImageFormatJpeg;
+    if (size >= 12 && std::memcmp(data + 8, "WEBP", 4) == 0) return kImageFormatWebp;
+    if (std::memcmp(data, kPngSignature, 8) == 0) return kImageFormatPng;
+    if (std::memcmp(data, "II\x2A\x00", 4) == 0 || std::memcmp(data, "MM\x00\x2A", 4) == 0) return kImageFormatTiff;
     if (size >= sizeof kTgaFooterSignature &&
         std::memcmp(data + size - sizeof kTgaFooterSignature, kTgaFooterSignature, sizeof kTgaFooterSignature) == 0) {
-        return kFmtTga;
+        return kImageFormatTga;
     }
-    if (size < kTgaHeaderSize) return kFmtUnKnown;
+    if (size < kTgaHeaderSize) return kImageFormatUnknown;
     ByteReader reader(bytes);
-    return isReadableType(readHeader(reader).imageType) ? kFmtTga : kFmtUnKnown;
+    return isReadableType(readHeader(reader).imageType) ? kImageFormatTga : kImageFormatUnknown;
 }
 
 }  // namespace quellix

@@ -39,7 +39,7 @@ Bytes tga(uint8_t type, uint16_t width, uint16_t height, uint8_t bits, uint8_t d
     return toBytes(asBytes(file.data(), file.size()));
 }
 
-bool decode(CCImage& image, const Bytes& bytes, int format = kFmtUnKnown, int width = 0, int height = 0) {
+bool decode(CCImage& image, const Bytes& bytes, int format = kImageFormatUnknown, int width = 0, int height = 0) {
     return image.myinitWithImageData(bytes.data(), static_cast<int>(bytes.size()), format, width, height, 8);
 }
 
@@ -84,19 +84,19 @@ TEST(Image, EachFormatDecodesToKnownPixels) {
         int tolerance;
     };
     const Case cases[] = {
-        {"png rgba, premultiplied", samples::png(rgba), kFmtPng, premultiplied(rgba), true, 0},
-        {"png rgb", samples::png(rgb), kFmtPng, rgb, false, 0},
-        {"png 16-bit", samples::png(rgb, 16), kFmtPng, rgb, false, 0},
-        {"png guessed", samples::png(rgb), kFmtUnKnown, rgb, false, 0},
-        {"jpeg", samples::jpeg(samples::solid(16, 16, {200, 40, 90})), kFmtJpg, samples::solid(16, 16, {200, 40, 90}),
-         false, 3},
-        {"jpeg guessed", samples::jpeg(samples::solid(8, 8, {10, 250, 30})), kFmtUnKnown,
+        {"png rgba, premultiplied", samples::png(rgba), kImageFormatPng, premultiplied(rgba), true, 0},
+        {"png rgb", samples::png(rgb), kImageFormatPng, rgb, false, 0},
+        {"png 16-bit", samples::png(rgb, 16), kImageFormatPng, rgb, false, 0},
+        {"png guessed", samples::png(rgb), kImageFormatUnknown, rgb, false, 0},
+        {"jpeg", samples::jpeg(samples::solid(16, 16, {200, 40, 90})), kImageFormatJpeg,
+         samples::solid(16, 16, {200, 40, 90}), false, 3},
+        {"jpeg guessed", samples::jpeg(samples::solid(8, 8, {10, 250, 30})), kImageFormatUnknown,
          samples::solid(8, 8, {10, 250, 30}), false, 3},
-        {"jpeg gray as rgb", samples::jpeg(samples::solid(8, 8, {77}), "gray"), kFmtJpg,
+        {"jpeg gray as rgb", samples::jpeg(samples::solid(8, 8, {77}), "gray"), kImageFormatJpeg,
          samples::solid(8, 8, {77, 77, 77}), false, 1},
-        {"tiff", samples::tiff(rgba), kFmtTiff, rgba, true, 0},
-        {"tiff guessed", samples::tiff(rgba), kFmtUnKnown, rgba, true, 0},
-        {"webp", samples::webp(rgba), kFmtWebp, rgba, false, 0},
+        {"tiff", samples::tiff(rgba), kImageFormatTiff, rgba, true, 0},
+        {"tiff guessed", samples::tiff(rgba), kImageFormatUnknown, rgba, true, 0},
+        {"webp", samples::webp(rgba), kImageFormatWebp, rgba, false, 0},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -110,7 +110,7 @@ TEST(Image, EachFormatDecodesToKnownPixels) {
 
 TEST(Image, PalettePngExpandsWithItsTransparency) {
     CCImage image;
-    ASSERT_TRUE(decode(image, samples::palettePng(5, 2), kFmtPng));
+    ASSERT_TRUE(decode(image, samples::palettePng(5, 2), kImageFormatPng));
     ASSERT_TRUE(image.hasAlpha());
     // (1, 0) is the half-transparent green, premultiplied; (2, 0) opaque blue; (0, 1) green again.
     EXPECT_THAT(std::vector<uint8_t>(image.getData() + 4, image.getData() + 12),
@@ -122,30 +122,30 @@ TEST(Image, TgaReadsItsThreeTypes) {
     // Stored B, G, R(, A), bottom row first unless the descriptor says otherwise.
     const std::vector<uint8_t> bottomUp32 = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     CCImage flipped;
-    ASSERT_TRUE(decode(flipped, tga(2, 2, 2, 32, 0, bottomUp32, "an id"), kFmtTga));
+    ASSERT_TRUE(decode(flipped, tga(2, 2, 2, 32, 0, bottomUp32, "an id"), kImageFormatTga));
     EXPECT_TRUE(flipped.hasAlpha());
     EXPECT_THAT(std::vector<uint8_t>(flipped.getData(), flipped.getData() + 16),
                 testing::ElementsAre(11, 10, 9, 12, 15, 14, 13, 16, 3, 2, 1, 4, 7, 6, 5, 8));
 
     CCImage topDown;
-    ASSERT_TRUE(decode(topDown, tga(2, 2, 1, 24, 0x20, {1, 2, 3, 4, 5, 6}), kFmtTga));
+    ASSERT_TRUE(decode(topDown, tga(2, 2, 1, 24, 0x20, {1, 2, 3, 4, 5, 6}), kImageFormatTga));
     EXPECT_FALSE(topDown.hasAlpha());
     EXPECT_THAT(std::vector<uint8_t>(topDown.getData(), topDown.getData() + 6), testing::ElementsAre(3, 2, 1, 6, 5, 4));
 
     CCImage gray;
-    ASSERT_TRUE(decode(gray, tga(3, 2, 1, 8, 0x20, {9, 200}), kFmtTga));
+    ASSERT_TRUE(decode(gray, tga(3, 2, 1, 8, 0x20, {9, 200}), kImageFormatTga));
     EXPECT_FALSE(gray.hasAlpha());
     EXPECT_THAT(std::vector<uint8_t>(gray.getData(), gray.getData() + 6), testing::ElementsAre(9, 9, 9, 200, 200, 200));
 
     // A run of three, then a raw packet of one; the run's last pixel wraps to the second row.
     CCImage runs;
-    ASSERT_TRUE(decode(runs, tga(10, 2, 2, 24, 0x20, {0x82, 1, 2, 3, 0x00, 4, 5, 6}), kFmtTga));
+    ASSERT_TRUE(decode(runs, tga(10, 2, 2, 24, 0x20, {0x82, 1, 2, 3, 0x00, 4, 5, 6}), kImageFormatTga));
     EXPECT_THAT(std::vector<uint8_t>(runs.getData(), runs.getData() + 12),
                 testing::ElementsAre(3, 2, 1, 3, 2, 1, 3, 2, 1, 6, 5, 4));
 
     // A run longer than the image stops at its end.
     CCImage longRun;
-    ASSERT_TRUE(decode(longRun, tga(10, 2, 1, 24, 0x20, {0xFF, 7, 8, 9}), kFmtTga));
+    ASSERT_TRUE(decode(longRun, tga(10, 2, 1, 24, 0x20, {0xFF, 7, 8, 9}), kImageFormatTga));
     EXPECT_THAT(std::vector<uint8_t>(longRun.getData(), longRun.getData() + 6), testing::ElementsAre(9, 8, 7, 9, 8, 7));
 }
 
@@ -160,16 +160,16 @@ TEST(Image, RefusesWhatItCannotHold) {
     const Bytes pixels(64, std::byte{7});
     const Bytes headerOnly = tga(2, 1, 1, 24, 0, {});
     const Case cases[] = {
-        {"colour-mapped tga", tga(1, 1, 1, 24, 0, {1, 2, 3}), kFmtTga},
-        {"16-bit tga", tga(2, 1, 1, 16, 0, {1, 2}), kFmtTga},
-        {"tga of no pixels", tga(2, 0, 1, 24, 0, {}), kFmtTga},
-        {"tga of 17 bytes", Bytes(headerOnly.begin(), headerOnly.begin() + 17), kFmtTga},
-        {"raw data short of width x height x 4", pixels, kFmtRawData, 4, 5},
-        {"raw data without a width", pixels, kFmtRawData, 0, 4},
-        {"raw data wider than 65535", Bytes(65536 * 4), kFmtRawData, 65536, 1},
-        {"jpeg stored as rgb", samples::jpeg(samples::solid(8, 8, {1, 2, 3}), "rgb"), kFmtJpg},
-        {"unknown bytes", Bytes(16, std::byte{'x'}), kFmtUnKnown},
-        {"two bytes", Bytes{std::byte{0xFF}, std::byte{0xD8}}, kFmtUnKnown},
+        {"colour-mapped tga", tga(1, 1, 1, 24, 0, {1, 2, 3}), kImageFormatTga},
+        {"16-bit tga", tga(2, 1, 1, 16, 0, {1, 2}), kImageFormatTga},
+        {"tga of no pixels", tga(2, 0, 1, 24, 0, {}), kImageFormatTga},
+        {"tga of 17 bytes", Bytes(headerOnly.begin(), headerOnly.begin() + 17), kImageFormatTga},
+        {"raw data short of width x height x 4", pixels, kImageFormatRawData, 4, 5},
+        {"raw data without a width", pixels, kImageFormatRawData, 0, 4},
+        {"raw data wider than 65535", Bytes(65536 * 4), kImageFormatRawData, 65536, 1},
+        {"jpeg stored as rgb", samples::jpeg(samples::solid(8, 8, {1, 2, 3}), "rgb"), kImageFormatJpeg},
+        {"unknown bytes", Bytes(16, std::byte{'x'}), kImageFormatUnknown},
+        {"two bytes", Bytes{std::byte{0xFF}, std::byte{0xD8}}, kImageFormatUnknown},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -179,10 +179,10 @@ TEST(Image, RefusesWhatItCannotHold) {
         EXPECT_EQ(image.getData(), nullptr);
     }
     CCImage raw;
-    ASSERT_TRUE(decode(raw, pixels, kFmtRawData, 4, 4));
+    ASSERT_TRUE(decode(raw, pixels, kImageFormatRawData, 4, 4));
     EXPECT_TRUE(raw.hasAlpha());
     EXPECT_EQ(raw.getDataLen(), 16);
-    EXPECT_FALSE(raw.myinitWithImageData(nullptr, 4, kFmtPng));
+    EXPECT_FALSE(raw.myinitWithImageData(nullptr, 4, kImageFormatPng));
 }
 
 TEST(Image, EachFormatFailsCleanlyWhenCut) {
@@ -197,12 +197,12 @@ TEST(Image, EachFormatFailsCleanlyWhenCut) {
     std::vector<uint8_t> runs;
     for (uint8_t packet : {0xFF, 0xFF, 0xFF, 0xFF, 0xBF}) runs.insert(runs.end(), {packet, 1, 2, 3, 4});
     const Case cases[] = {
-        {"png", samples::png(rgba), kFmtPng},
-        {"jpeg", samples::jpeg(samples::gradient(24, 24, 3)), kFmtJpg},
-        {"tiff", samples::tiff(rgba), kFmtTiff},
-        {"webp", samples::webp(rgba), kFmtWebp},
-        {"tga", tga(2, 24, 24, 32, 0, tgaBody), kFmtTga},
-        {"run-length tga", tga(10, 24, 24, 32, 0, runs), kFmtTga},
+        {"png", samples::png(rgba), kImageFormatPng},
+        {"jpeg", samples::jpeg(samples::gradient(24, 24, 3)), kImageFormatJpeg},
+        {"tiff", samples::tiff(rgba), kImageFormatTiff},
+        {"webp", samples::webp(rgba), kImageFormatWebp},
+        {"tga", tga(2, 24, 24, 32, 0, tgaBody), kImageFormatTga},
+        {"run-length tga", tga(10, 24, 24, 32, 0, runs), kImageFormatTga},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -261,7 +261,7 @@ TEST(Image, SavesAtThePathAsGiven) {
     TempDirectory directory;
     const Picture rgba = samples::gradient(9, 5, 4);
     CCImage image;
-    ASSERT_TRUE(decode(image, samples::webp(rgba), kFmtWebp));
+    ASSERT_TRUE(decode(image, samples::webp(rgba), kImageFormatWebp));
 
     const std::string png = directory / "Saved.PNG";
     ASSERT_TRUE(image.saveToFile(png.c_str(), false));
@@ -272,13 +272,13 @@ TEST(Image, SavesAtThePathAsGiven) {
 
     ASSERT_TRUE(image.saveToFile(png.c_str(), true));
     CCImage opaque;
-    ASSERT_TRUE(opaque.initWithImageFile(png.c_str(), kFmtPng));
+    ASSERT_TRUE(opaque.initWithImageFile(png.c_str(), kImageFormatPng));
     expectPixels(opaque, withoutAlpha(rgba));
 
     const std::string jpeg = directory / "Photo.Jpg";
     ASSERT_TRUE(image.saveToFile(jpeg.c_str()));
     CCImage photo;
-    ASSERT_TRUE(photo.initWithImageFileThreadSafe(jpeg.c_str(), kFmtJpg));
+    ASSERT_TRUE(photo.initWithImageFileThreadSafe(jpeg.c_str(), kImageFormatJpeg));
     EXPECT_EQ(photo.getWidth(), 9);
     EXPECT_FALSE(photo.hasAlpha());
 
@@ -298,20 +298,20 @@ TEST(Image, SniffsAsTheTextureDecoderDoes) {
     Bytes riff(12, std::byte{0});
     std::memcpy(riff.data() + 8, "WEBP", 4);
     const Case cases[] = {
-        {"four bytes", Bytes{std::byte{0xFF}, std::byte{0xD8}, std::byte{0}, std::byte{0}}, kFmtUnKnown},
-        {"jpeg", samples::jpeg(samples::solid(8, 8, {1, 2, 3})), kFmtJpg},
-        {"png", samples::png(samples::solid(2, 2, {1, 2, 3})), kFmtPng},
-        {"tiff", samples::tiff(samples::solid(2, 2, {1, 2, 3, 4})), kFmtTiff},
-        {"webp", samples::webp(samples::solid(2, 2, {1, 2, 3, 4})), kFmtWebp},
-        {"riff of twelve bytes", riff, kFmtWebp},
-        {"tga footer", footer, kFmtTga},
-        {"tga header of type 2", tga(2, 1, 1, 24, 0, {1, 2, 3}), kFmtTga},
-        {"tga header of type 10", tga(10, 1, 1, 24, 0, {0x80, 1, 2, 3}), kFmtTga},
-        {"colour-mapped tga", tga(1, 1, 1, 24, 0, {1, 2, 3}), kFmtUnKnown},
+        {"four bytes", Bytes{std::byte{0xFF}, std::byte{0xD8}, std::byte{0}, std::byte{0}}, kImageFormatUnknown},
+        {"jpeg", samples::jpeg(samples::solid(8, 8, {1, 2, 3})), kImageFormatJpeg},
+        {"png", samples::png(samples::solid(2, 2, {1, 2, 3})), kImageFormatPng},
+        {"tiff", samples::tiff(samples::solid(2, 2, {1, 2, 3, 4})), kImageFormatTiff},
+        {"webp", samples::webp(samples::solid(2, 2, {1, 2, 3, 4})), kImageFormatWebp},
+        {"riff of twelve bytes", riff, kImageFormatWebp},
+        {"tga footer", footer, kImageFormatTga},
+        {"tga header of type 2", tga(2, 1, 1, 24, 0, {1, 2, 3}), kImageFormatTga},
+        {"tga header of type 10", tga(10, 1, 1, 24, 0, {0x80, 1, 2, 3}), kImageFormatTga},
+        {"colour-mapped tga", tga(1, 1, 1, 24, 0, {1, 2, 3}), kImageFormatUnknown},
         {"ten bytes of type 2",
          Bytes{std::byte{0}, std::byte{0}, std::byte{2}, std::byte{0}, std::byte{0}, std::byte{0}, std::byte{0},
                std::byte{0}, std::byte{0}, std::byte{0}},
-         kFmtUnKnown},
+         kImageFormatUnknown},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);

@@ -17,8 +17,8 @@ namespace {
 Ref<CCImage> imageOf(unsigned width, unsigned height, std::vector<uint8_t> pixels) {
     auto image = Ref<CCImage>::adopt(new CCImage);
     if (pixels.size() == size_t{width} * height * 4) {
-        image->myinitWithImageData(pixels.data(), static_cast<int>(pixels.size()), kFmtRawData, static_cast<int>(width),
-                                   static_cast<int>(height));
+        image->myinitWithImageData(pixels.data(), static_cast<int>(pixels.size()), kImageFormatRawData,
+                                   static_cast<int>(width), static_cast<int>(height));
         return image;
     }
     // Three bytes a pixel: a TGA, stored bottom row first as B, G, R.
@@ -30,7 +30,7 @@ Ref<CCImage> imageOf(unsigned width, unsigned height, std::vector<uint8_t> pixel
             file.insert(file.end(), {pixel[2], pixel[1], pixel[0]});
         }
     }
-    image->myinitWithImageData(file.data(), static_cast<int>(file.size()), kFmtTga);
+    image->myinitWithImageData(file.data(), static_cast<int>(file.size()), kImageFormatTga);
     return image;
 }
 
@@ -54,8 +54,8 @@ protected:
         auto texture = Ref<CCTexture2D>::adopt(new CCTexture2D);
         texture->SetTextureName(name);
         EXPECT_TRUE(texture->initWithImage(image));
-        texture->setAliasTexParameters();
-        texture->drawAtPoint(CCPoint(0, 0));
+        texture->setSharpFiltering();
+        texture->drawAt(CCPoint(0, 0));
         return texture;
     }
 
@@ -73,13 +73,13 @@ TEST_F(Texture2D, PixelFormatGoesByTheTexturesName) {
     };
     // RGBA4444 keeps each channel's high four bits: 0xF84C, read back as 0xFF, 0x88, 0x44, 0xCC.
     const Case cases[] = {
-        {"/assets/ui/main.csprite0", alpha.get(), kCCTexture2DPixelFormat_RGBA8888, 0xFF8040C8},
-        {"/assets/media/bg_town.csprite3", alpha.get(), kCCTexture2DPixelFormat_RGBA8888, 0xFF8040C8},
-        {"/sd/hero_hd.csprite1", alpha.get(), kCCTexture2DPixelFormat_RGBA8888, 0xFF8040C8},
-        {"/assets/media/monster.csprite0", alpha.get(), kCCTexture2DPixelFormat_RGBA4444, 0xFF8844CC},
-        {"", alpha.get(), kCCTexture2DPixelFormat_RGBA4444, 0xFF8844CC},
-        {"/assets/ui/main.csprite0", opaque.get(), kCCTexture2DPixelFormat_RGB565, 0xFF8242FF},
-        {"/assets/media/monster.csprite0", opaque.get(), kCCTexture2DPixelFormat_RGB565, 0xFF8242FF},
+        {"/assets/ui/main.csprite0", alpha.get(), kPixelFormatRGBA8888, 0xFF8040C8},
+        {"/assets/media/bg_town.csprite3", alpha.get(), kPixelFormatRGBA8888, 0xFF8040C8},
+        {"/sd/hero_hd.csprite1", alpha.get(), kPixelFormatRGBA8888, 0xFF8040C8},
+        {"/assets/media/monster.csprite0", alpha.get(), kPixelFormatRGBA4444, 0xFF8844CC},
+        {"", alpha.get(), kPixelFormatRGBA4444, 0xFF8844CC},
+        {"/assets/ui/main.csprite0", opaque.get(), kPixelFormatRGB565, 0xFF8242FF},
+        {"/assets/media/monster.csprite0", opaque.get(), kPixelFormatRGB565, 0xFF8242FF},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -133,9 +133,9 @@ TEST_F(Texture2D, SizesAndFormats) {
 
     auto texture = Ref<CCTexture2D>::adopt(new CCTexture2D);
     const std::vector<uint8_t> pixels(8 * 4 * 2);
-    ASSERT_TRUE(texture->initWithData(pixels.data(), kCCTexture2DPixelFormat_RGBA4444, 8, 4, CCSize(6, 3)));
+    ASSERT_TRUE(texture->initWithData(pixels.data(), kPixelFormatRGBA4444, 8, 4, CCSize(6, 3)));
     EXPECT_EQ(texture->getTextureSize(), 64u);
-    EXPECT_STREQ(texture->stringForFormat(), "RGBA4444");
+    EXPECT_STREQ(texture->formatName(), "RGBA4444");
     EXPECT_FLOAT_EQ(texture->getMaxS(), 0.75f);
     EXPECT_FLOAT_EQ(texture->getMaxT(), 0.75f);
     EXPECT_EQ(texture->getContentSize().width, 6);
@@ -172,7 +172,7 @@ TEST_F(Texture2D, HitMaskSamplesCellsOfTwentyPixels) {
 TEST_F(Texture2D, PixelBoxesShareTheTexturesBuffer) {
     auto texture = Ref<CCTexture2D>::adopt(new CCTexture2D);
     const std::vector<uint8_t> pixels(8 * 6 * 2);
-    ASSERT_TRUE(texture->initWithData(pixels.data(), kCCTexture2DPixelFormat_RGB565, 8, 6, CCSize(8, 6)));
+    ASSERT_TRUE(texture->initWithData(pixels.data(), kPixelFormatRGB565, 8, 6, CCSize(8, 6)));
     const PixelBox box = texture->allocateBuffer();
     EXPECT_EQ(box.getWidth(), 8);
     EXPECT_EQ(box.getHeight(), 6);

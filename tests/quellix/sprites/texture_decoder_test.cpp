@@ -116,13 +116,13 @@ TEST_F(TextureDecoder, DecodesABatchOnItsWorkersAndAnswersOnTheCallingThread) {
     EXPECT_EQ(first.width, 6u);
     EXPECT_EQ(first.height, 3u);
     EXPECT_EQ(first.imageIndex, 10u);
-    EXPECT_EQ(first.image->getSourceFormat(), kFmtPng);
+    EXPECT_EQ(first.image->getSourceFormat(), kImageFormatPng);
     const auto& pair = heard.results[1];
     EXPECT_EQ(pair.width, 8u);
     EXPECT_EQ(pair.height, 16u);
     ASSERT_TRUE(pair.image->hasAlpha());
     EXPECT_NEAR(pair.image->getData()[3], 60, 2);
-    EXPECT_EQ(heard.results[2].image->getSourceFormat(), kFmtTga);
+    EXPECT_EQ(heard.results[2].image->getSourceFormat(), kImageFormatTga);
     EXPECT_EQ(heard.results[2].imageIndex, 12u);
     // A failed item keeps neither a size nor its index, whatever its decoder got to.
     EXPECT_EQ(heard.results[3].width, 0u);
