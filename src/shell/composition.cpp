@@ -5,8 +5,10 @@
 #include "foundation/log/log.h"
 #include "quellix/base/director.h"
 #include "quellix/base/scheduler.h"
+#include "quellix/gl/shader_cache.h"
 #include "quellix/platform/android/java_call.h"
 #include "quellix/platform/application.h"
+#include "quellix/sprites/texture_decoder.h"
 #include "resources/service/res_service.h"
 #include "shell/app_delegate.h"
 #include "shell/http/script_http.h"
@@ -23,6 +25,7 @@ extern int tolua_text_open(lua_State* L);
 extern int tolua_math_open(lua_State* L);
 extern int tolua_performance_open(lua_State* L);
 extern int tolua_user_default_open(lua_State* L);
+extern int tolua_images_open(lua_State* L);
 extern int tolua_tCookie_open(lua_State* L);
 extern int tolua_state_open(lua_State* L);
 extern int tolua_timer_open(lua_State* L);
@@ -35,9 +38,10 @@ namespace {
 /// The bindings that the Lua engine opens, in this order. The scene graph's classes open ahead of the math
 /// package, and the shell's own packages after it.
 constexpr LuaModuleOpener kLuaModules[] = {
-    tolua_object_open,      tolua_geometry_open,      tolua_clock_open,         tolua_digests_open,  tolua_text_open,
-    tolua_performance_open, tolua_user_default_open,  tolua_math_open,          tolua_tCookie_open,  tolua_state_open,
-    tolua_timer_open,       tolua_UtilExtension_open, tolua_HttpExtension_open, luaopen_net_manager,
+    tolua_object_open,        tolua_geometry_open,      tolua_clock_open,        tolua_digests_open,
+    tolua_text_open,          tolua_performance_open,   tolua_user_default_open, tolua_images_open,
+    tolua_math_open,          tolua_tCookie_open,       tolua_state_open,        tolua_timer_open,
+    tolua_UtilExtension_open, tolua_HttpExtension_open, luaopen_net_manager,
 };
 
 HttpErrorLogUploader g_errorLogUploader;
@@ -52,12 +56,15 @@ DirectorServices directorServices() {
         resources = Ref<myResService>::adopt(myResService::sharedResService());
         resources->Start();
         director.getScheduler()->scheduleUpdateForTarget(resources, myCCScheduler::kPrioritySystem, false);
+        startTextureDecoder(*director.getScheduler());
     };
     services.stop = [] {
+        stopTextureDecoder();
         if (!resources) return;
         resources->Stop();
         resources = nullptr;
     };
+    services.purgeCaches = [] { CCShaderCache::purgeSharedShaderCache(); };
     return services;
 }
 

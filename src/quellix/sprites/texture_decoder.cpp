@@ -1,0 +1,246 @@
+#include "quellix/sprites/texture_decoder.h"
+
+#include <mutex>
+
+#include "foundation/log/log.h"
+#include "foundation/system/clock.h"
+#include "quellix/base/performance_module.h"
+#include "quellix/base/scheduler.h"
+
+namespace quellix {
+namespace {
+
+myTexDecoder* g_sharedTexDecoder = nullptr;
+
+}  // namespace
+
+myTexDecoder* myTexDecoder::sharedTexDecoder() {
+    if (!g_sharedTexDecoder) new myTexDecoder;
+    return g_sharedTexDecoder;
+}
+
+void myTexDecoder::purgeSharedTexDecoder() {
+    if (!g_sharedTexDecoder) return;
+    myTexDecoder* decoder = g_sharedTexDecoder;
+    g_sharedTexDecoder = nullptr;
+    decoder->Stop();
+    decoder->release();
+}
+
+myTexDecoder::myTexDecoder() {
+    checkThat(g_sharedTexDecoder == nullptr, "g_sharedTexDecoder == 0",
+              "TexDecoder:Attempted to allocate a second instance of a singleton.");
+    g_sharedTexDecoder = this;
+}
+
+myTexDecoder::~myTexDecoder() {
+    Stop();
+    if (g_sharedTexDecoder == this) g_sharedTexDecoder = nullptr;
+}
+
+void myTexDecoder::Start() {
+    if (m_started) return;
+    m_started = true;
+    m_stop = false;
+    for (Thread& thread : m_threads) thread.Run([this] { runWorker(); }, kWorkerStackSize);
+}
+
+void myTexDecoder::Stop() {
+    m_stop = true;
+    if (m_started) {
+        for (Thread& thread : m_threads) {
+            m_wake.SignalAll();
+            thread.Join();
+        }
+        m_started = false;
+    }
+    // The workers are gone: what is queued, done or taken for delivery is only in the id map now.
+    {
+        std::scoped_lock lock(m_queueMutex);
+        m_queue.clear();
+    }
+    {
+        std::scoped_lock lock(m_doneMutex);
+        m_done.clear();
+    }
+    m_delivering.clear();
+    m_nextDelivery = 0;
+    std::unordered_map<uint32_t, std::unique_ptr<Request>> left;
+    left.swap(m_requests);
+    for (auto& [id, request] : left) {
+        if (request->listener) request->listener->Free();
+    }
+}
+
+void myTexDecoder::BeginMultiDecode() {
+    m_batch.clear();
+    m_batchOpen = true;
+}
+
+void myTexDecoder::AppendMultiDecode(const char* name, uint32_t imageIndex, const void* colour, uint32_t colourLength,
+                                     const void* alpha, uint32_t alphaLength) {
+    SrcImageInfo& item = m_batch.emplace_back();
+    item.name = name ? name : "";
+    item.imageIndex = imageIndex;
+    if (colour && colourLength) item.colour.append(colour, colourLength);
+    if (alpha && alphaLength) item.alpha.append(alpha, alphaLength);
+}
+
+uint32_t myTexDecoder::EndMultiDecode(Listner* listener, uint8_t priority) {
+    const uint32_t id = DecodeMultiTextureAsync(m_batch, listener, priority);
+    m_batch.clear();
+    m_batchOpen = false;
+    return id;
+}
+
+uint32_t myTexDecoder::DecodeMultiTextureAsync(const std::vector<SrcImageInfo>& items, Listner* listener,
+                                               uint8_t priority) {
+    auto request = std::make_unique<Request>();
+    request->items = items;
+    request->results.resize(items.size());
+    request->id = ++m_lastRequestId;
+    request->priority = priority;
+    request->listener = listener;
+    Request* queued = request.get();
+    m_requests.emplace(queued->id, std::move(request));
+    {
+        std::scoped_lock lock(m_queueMutex);
+        // After any entries of an equal key.
+        m_queue.emplace(GetCombinePriorityValue(queued->id, priority), queued);
+    }
+    m_wake.Signal();
+    return queued->id;
+}
+
+uint32_t myTexDecoder::DecodeOneTextureAsync(const char* name, const void* colour, uint32_t colourLength,
+                                             const void* alpha, uint32_t alphaLength, Listner* listener,
+                                             uint8_t priority) {
+    myPerformanceModule::sharePerformance()->TimePrintf("NotifyLoadFinish %s", name ? name : "");
+    BeginMultiDecode();
+    AppendMultiDecode(name, 0, colour, colourLength, alpha, alphaLength);
+    return EndMultiDecode(listener, priority);
+}
+
+void myTexDecoder::AbortDecode(uint32_t id) {
+    if (auto found = m_requests.find(id); found != m_requests.end()) found->second->aborted = true;
+}
+
+EImageFormat myTexDecoder::GetImageFormatFromData(const void* bytes, uint32_t length) {
+    return bytes ? sniffImageFormat(asBytes(bytes, length)) : kImageFormatUnknown;
+}
+
+std::vector<uint32_t> myTexDecoder::queuedRequestIds() {
+    std::scoped_lock lock(m_queueMutex);
+    std::vector<uint32_t> ids;
+    for (const auto& [key, request] : m_queue) ids.push_back(request->id);
+    return ids;
+}
+
+size_t myTexDecoder::finishedCount() {
+    std::scoped_lock lock(m_doneMutex);
+    return m_done.size() + (m_delivering.size() - m_nextDelivery);
+}
+
+myTexDecoder::Request* myTexDecoder::takeNext() {
+    std::scoped_lock lock(m_queueMutex);
+    if (m_queue.empty()) return nullptr;
+    Request* request = m_queue.begin()->second;
+    m_queue.erase(m_queue.begin());
+    return request;
+}
+
+void myTexDecoder::runWorker() {
+    CCLog(4, "[threadid]TexDecoder::ThreadFun %lu\n", static_cast<unsigned long>(Thread::GetCurrentThreadID()));
+    while (!m_stop) {
+        Request* request = takeNext();
+        if (!request) {
+            m_wake.Wait(1000, [this] {
+                std::scoped_lock lock(m_queueMutex);
+                return m_stop || !m_queue.empty();
+            });
+            continue;
+        }
+        for (size_t i = 0; i < request->items.size(); ++i) {
+            request->nextItem = static_cast<uint32_t>(i);
+            decodeItem(request->items[i], request->results[i]);
+            if (!request->results[i].ok) request->allOk = false;
+        }
+        request->status = kDecodeDone;
+        request->nextItem = 0;
+        {
+            std::scoped_lock lock(m_doneMutex);
+            m_done.push_back(request);
+        }
+        PISleep(1);
+    }
+}
+
+void myTexDecoder::decodeItem(const SrcImageInfo& item, TextureDecoderResult& result) {
+    myTimer timer;
+    result.image = Ref<CCImage>::adopt(new CCImage);
+    result.ok = false;
+    int which = 0;
+    bool decoded = false;
+    if (item.colour.valid() && item.alpha.valid()) {
+        which = 1;
+        decoded = result.image->myinitWithTwoJpgForCsprite(item.colour.data(), static_cast<int>(item.colour.size()),
+                                                           item.alpha.data(), static_cast<int>(item.alpha.size()));
+    } else if (item.colour.valid() || item.alpha.valid()) {
+        which = item.colour.valid() ? 2 : 3;
+        const myByteBuffer& only = item.colour.valid() ? item.colour : item.alpha;
+        const EImageFormat format = GetImageFormatFromData(only.data(), only.size());
+        decoded = result.image->myinitWithImageData(only.data(), static_cast<int>(only.size()), format, 0, 0, 8);
+        result.image->setSourceFormat(format);
+    }
+    // A decoder that failed after the header may have left a size behind: only its answer counts.
+    if (decoded && result.image->getWidth() != 0 && result.image->getHeight() != 0) {
+        result.width = result.image->getWidth();
+        result.height = result.image->getHeight();
+        result.imageIndex = item.imageIndex;
+        result.ok = true;
+    } else if (which != 0) {
+        CCLog(3, "TexDecoder: cannot decode %s", item.name.c_str());
+    }
+    myPerformanceModule::sharePerformance()->TimePrintf("DecodeImageImpl_time  %s  %lu %d", item.name.c_str(),
+                                                        static_cast<unsigned long>(timer.getMicroseconds()), which);
+}
+
+void myTexDecoder::update(float) {
+    if (m_nextDelivery >= m_delivering.size()) {
+        m_delivering.clear();
+        m_nextDelivery = 0;
+        std::scoped_lock lock(m_doneMutex);
+        m_delivering.swap(m_done);
+    }
+    // A listener may abort, submit, or stop the decoder: each request leaves every list before it is answered.
+    Ref<myTexDecoder> self(this);
+    const myTimer clock;
+    bool first = true;
+    while (m_nextDelivery < m_delivering.size()) {
+        if (!first && clock.getMicroseconds() > kDeliveryBudgetMicroseconds) break;
+        first = false;
+        Request* next = m_delivering[m_nextDelivery++];
+        auto found = m_requests.find(next->id);
+        if (found == m_requests.end()) continue;
+        std::unique_ptr<Request> request = std::move(found->second);
+        m_requests.erase(found);
+        if (!request->aborted && request->listener) {
+            request->listener->OnDecodeCompleted(request->results, request->allOk);
+        }
+        if (request->listener) request->listener->Free();
+    }
+}
+
+void startTextureDecoder(myCCScheduler& scheduler) {
+    myTexDecoder* decoder = myTexDecoder::sharedTexDecoder();
+    decoder->Start();
+    scheduler.scheduleUpdateForTarget(decoder, myCCScheduler::kPrioritySystem, false);
+}
+
+void stopTextureDecoder(myCCScheduler* scheduler) {
+    if (!g_sharedTexDecoder) return;
+    if (scheduler) scheduler->unscheduleUpdateForTarget(g_sharedTexDecoder);
+    myTexDecoder::purgeSharedTexDecoder();
+}
+
+}  // namespace quellix
