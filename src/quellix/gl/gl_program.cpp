@@ -36,11 +36,19 @@ GLuint compile(GLenum type, const char* source, const char* key) {
 }  // namespace
 
 Ref<CCGLProgram> CCGLProgram::createWithSource(const ShaderSource& source) {
+    const GLuint program = link(source);
+    if (!program) return nullptr;
+    Ref<CCGLProgram> made = Ref<CCGLProgram>::adopt(new CCGLProgram(program));
+    made->updateUniforms();
+    return made;
+}
+
+GLuint CCGLProgram::link(const ShaderSource& source) {
     const GLuint vertex = compile(GL_VERTEX_SHADER, source.vertex, source.key);
     const GLuint fragment = vertex ? compile(GL_FRAGMENT_SHADER, source.fragment, source.key) : 0;
     if (!fragment) {
         if (vertex) glDeleteShader(vertex);
-        return nullptr;
+        return 0;
     }
     const GLuint program = glCreateProgram();
     glAttachShader(program, vertex);
@@ -48,6 +56,7 @@ Ref<CCGLProgram> CCGLProgram::createWithSource(const ShaderSource& source) {
     glBindAttribLocation(program, kVertexAttribPosition, "a_position");
     glBindAttribLocation(program, kVertexAttribColor, "a_color");
     glBindAttribLocation(program, kVertexAttribTexCoords, "a_texCoord");
+    glBindAttribLocation(program, kVertexAttribTexCoords1, "a_texCoord1");
     glLinkProgram(program);
     // The program keeps what it needs of the shaders.
     glDeleteShader(vertex);
@@ -57,16 +66,28 @@ Ref<CCGLProgram> CCGLProgram::createWithSource(const ShaderSource& source) {
     if (!linked) {
         CCLog(1, "CCGLProgram: %s does not link: %s", source.key, infoLog(program, true).c_str());
         glDeleteProgram(program);
-        return nullptr;
+        return 0;
     }
-    return Ref<CCGLProgram>::adopt(new CCGLProgram(program));
+    return program;
 }
 
-CCGLProgram::CCGLProgram(GLuint program)
-    : m_program(program), m_mvpLocation(glGetUniformLocation(program, "u_mvpMatrix")) {
-    const GLint sampler = glGetUniformLocation(program, "u_texture");
+bool CCGLProgram::reload(const ShaderSource& source) {
+    const GLuint program = link(source);
+    if (!program) return false;
+    GLStateCache::forgetProgram(m_program);
+    glDeleteProgram(m_program);
+    m_program = program;
+    updateUniforms();
+    return true;
+}
+
+void CCGLProgram::updateUniforms() {
+    m_mvpLocation = glGetUniformLocation(m_program, "u_mvpMatrix");
+    m_projectionLocation = glGetUniformLocation(m_program, "u_pMatrix");
+    m_mvpKnown = false;
+    const GLint sampler = glGetUniformLocation(m_program, "u_texture");
     if (sampler >= 0) {
-        GLStateCache::useProgram(program);
+        GLStateCache::useProgram(m_program);
         glUniform1i(sampler, 0);
     }
 }
@@ -83,6 +104,9 @@ GLint CCGLProgram::getUniformLocationForName(const char* name) const {
 void CCGLProgram::use() { GLStateCache::useProgram(m_program); }
 
 void CCGLProgram::setUniformsForBuiltins(const kmMat4& modelView) {
+    if (m_projectionLocation >= 0) {
+        glUniformMatrix4fv(m_projectionLocation, 1, GL_FALSE, kmGLGetMatrix(KM_GL_PROJECTION).mat);
+    }
     if (m_mvpLocation < 0) return;
     const kmMat4 mvp = kmGLGetMatrix(KM_GL_PROJECTION) * modelView;
     if (m_mvpKnown && mvp == m_lastMvp) return;

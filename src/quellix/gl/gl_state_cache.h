@@ -6,8 +6,14 @@
 
 namespace quellix {
 
-/// The attributes of the 24-byte vertex that every engine program binds at these locations.
-enum VertexAttrib : GLuint { kVertexAttribPosition = 0, kVertexAttribColor = 1, kVertexAttribTexCoords = 2 };
+/// The attributes of the 24-byte vertex that every engine program binds at these locations; the second texture
+/// coordinate belongs to the mask blender's own vertex.
+enum VertexAttrib : GLuint {
+    kVertexAttribPosition = 0,
+    kVertexAttribColor = 1,
+    kVertexAttribTexCoords = 2,
+    kVertexAttribTexCoords1 = 3
+};
 
 /// Remembers what the engine last gave GL, so that unchanged program, texture, blend and attribute state is not sent
 /// again, and counts the draw calls for the statistics. GL thread only; after anything else touched GL state,
