@@ -15,6 +15,8 @@ extern int tolua_digests_open(lua_State* L);
 extern int tolua_text_open(lua_State* L);
 extern int tolua_math_open(lua_State* L);
 extern int tolua_performance_open(lua_State* L);
+extern int tolua_scene_open(lua_State* L);
+extern int tolua_nodes_open(lua_State* L);
 extern int tolua_user_default_open(lua_State* L);
 extern int tolua_tCookie_open(lua_State* L);
 
@@ -25,7 +27,7 @@ namespace {
 /// package, and the shell's own packages after it.
 constexpr LuaModuleOpener kLuaModules[] = {
     tolua_object_open,      tolua_geometry_open,     tolua_clock_open, tolua_digests_open, tolua_text_open,
-    tolua_performance_open, tolua_user_default_open, tolua_math_open,  tolua_tCookie_open, luaopen_net_manager,
+    tolua_performance_open, tolua_scene_open, tolua_nodes_open, tolua_user_default_open, tolua_math_open,  tolua_tCookie_open, luaopen_net_manager,
 };
 
 }  // namespace
