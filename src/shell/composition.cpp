@@ -26,8 +26,9 @@ namespace {
 /// The bindings that the Lua engine opens, in this order. The scene graph's classes open ahead of the math
 /// package, and the shell's own packages after it.
 constexpr LuaModuleOpener kLuaModules[] = {
-    tolua_object_open,      tolua_geometry_open,     tolua_clock_open, tolua_digests_open, tolua_text_open,
-    tolua_performance_open, tolua_scene_open, tolua_nodes_open, tolua_user_default_open, tolua_math_open,  tolua_tCookie_open, luaopen_net_manager,
+    tolua_object_open,       tolua_geometry_open,    tolua_clock_open,   tolua_digests_open,
+    tolua_text_open,         tolua_performance_open, tolua_scene_open,   tolua_nodes_open,
+    tolua_user_default_open, tolua_math_open,        tolua_tCookie_open, luaopen_net_manager,
 };
 
 }  // namespace

@@ -33,8 +33,7 @@ public:
     /// half-unit fringe in the fill colour. Fewer than 3 points add nothing.
     void drawPolygon(const CCPoint* points, unsigned count, const ccColor4F& fillColor, float borderWidth,
                      const ccColor4F& borderColor);
-    void drawRectangle(const CCRect& rect, const ccColor4F& fillColor, float borderWidth,
-                       const ccColor4F& borderColor);
+    void drawRectangle(const CCRect& rect, const ccColor4F& fillColor, float borderWidth, const ccColor4F& borderColor);
     void clear();
 
     const ccBlendFunc& getBlendFunc() const { return m_sBlendFunc; }

@@ -72,9 +72,8 @@ std::vector<T> boundList(lua_State* L, int index, const char* typeName) {
         // The binding runtime reads only absolute indices.
         const int item = lua_gettop(L);
         tolua_Error error;
-        T* object = tolua_isusertype(L, item, typeName, 0, &error)
-                        ? static_cast<T*>(boundObjectAt(L, item, typeName))
-                        : nullptr;
+        T* object = tolua_isusertype(L, item, typeName, 0, &error) ? static_cast<T*>(boundObjectAt(L, item, typeName))
+                                                                   : nullptr;
         if (!object) luaL_error(L, "item %d of the list is no %s", i, typeName);
         list.push_back(*object);
         lua_pop(L, 1);

@@ -104,7 +104,8 @@ TEST_F(DrawNode, DrawsInTheCommandOrderAmongQuads) {
 
 TEST_F(DrawNode, GrowsPastItsFirstCapacityAndUploadsChangesAtTheNextDraw) {
     // 96 dots are 576 vertices, more than the first 512.
-    for (int i = 0; i < 96; ++i) node->drawDot(CCPoint(-24.f + static_cast<float>(i % 12) * 4, -24.f + (i / 12) * 4), 1, kGreen);
+    for (int i = 0; i < 96; ++i)
+        node->drawDot(CCPoint(-24.f + static_cast<float>(i % 12) * 4, -24.f + (i / 12) * 4), 1, kGreen);
     frame(node);
     EXPECT_EQ(draw.pixelAt(-24, -24), 0x00FF00FFu);
     EXPECT_EQ(draw.pixelAt(20, 4), 0x00FF00FFu);  // the last dot

@@ -100,7 +100,10 @@ TEST_F(DrawPrimitives, NoPointsOrNoSegmentsDrawNothing) {
     const std::pair<const char*, std::function<void()>> cases[] = {
         {"points", [] { ccDrawPoints(nullptr, 0); }},
         {"outline", [&] { ccDrawPoly(points, 0, true); }},
-        {"fill", [&] { ccDrawSolidPoly(points, 0, {1, 1, 1, 1}); }},
+        {"fill",
+         [&] {
+             ccDrawSolidPoly(points, 0, {1, 1, 1, 1});
+         }},
         {"circle", [] { ccDrawCircle(CCPoint(0, 0), 20, 0, 0, true); }},
         {"quadratic", [] { ccDrawQuadBezier(CCPoint(-20, 0), CCPoint(0, 20), CCPoint(20, 0), 0); }},
         {"cubic", [] { ccDrawCubicBezier(CCPoint(-20, 0), CCPoint(0, 20), CCPoint(0, -20), CCPoint(20, 0), 0); }},
