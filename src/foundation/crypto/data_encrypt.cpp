@@ -1,6 +1,7 @@
 #include "foundation/crypto/data_encrypt.h"
 
 #include <cstring>
+#include <mutex>
 
 namespace quellix {
 namespace {
@@ -52,18 +53,20 @@ unsigned long hashBytes(unsigned long type, const unsigned char* bytes, size_t l
 }  // namespace
 
 void DataEncrypt::InitCryptTable() {
-    if (m_is_init) return;
-    uint32_t seed = 0x00100001;
-    for (size_t column = 0; column < kRowSize; ++column) {
-        for (size_t row = 0; row < kRows; ++row) {
-            seed = (seed * 125 + 3) % 0x2AAAAB;
-            const uint32_t high = seed & 0xFFFF;
-            seed = (seed * 125 + 3) % 0x2AAAAB;
-            const uint32_t low = seed & 0xFFFF;
-            mCryptTable[row * kRowSize + column] = high << 16 | low;
+    static std::once_flag built;
+    std::call_once(built, [] {
+        uint32_t seed = 0x00100001;
+        for (size_t column = 0; column < kRowSize; ++column) {
+            for (size_t row = 0; row < kRows; ++row) {
+                seed = (seed * 125 + 3) % 0x2AAAAB;
+                const uint32_t high = seed & 0xFFFF;
+                seed = (seed * 125 + 3) % 0x2AAAAB;
+                const uint32_t low = seed & 0xFFFF;
+                mCryptTable[row * kRowSize + column] = high << 16 | low;
+            }
         }
-    }
-    m_is_init = true;
+        m_is_init = true;
+    });
 }
 
 void DataEncrypt::EncryptDataAsWow(void* data, unsigned long len, unsigned int key) {

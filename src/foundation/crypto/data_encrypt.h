@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -9,8 +10,8 @@ namespace quellix {
 /// A word cipher and string hashes over one published table of 5 rows of 256 words. Script packs, cookie files and
 /// the update's difference list are enciphered with it, so the table and the ciphers must never change.
 ///
-/// The ciphers work on whole 32-bit words in place; the last len mod 4 bytes stay plain. The table is built on first
-/// use without a lock: its users all run on the GL thread.
+/// The ciphers work on whole 32-bit words in place; the last len mod 4 bytes stay plain. The table is built once, on
+/// first use, under a once-guard: the resource workers hash paths with it while the GL thread deciphers.
 class DataEncrypt {
 public:
     static constexpr size_t kRows = 5;
@@ -30,7 +31,7 @@ public:
     static unsigned long HashDataForString(unsigned long type, const void* data, unsigned long unit);
 
     static inline std::array<uint32_t, kRows * kRowSize> mCryptTable{};
-    static inline bool m_is_init = false;
+    static inline std::atomic<bool> m_is_init = false;
 };
 
 }  // namespace quellix

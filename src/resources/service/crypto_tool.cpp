@@ -1,32 +1,9 @@
 #include "resources/service/crypto_tool.h"
 
-#include <cstring>
-
+#include "foundation/crypto/data_encrypt.h"
 #include "resources/service/path_tool.h"
 
 namespace quellix {
-namespace {
-
-constexpr size_t kCipherRow = 4;
-
-template <bool Encipher>
-void cipher(void* data, unsigned long len, uint32_t key) {
-    const auto& table = myCryptoTool::GetCryptTable();
-    auto* bytes = static_cast<unsigned char*>(data);
-    uint32_t seed = 0xEEEEEEEE;
-    for (unsigned long offset = 0; offset + 4 <= len; offset += 4) {
-        uint32_t word;  // the buffer need not be aligned
-        std::memcpy(&word, bytes + offset, 4);
-        seed += table[kCipherRow * 256 + (key & 0xFF)];
-        const uint32_t changed = word ^ (key + seed);
-        const uint32_t plain = Encipher ? word : changed;
-        key = ((~key << 21) + 0x11111111) | (key >> 11);
-        seed = plain + seed + (seed << 5) + 3;
-        std::memcpy(bytes + offset, &changed, 4);
-    }
-}
-
-}  // namespace
 
 const std::array<uint32_t, 5 * 256>& myCryptoTool::GetCryptTable() { return myPathTool::CryptTable(); }
 
@@ -43,12 +20,13 @@ uint32_t myCryptoTool::HashString(unsigned long type, const char* text) {
     return seed1;
 }
 
+// The key is a 32-bit word in every stored file, whatever the width of long.
 void myCryptoTool::EncryptDataAsWow(void* data, unsigned long len, unsigned long key) {
-    cipher<true>(data, len, static_cast<uint32_t>(key));
+    DataEncrypt::EncryptDataAsWow(data, len, static_cast<uint32_t>(key));
 }
 
 void myCryptoTool::DecryptDataAsWow(void* data, unsigned long len, unsigned long key) {
-    cipher<false>(data, len, static_cast<uint32_t>(key));
+    DataEncrypt::DecryptDataAsWow(data, len, static_cast<uint32_t>(key));
 }
 
 }  // namespace quellix

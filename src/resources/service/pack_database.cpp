@@ -79,6 +79,45 @@ private:
 
 bool isFailure(int code) { return code != SQLITE_ROW && code != SQLITE_DONE && code != SQLITE_OK; }
 
+constexpr const char* kVersionQuery = "select version  from file_info where hash0 = ? and hash1 = ? and hash2 = ?";
+constexpr const char* kContentQuery =
+    "select content,data_len from file_source where hash0 = ? and hash1 = ? and hash2 = ?";
+
+void bindHash(sqlite3_stmt* statement, const PathHashInfo& hash) {
+    sqlite3_bind_int(statement, 1, static_cast<int32_t>(hash.hash0));
+    sqlite3_bind_int(statement, 2, static_cast<int32_t>(hash.hash1));
+    sqlite3_bind_int(statement, 3, static_cast<int32_t>(hash.hash2));
+}
+
+/// Runs a prepared version lookup and leaves it ready for the next.
+bool stepVersion(sqlite3_stmt* statement, const PathHashInfo& hash, int& version) {
+    bindHash(statement, hash);
+    const int code = sqlite3_step(statement);
+    const bool found = code == SQLITE_ROW;
+    if (found) version = sqlite3_column_int(statement, 0);
+    sqlite3_reset(statement);
+    if (isFailure(code)) reportFailure("Sqlite3Tool::QueryFileVersionByHashInfo sqlite3_step Fail, ret %d", code);
+    return found;
+}
+
+/// Runs a prepared content lookup: a row copies its bytes into the record and sets its result to success.
+bool stepContent(sqlite3_stmt* statement, const PathHashInfo& hash, ResLoadInfo& info) {
+    bindHash(statement, hash);
+    const int code = sqlite3_step(statement);
+    bool copied = false;
+    if (code == SQLITE_ROW) {
+        // The blob's own size, not the stored length, says how much there is to copy.
+        const void* content = sqlite3_column_blob(statement, 0);
+        const int length = sqlite3_column_bytes(statement, 0);
+        copied = myMemTool::MallocResLoadInfo(info, length);
+        if (copied && length > 0) std::memcpy(info.data, content, static_cast<size_t>(length));
+        if (copied) info.result = RLR_LOAD_SUC;
+    }
+    sqlite3_reset(statement);
+    if (isFailure(code)) reportFailure("Sqlite3Tool::QueryFileResFromDb sqlite3_step Fail, ret %d", code);
+    return copied;
+}
+
 sqlite3* open(const std::string& path, int flags) {
     sqlite3* handle = nullptr;
     if (sqlite3_open_v2(path.c_str(), &handle, flags, nullptr) == SQLITE_OK) return handle;
@@ -106,7 +145,13 @@ sqlite3* mySqlite3Tool::OpenOrCreateDb(const std::string& path) {
     if (myPathTool::IsFileExsit(path)) handle = EnsureDbStatus(open(path, kOpenFlags), path);
     // A database that was set aside is replaced at once: the pack needs its tables.
     if (!handle && !myPathTool::IsFileExsit(path)) handle = create(path);
-    if (handle) ExcuteQueryNoResult(handle, "PRAGMA synchronous = NORMAL; ");
+    if (handle) {
+        ExcuteQueryNoResult(handle, "PRAGMA synchronous = NORMAL; ");
+        // Reads go through a mapping of the file rather than a copy per page; a 32-bit process keeps its address
+        // space. A mapping that fails leaves SQLite reading as before.
+        ExcuteQueryNoResult(handle,
+                            sizeof(void*) == 8 ? "PRAGMA mmap_size = 134217728;" : "PRAGMA mmap_size = 33554432;");
+    }
     return handle;
 }
 
@@ -132,34 +177,34 @@ bool mySqlite3Tool::QueryDbVersionInfo(sqlite3* handle, int& version) {
 }
 
 bool mySqlite3Tool::QueryFileVersionByHashInfo(sqlite3* handle, const PathHashInfo& hash, int& version, std::string&) {
-    Statement statement(handle, "select version  from file_info where hash0 = ? and hash1 = ? and hash2 = ?");
-    if (!statement.prepared()) return false;
-    statement.bindHash(hash);
-    const int code = statement.step();
-    if (code == SQLITE_ROW) {
-        version = statement.columnInt(0);
-        return true;
-    }
-    if (isFailure(code)) reportFailure("Sqlite3Tool::QueryFileVersionByHashInfo sqlite3_step Fail, ret %d", code);
-    return false;
+    Statement statement(handle, kVersionQuery);
+    return statement.prepared() && stepVersion(statement.get(), hash, version);
 }
 
 bool mySqlite3Tool::QueryFileResFromDb(sqlite3* handle, const PathHashInfo& hash, ResLoadInfo& info) {
-    Statement statement(handle, "select content,data_len from file_source where hash0 = ? and hash1 = ? and hash2 = ?");
-    if (!statement.prepared()) return false;
-    statement.bindHash(hash);
-    const int code = statement.step();
-    if (code != SQLITE_ROW) {
-        if (isFailure(code)) reportFailure("Sqlite3Tool::QueryFileResFromDb sqlite3_step Fail, ret %d", code);
-        return false;
-    }
-    // The blob's own size, not the stored length, says how much there is to copy.
-    const void* content = sqlite3_column_blob(statement.get(), 0);
-    const int length = sqlite3_column_bytes(statement.get(), 0);
-    if (!myMemTool::MallocResLoadInfo(info, length)) return false;
-    if (length > 0) std::memcpy(info.data, content, static_cast<size_t>(length));
-    info.result = RLR_LOAD_SUC;
-    return true;
+    Statement statement(handle, kContentQuery);
+    return statement.prepared() && stepContent(statement.get(), hash, info);
+}
+
+myPackQueries::myPackQueries(sqlite3* handle) {
+    if (!handle) return;
+    sqlite3_prepare_v3(handle, kVersionQuery, -1, SQLITE_PREPARE_PERSISTENT, &m_version, nullptr);
+    sqlite3_prepare_v3(handle, kContentQuery, -1, SQLITE_PREPARE_PERSISTENT, &m_content, nullptr);
+}
+
+myPackQueries::~myPackQueries() {
+    sqlite3_finalize(m_version);
+    sqlite3_finalize(m_content);
+}
+
+bool myPackQueries::QueryFileVersion(const PathHashInfo& hash, int& version) {
+    std::scoped_lock lock(m_mutex);
+    return m_version && stepVersion(m_version, hash, version);
+}
+
+bool myPackQueries::QueryFileRes(const PathHashInfo& hash, ResLoadInfo& info) {
+    std::scoped_lock lock(m_mutex);
+    return m_content && stepContent(m_content, hash, info);
 }
 
 bool mySqlite3Tool::UpdateFileVersionInfo(sqlite3* handle, const DbFileInfo& row) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/system/synchronization.h"
 #include "resources/service/path_info.h"
 #include "resources/service/res_load_info.h"
 
@@ -62,6 +63,27 @@ public:
     /// database is used.
     using ErrorRecorder = void (*)(const std::string& text);
     static void SetErrorRecorder(ErrorRecorder recorder);
+};
+
+/// A pack's two lookups by path hash, prepared once and reused, so that reading a file compiles no SQL. Any thread
+/// may use them; one lookup runs at a time. It must go before its database is closed.
+class myPackQueries {
+public:
+    /// With a null handle every lookup finds nothing.
+    explicit myPackQueries(sqlite3* handle);
+    myPackQueries(const myPackQueries&) = delete;
+    myPackQueries& operator=(const myPackQueries&) = delete;
+    ~myPackQueries();
+
+    /// As `mySqlite3Tool::QueryFileVersionByHashInfo`.
+    bool QueryFileVersion(const PathHashInfo& hash, int& version);
+    /// As `mySqlite3Tool::QueryFileResFromDb`.
+    bool QueryFileRes(const PathHashInfo& hash, ResLoadInfo& info);
+
+private:
+    Mutex m_mutex;
+    sqlite3_stmt* m_version = nullptr;
+    sqlite3_stmt* m_content = nullptr;
 };
 
 }  // namespace quellix

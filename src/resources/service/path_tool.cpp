@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <mutex>
 
+#include "foundation/crypto/data_encrypt.h"
 #include "foundation/io/file_system.h"
 #include "foundation/io/whole_file.h"
 #include "foundation/text/strings.h"
@@ -38,25 +38,11 @@ std::string myPathTool::TrimSlash(std::string_view path) {
     return std::string(path);
 }
 
-void myPathTool::InitCryptTable() {
-    static std::once_flag built;
-    std::call_once(built, [] {
-        uint32_t seed = 0x00100001;
-        for (size_t index = 0; index < 256; ++index) {
-            for (size_t row = 0; row < 5; ++row) {
-                seed = (seed * 125 + 3) % 0x2AAAAB;
-                const uint32_t high = seed & 0xFFFF;
-                seed = (seed * 125 + 3) % 0x2AAAAB;
-                const uint32_t low = seed & 0xFFFF;
-                m_crypt_table[row * 256 + index] = high << 16 | low;
-            }
-        }
-    });
-}
+void myPathTool::InitCryptTable() { DataEncrypt::InitCryptTable(); }
 
 const std::array<uint32_t, 5 * 256>& myPathTool::CryptTable() {
-    InitCryptTable();
-    return m_crypt_table;
+    DataEncrypt::InitCryptTable();
+    return DataEncrypt::mCryptTable;
 }
 
 uint32_t myPathTool::HashString(unsigned type, std::string_view path) {

@@ -47,11 +47,8 @@ public:
     /// The text after the last "." ("" when there is none).
     static std::string GetFileExtName(std::string_view path);
 
-    /// Five rows of 256 words; built once, on first use, and never changed.
+    /// The data cipher's table: five rows of 256 words, built once, on first use, and never changed.
     static const std::array<uint32_t, 5 * 256>& CryptTable();
-
-private:
-    static inline std::array<uint32_t, 5 * 256> m_crypt_table{};
 };
 
 /// The record of a path: its normalised form and the hashes of the path and of its directory. A normalised path too

@@ -14,9 +14,13 @@ myVersionFilePack::myVersionFilePack(std::string name, int kind, int32_t dataTyp
     : myBaseFilePack(std::move(name), kind), m_versionListPath(std::move(versionListPath)), m_dataType(dataType) {
     readVersionList(/*replace=*/false);
     m_database = mySqlite3Tool::OpenOrCreateDb(databasePath);
+    m_queries = std::make_unique<myPackQueries>(m_database);
 }
 
-myVersionFilePack::~myVersionFilePack() { mySqlite3Tool::CloseDb(m_database); }
+myVersionFilePack::~myVersionFilePack() {
+    m_queries.reset();  // its statements first: a database with statements left does not close
+    mySqlite3Tool::CloseDb(m_database);
+}
 
 void myVersionFilePack::readVersionList(bool replace) {
     auto reader = std::make_unique<myRemoteVersionReader>(m_versionListPath);
@@ -47,7 +51,7 @@ void myVersionFilePack::myQueryVersionInfo(const RealPathInfo& info, bool& in_lo
                                            bool& remote_list_not_empty) {
     local_version = 0;
     sign.clear();
-    in_local = mySqlite3Tool::QueryFileVersionByHashInfo(m_database, info.pathHash, local_version, sign);
+    in_local = m_queries->QueryFileVersion(info.pathHash, local_version);
     std::scoped_lock lock(m_mutex);
     findRemote(info, in_remote, remote_version);
     remote_list_not_empty = !m_remote.empty();
@@ -137,10 +141,7 @@ ResLoadInfo mySqliteFilePack::myReadFile(const RealPathInfo& info) {
     record.result = RLR_NOT_FOUND;
     record.pathInfo = info;
     int version = 0;
-    std::string sign;
-    if (mySqlite3Tool::QueryFileVersionByHashInfo(database(), info.pathHash, version, sign)) {
-        mySqlite3Tool::QueryFileResFromDb(database(), info.pathHash, record);
-    }
+    if (queries().QueryFileVersion(info.pathHash, version)) queries().QueryFileRes(info.pathHash, record);
     return record;
 }
 

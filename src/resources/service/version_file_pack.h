@@ -40,6 +40,7 @@ protected:
     virtual void AfterWriteHandle() {}
 
     sqlite3* database() const { return m_database; }
+    myPackQueries& queries() { return *m_queries; }
 
 private:
     /// Reads the list file and enters its entries; `replace` decides which of two equal hashes stays.
@@ -52,6 +53,7 @@ private:
     std::unique_ptr<myRemoteVersionReader> m_reader;
     std::map<PathHashInfo, RealPathInfo> m_remote;
     sqlite3* m_database = nullptr;
+    std::unique_ptr<myPackQueries> m_queries;
     int32_t m_dataType;
 };
 

@@ -1,9 +1,8 @@
 #include <gmock/gmock.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 
+#include "file_size_limit.h"
 #include "resources/service/file_pack_set.h"
 #include "resources/service/path_tool.h"
 #include "resources/service/version_file_pack.h"
@@ -18,22 +17,6 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 
 enum class Kind { Raw, Sqlite };
-
-/// Writes beyond a size fail with EFBIG for as long as it lives, as on a full disk; this holds for root too.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_previous); }
-
-private:
-    rlimit m_previous;
-};
 
 /// What a pack says of one path.
 struct Versions {
