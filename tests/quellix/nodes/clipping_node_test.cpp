@@ -2,7 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include "foundation/object/autorelease_pool.h"
 #include "foundation/object/ref.h"
+#include "quellix/actions/action_interval.h"
 #include "quellix/gl/gl_program.h"
 #include "quellix/gl/gl_state_cache.h"
 #include "quellix/gl/shader_cache.h"
@@ -222,6 +224,14 @@ TEST_F(ClippingNode, KeepsTheStencilItIsGivenAgainAndEntersAndLeavesWithIt) {
     EXPECT_TRUE(node->getStencil()->isRunning());
     node->onExit();
     EXPECT_FALSE(node->getStencil()->isRunning());
+
+    // Its end stops the stencil's actions, though the stencil lives on.
+    const Ref<myCCNode> stencil = node->getStencil();
+    stencil->runAction(myCCActionInterval::create(10));
+    ASSERT_EQ(stencil->numberOfRunningActions(), 1u);
+    node = nullptr;
+    CCPoolManager::sharedPoolManager()->pop();
+    EXPECT_EQ(stencil->numberOfRunningActions(), 0u);
 }
 
 }  // namespace
