@@ -24,6 +24,8 @@ extern int tolua_digests_open(lua_State* L);
 extern int tolua_text_open(lua_State* L);
 extern int tolua_math_open(lua_State* L);
 extern int tolua_performance_open(lua_State* L);
+extern int tolua_scene_open(lua_State* L);
+extern int tolua_nodes_open(lua_State* L);
 extern int tolua_user_default_open(lua_State* L);
 extern int tolua_images_open(lua_State* L);
 extern int tolua_tCookie_open(lua_State* L);
@@ -38,10 +40,10 @@ namespace {
 /// The bindings that the Lua engine opens, in this order. The scene graph's classes open ahead of the math
 /// package, and the shell's own packages after it.
 constexpr LuaModuleOpener kLuaModules[] = {
-    tolua_object_open,        tolua_geometry_open,      tolua_clock_open,        tolua_digests_open,
-    tolua_text_open,          tolua_performance_open,   tolua_user_default_open, tolua_images_open,
-    tolua_math_open,          tolua_tCookie_open,       tolua_state_open,        tolua_timer_open,
-    tolua_UtilExtension_open, tolua_HttpExtension_open, luaopen_net_manager,
+    tolua_object_open,        tolua_geometry_open, tolua_clock_open, tolua_digests_open,      tolua_text_open,
+    tolua_performance_open,   tolua_scene_open,    tolua_nodes_open, tolua_user_default_open, tolua_images_open,
+    tolua_math_open,          tolua_tCookie_open,  tolua_state_open, tolua_timer_open,        tolua_UtilExtension_open,
+    tolua_HttpExtension_open, luaopen_net_manager,
 };
 
 HttpErrorLogUploader g_errorLogUploader;

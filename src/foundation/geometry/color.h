@@ -29,6 +29,8 @@ struct ccColor4F {
     friend bool operator==(const ccColor4F&, const ccColor4F&) = default;
 };
 
+constexpr ccColor4F ccc4f(float r, float g, float b, float a) { return {r, g, b, a}; }
+
 constexpr ccColor3B ccWHITE{255, 255, 255};
 constexpr ccColor3B ccBLACK{0, 0, 0};
 

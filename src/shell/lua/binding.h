@@ -4,6 +4,7 @@
 // (bindings.lua) names these in place of the binding runtime's own functions.
 
 #include <concepts>
+#include <vector>
 
 #include "foundation/math/saturate.h"
 #include "foundation/object/object.h"
@@ -56,6 +57,28 @@ void destroyBound(T* object) {
 template <class Integer>
 Integer boundInteger(lua_State* L, int index, lua_Number def) {
     return saturate<Integer>(tolua_tonumber(L, index, def));
+}
+
+/// Copies of the objects in a script's list (a table indexed from 1) of bound objects of the type; anything else, a
+/// hole or a dead object raises a Lua error.
+template <class T>
+std::vector<T> boundList(lua_State* L, int index, const char* typeName) {
+    if (!lua_istable(L, index)) luaL_error(L, "a list of %s expected, got %s", typeName, luaL_typename(L, index));
+    std::vector<T> list;
+    const auto count = static_cast<int>(lua_objlen(L, index));
+    list.reserve(static_cast<size_t>(count));
+    for (int i = 1; i <= count; ++i) {
+        lua_rawgeti(L, index, i);
+        // The binding runtime reads only absolute indices.
+        const int item = lua_gettop(L);
+        tolua_Error error;
+        T* object = tolua_isusertype(L, item, typeName, 0, &error) ? static_cast<T*>(boundObjectAt(L, item, typeName))
+                                                                   : nullptr;
+        if (!object) luaL_error(L, "item %d of the list is no %s", i, typeName);
+        list.push_back(*object);
+        lua_pop(L, 1);
+    }
+    return list;
 }
 
 inline int refFunctionArgument(lua_State* L, int index, int def) { return toluafix_ref_function(L, index, def); }
