@@ -13,24 +13,9 @@
 #include "quellix/platform/egl_view.h"
 #include "quellix/scene/node.h"
 #include "quellix/scene/scene.h"
+#include "support/allocation_counter.h"
 #include "support/gl_context.h"
 #include "support/manual_clock.h"
-
-// Every allocation of this program is counted, so that a test can see that a stretch of code makes none.
-namespace {
-std::atomic<long> g_allocations = 0;
-}
-
-void* operator new(size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, size_t) noexcept { std::free(block); }
-void operator delete[](void* block, size_t) noexcept { std::free(block); }
 
 namespace quellix {
 namespace {
@@ -75,9 +60,9 @@ TEST(SteadyFrame, AllocatesNothing) {
     };
     for (int i = 0; i < 3; ++i) frame();  // the first frames start the timers and the actions, and sort
 
-    const long before = g_allocations.load();
+    const long before = allocationCount();
     for (int i = 0; i < 30; ++i) frame();
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(allocationCount() - before, 0);
     EXPECT_EQ(busy->updates, 33);
     EXPECT_GT(busy->ticks, 5);
     EXPECT_EQ(busy->numberOfRunningActions(), 1u);
@@ -102,9 +87,9 @@ TEST(SteadyFrame, ThroughTheDirectorsLoopAllocatesNothing) {
     };
     for (int i = 0; i < 3; ++i) frame();
 
-    const long before = g_allocations.load();
+    const long before = allocationCount();
     for (int i = 0; i < 30; ++i) frame();
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(allocationCount() - before, 0);
     // The scene entered in the first frame after that frame's updates had run.
     EXPECT_EQ(busy->updates, 32);
     EXPECT_EQ(director->getTotalFrames(), 33u);

@@ -8,34 +8,12 @@
 #include "quellix/renderer/renderer.h"
 #include "quellix/scene/game_scene.h"
 #include "scene_drawing.h"
-
-// Counts every allocation of this program, so that a test can see a frame make none. The address sanitizer keeps its
-// own books on every form of new and delete, so there it is left alone.
-#ifndef __SANITIZE_ADDRESS__
-#define QX_COUNTS_ALLOCATIONS
-namespace {
-std::atomic<long> g_allocations = 0;
-}
-
-void* operator new(size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, size_t) noexcept { std::free(block); }
-void operator delete[](void* block, size_t) noexcept { std::free(block); }
-#endif
+#include "support/allocation_counter.h"
 
 namespace quellix {
 namespace {
 
 TEST(SteadyGameSceneFrame, AllocatesNothing) {
-#ifndef QX_COUNTS_ALLOCATIONS
-    GTEST_SKIP() << "allocations are not counted under the address sanitizer";
-#else
     DrawFixture draw(128, 128);
     ASSERT_TRUE(draw.gl);
     Ref<CCGameScene> scene = CCGameScene::create();
@@ -65,13 +43,12 @@ TEST(SteadyGameSceneFrame, AllocatesNothing) {
     };
     for (int i = 0; i < 3; ++i) frame();  // the first frames sort, pair and grow the lists
 
-    const long before = g_allocations.load();
+    const long before = allocationCount();
     for (int i = 0; i < 30; ++i) frame();
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(allocationCount() - before, 0);
     EXPECT_EQ(customs, 33);
     EXPECT_GT(draw.renderer->getDrawnIndices(), 6 * 40);
     scene->onExit();
-#endif
 }
 
 }  // namespace

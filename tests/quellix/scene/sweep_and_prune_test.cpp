@@ -10,20 +10,7 @@
 #include <random>
 #include <set>
 
-// Counts what the program allocates, for the index's promise of steady commits without allocations. The address
-// sanitizer keeps its own books on every form of new and delete, so there it is left alone.
-#ifndef __SANITIZE_ADDRESS__
-#define QX_COUNTS_ALLOCATIONS
-static std::atomic<long> g_allocations = 0;
-
-void* operator new(size_t size) {
-    ++g_allocations;
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, size_t) noexcept { std::free(memory); }
-#endif
+#include "support/allocation_counter.h"
 
 namespace SweepAndPrune {
 namespace {
@@ -340,9 +327,6 @@ TEST_F(RandomIndex, ListenersMayChangeTheIndexAndCommitAgain) {
 }
 
 TEST_F(Index, SteadyCommitsAllocateNothing) {
-#ifndef QX_COUNTS_ALLOCATIONS
-    GTEST_SKIP() << "allocations are not counted under the address sanitizer";
-#else
     std::mt19937 random(7);
     for (uintptr_t i = 1; i <= 50000; ++i) {
         const float x = float(random() % 20000), y = float(random() % 20000);
@@ -353,14 +337,13 @@ TEST_F(Index, SteadyCommitsAllocateNothing) {
     const size_t visible = log.live.size();
     ASSERT_GT(visible, 0u);
 
-    const long before = g_allocations;
+    const long before = quellix::allocationCount();
     for (int frame = 0; frame < 100; ++frame) {
         sap.UpdateObject(camera, box(0, 0, 960, 640));
         sap.DumpPairs();
     }
-    EXPECT_EQ(g_allocations - before, 0);
+    EXPECT_EQ(quellix::allocationCount() - before, 0);
     EXPECT_EQ(log.live.size(), visible);
-#endif
 }
 
 TEST(Bitset, FindsBitsAndRuns) {
