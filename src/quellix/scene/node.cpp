@@ -11,6 +11,7 @@
 #include "quellix/actions/action_manager.h"
 #include "quellix/base/director.h"
 #include "quellix/base/scheduler.h"
+#include "quellix/input/touch.h"
 #include "quellix/scene/camera.h"
 #include "quellix/scene/grid.h"
 #include "quellix/scene/scene.h"
@@ -613,6 +614,16 @@ CCPoint myCCNode::convertToWorldSpaceAR(const CCPoint& nodePoint) {
 
 CCPoint myCCNode::convertToWindowSpace(const CCPoint& nodePoint) {
     return myCCDirector::sharedDirector()->convertToUI(convertToWorldSpace(nodePoint));
+}
+
+CCPoint myCCNode::convertTouchToNodeSpace(CCTouch* touch) {
+    if (!checkThat(touch, "touch != NULL")) return CCPoint();
+    return convertToNodeSpace(touch->getLocation());
+}
+
+CCPoint myCCNode::convertTouchToNodeSpaceAR(CCTouch* touch) {
+    if (!checkThat(touch, "touch != NULL")) return CCPoint();
+    return convertToNodeSpaceAR(touch->getLocation());
 }
 
 // Bounding boxes
