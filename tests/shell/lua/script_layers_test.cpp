@@ -117,5 +117,30 @@ TEST_F(ScriptLayers, ATouchTheTopLayerDeclinesOrLosesGoesBeneath) {
     EXPECT_EQ(global("seen"), "removed;bottom:0 20,20;bottom:2 20,20;");
 }
 
+TEST_F(ScriptLayers, TheGameSceneHandsPickedNodesToTheScripts) {
+    start(R"(
+        game = CCGameScene:create()
+        local function node(x, type, info)
+            local n = CCNode:create()
+            n:setContentSize(CCSizeMake(20, 20))
+            n:setPosition(x, 0)
+            n:setPickType(type)
+            n:setPickInfo(info)
+            game:addToRenderGroup(n, 3, 0, info)
+        end
+        node(0, 2, 9)
+        node(100, 4, 7)
+        CCDirector:sharedDirector():runWithScene(game)
+    )");
+    host.frame();
+    // Screen points count from the top left: (490, 310) is the world's (10, 10).
+    myCCLuaEngine::defaultEngine()->executeString(R"(
+        local picked = game:intersectQuery(490, 310)
+        found = #picked .. ' ' .. picked[1].pick_type .. ' ' .. picked[1].pick_info
+        found = found .. ' ' .. #game:intersectQuery(490, 310, 8) .. ' ' .. #game:intersectQuery(300, 100)
+    )");
+    EXPECT_EQ(global("found"), "1 2 9 0 0");
+}
+
 }  // namespace
 }  // namespace quellix
