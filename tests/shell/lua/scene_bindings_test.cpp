@@ -97,6 +97,7 @@ TEST_F(SceneBindings, ScriptsBuildAndChangeTheSceneGraph) {
         assert(tolua.type(group) == 'CCRenderGroup' and group:getGroupID() == 3)
         group:setCustomCamera(camera)
         assert(group:getCustomCamera() == camera)
+        assert(type(game.intersectQuery) == 'function' and pickedNodes == nil)
         assert(CCApplication:sharedApplication() == nil)
     )");
 }
