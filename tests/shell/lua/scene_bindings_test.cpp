@@ -70,6 +70,8 @@ TEST_F(SceneBindings, ScriptsBuildAndChangeTheSceneGraph) {
         local director = CCDirector:sharedDirector()
         assert(director:getTouchDispatcher():isDispatchEvents())
         assert(director:getScheduler():getTimeScale() == 1)
+        director:setEngineRevision(12)
+        assert(director:getEngineRevision() == 12 and director:getWinSize().width == 0)
         local action = CCSequence:createWithTwoActions(CCActionInterval:create(1), CCActionInterval:create(2))
         assert(tolua.type(action) == 'CCSequence' and action:getDuration() == 3)
         node:runAction(action)
