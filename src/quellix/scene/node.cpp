@@ -237,13 +237,15 @@ myCCCamera* myCCNode::getCamera() {
 void myCCNode::setGrid(CCGridBase* grid) { m_pGrid = grid; }
 
 void myCCNode::setActionManager(myCCActionManager* manager) {
-    if (manager == m_pActionManager) return;
+    // Every action call goes to the manager, so a node is never without one.
+    if (!checkThat(manager, "manager != NULL") || manager == m_pActionManager) return;
     stopAllActions();
     m_pActionManager = manager;
 }
 
 void myCCNode::setScheduler(myCCScheduler* scheduler) {
-    if (scheduler == m_pScheduler) return;
+    // Every timer call goes to the scheduler, so a node is never without one.
+    if (!checkThat(scheduler, "scheduler != NULL") || scheduler == m_pScheduler) return;
     unscheduleAllSelectors();
     m_pScheduler = scheduler;
 }

@@ -126,6 +126,68 @@ TEST_F(SceneBindings, AWrongArgumentOrADeadNodeIsALuaError) {
     EXPECT_EQ(root->getChildrenCount(), 0u);
 }
 
+TEST_F(SceneBindings, NilForAnObjectNeverCrashes) {
+    // Each call either raises or does nothing harmful; then the nodes live, tick, draw and die as usual.
+    const char* calls[] = {
+        "n:addChild(nil)",
+        "n:addChild(nil, 1)",
+        "n:addChild(nil, 1, 2)",
+        "n:removeChild(nil)",
+        "n:removeChild(nil, true)",
+        "n:reorderChild(nil, 1)",
+        "n:runAction(nil)",
+        "n:stopAction(nil)",
+        "n:setScheduler(nil)",
+        "n:setActionManager(nil)",
+        "n:setParent(nil)",
+        "n:setGrid(nil)",
+        "n:setUserObject(nil)",
+        "n:setShaderProgram(nil)",
+        "n:RegisterBone(nil)",
+        "n:convertTouchToNodeSpace(nil)",
+        "n:convertTouchToNodeSpaceAR(nil)",
+        "l:addChild(nil)",
+        "manager:addAction(nil, n, false)",
+        "manager:addAction(CCActionInterval:create(1), nil, false)",
+        "manager:removeAction(nil)",
+        "manager:removeAllActionsFromTarget(nil)",
+        "manager:removeActionByTag(1, nil)",
+        "manager:getActionByTag(1, nil)",
+        "manager:numberOfRunningActionsInTarget(nil)",
+        "manager:pauseTarget(nil)",
+        "manager:resumeTarget(nil)",
+        "manager:resumeTargets(nil)",
+        "CCSequence:createWithTwoActions(nil, nil)",
+        "CCSequence:create(nil)",
+        "director:runWithScene(nil)",
+        "director:pushScene(nil)",
+        "director:replaceScene(nil)",
+        "director:setNotificationNode(nil)",
+        "director:convertToGL(nil)",
+        "game:addToRenderGroup(nil, 3, 0, 0)",
+        "game:setCamera(nil)",
+        "group:setCustomCamera(nil)",
+        "group:addChild(nil)",
+        "camera:setOffset(nil)",
+    };
+    run(R"(
+        n = CCNode:create() root:addChild(n)
+        l = CCLayer:create() root:addChild(l)
+        director = CCDirector:sharedDirector()
+        manager = director:getActionManager()
+        game = CCGameScene:create() root:addChild(game)
+        group = CCRenderGroup:create(4)
+        camera = CCCamera:new_local()
+    )");
+    for (const char* call : calls) errorOf(call);
+    run("n:scheduleUpdate() n:runAction(CCActionInterval:create(1))");
+    tick();
+    root->visit();
+    run("n:removeFromParent() l:removeFromParent() game:removeFromParent() n, l, game, group = nil collectgarbage()");
+    CCPoolManager::sharedPoolManager()->pop();
+    tick();
+}
+
 TEST_F(SceneBindings, HandlersMayRemoveTheirNodes) {
     run(R"(
         entered = 0
