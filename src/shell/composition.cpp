@@ -8,10 +8,12 @@
 #include "quellix/gl/shader_cache.h"
 #include "quellix/platform/android/java_call.h"
 #include "quellix/platform/application.h"
+#include "quellix/scene/node.h"
 #include "quellix/sprites/texture_decoder.h"
 #include "resources/service/res_service.h"
 #include "shell/app_delegate.h"
 #include "shell/http/script_http.h"
+#include "shell/lua/call_format.h"
 #include "shell/lua/error_report.h"
 #include "shell/lua/lua_engine.h"
 #include "shell/network/net_manager.h"
@@ -24,10 +26,10 @@ extern int tolua_digests_open(lua_State* L);
 extern int tolua_text_open(lua_State* L);
 extern int tolua_math_open(lua_State* L);
 extern int tolua_performance_open(lua_State* L);
-extern int tolua_scene_open(lua_State* L);
 extern int tolua_nodes_open(lua_State* L);
 extern int tolua_user_default_open(lua_State* L);
 extern int tolua_images_open(lua_State* L);
+extern int tolua_scene_engine_open(lua_State* L);
 extern int tolua_tCookie_open(lua_State* L);
 extern int tolua_state_open(lua_State* L);
 extern int tolua_timer_open(lua_State* L);
@@ -40,11 +42,15 @@ namespace {
 /// The bindings that the Lua engine opens, in this order. The scene graph's classes open ahead of the math
 /// package, and the shell's own packages after it.
 constexpr LuaModuleOpener kLuaModules[] = {
-    tolua_object_open,        tolua_geometry_open, tolua_clock_open, tolua_digests_open,      tolua_text_open,
-    tolua_performance_open,   tolua_scene_open,    tolua_nodes_open, tolua_user_default_open, tolua_images_open,
-    tolua_math_open,          tolua_tCookie_open,  tolua_state_open, tolua_timer_open,        tolua_UtilExtension_open,
-    tolua_HttpExtension_open, luaopen_net_manager,
+    tolua_object_open,   tolua_geometry_open,    tolua_clock_open,         tolua_digests_open,
+    tolua_text_open,     tolua_performance_open, tolua_user_default_open,  tolua_scene_engine_open,
+    tolua_nodes_open,    tolua_images_open,      tolua_math_open,          tolua_tCookie_open,
+    tolua_state_open,    tolua_timer_open,       tolua_UtilExtension_open, tolua_HttpExtension_open,
+    luaopen_net_manager,
 };
+
+/// A node reaches the scripts as the script class that its type name gives.
+ScriptObject describeNode(myCCNode* node) { return {node->getTypeName(), node}; }
 
 HttpErrorLogUploader g_errorLogUploader;
 
@@ -79,6 +85,7 @@ void composeSubsystems() {
         return application ? application->getResourceRootPath() : std::string();
     });
     myCCDirector::setServices(directorServices());
+    setNodeDescriber(describeNode);
     setMessageBoxHook(showDialogJNI);
     CCApplication::setFactory([] { return new myAppDelegate; });
     setErrorLogUploader(&g_errorLogUploader);

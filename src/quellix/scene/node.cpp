@@ -11,6 +11,7 @@
 #include "quellix/actions/action_manager.h"
 #include "quellix/base/director.h"
 #include "quellix/base/scheduler.h"
+#include "quellix/input/touch.h"
 #include "quellix/scene/camera.h"
 #include "quellix/scene/grid.h"
 #include "quellix/scene/scene.h"
@@ -236,13 +237,15 @@ myCCCamera* myCCNode::getCamera() {
 void myCCNode::setGrid(CCGridBase* grid) { m_pGrid = grid; }
 
 void myCCNode::setActionManager(myCCActionManager* manager) {
-    if (manager == m_pActionManager) return;
+    // Every action call goes to the manager, so a node is never without one.
+    if (!checkThat(manager, "manager != NULL") || manager == m_pActionManager) return;
     stopAllActions();
     m_pActionManager = manager;
 }
 
 void myCCNode::setScheduler(myCCScheduler* scheduler) {
-    if (scheduler == m_pScheduler) return;
+    // Every timer call goes to the scheduler, so a node is never without one.
+    if (!checkThat(scheduler, "scheduler != NULL") || scheduler == m_pScheduler) return;
     unscheduleAllSelectors();
     m_pScheduler = scheduler;
 }
@@ -613,6 +616,16 @@ CCPoint myCCNode::convertToWorldSpaceAR(const CCPoint& nodePoint) {
 
 CCPoint myCCNode::convertToWindowSpace(const CCPoint& nodePoint) {
     return myCCDirector::sharedDirector()->convertToUI(convertToWorldSpace(nodePoint));
+}
+
+CCPoint myCCNode::convertTouchToNodeSpace(CCTouch* touch) {
+    if (!checkThat(touch, "touch != NULL")) return CCPoint();
+    return convertToNodeSpace(touch->getLocation());
+}
+
+CCPoint myCCNode::convertTouchToNodeSpaceAR(CCTouch* touch) {
+    if (!checkThat(touch, "touch != NULL")) return CCPoint();
+    return convertToNodeSpaceAR(touch->getLocation());
 }
 
 // Bounding boxes

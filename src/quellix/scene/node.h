@@ -22,6 +22,7 @@ class myArraySAP;
 namespace quellix {
 
 class CCGridBase;
+class CCTouch;
 class myCCAction;
 class myCCActionManager;
 class myCCCamera;
@@ -184,6 +185,9 @@ public:
     CCPoint convertToNodeSpaceAR(const CCPoint& worldPoint);
     CCPoint convertToWorldSpaceAR(const CCPoint& nodePoint);
     CCPoint convertToWindowSpace(const CCPoint& nodePoint);
+    /// The touch's location in world coordinates, in this node's space.
+    CCPoint convertTouchToNodeSpace(CCTouch* touch);
+    CCPoint convertTouchToNodeSpaceAR(CCTouch* touch);
     /// The point from which a dynamic z-order is computed.
     virtual CCPoint getPosForZOrder() { return m_obPosition; }
 

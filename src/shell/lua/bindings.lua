@@ -1,7 +1,13 @@
 -- Run by the binding generator before it reads a package. It routes counted classes, script functions and script
 -- tables through shell/lua/binding.h, and buffers the output so that a few casts can be mended afterwards.
 
+-- Counted classes that another package binds; a package that only names them must still pass them as counted.
+local kCountedElsewhere = { "CCArray", "CCObject", "CCPoint", "CCRect", "CCSet", "CCSize" }
+
 local function isCounted(name)
+    for _, elsewhere in ipairs(kCountedElsewhere) do
+        if name == elsewhere then return true end
+    end
     local seen = {}
     while name and not seen[name] do
         if name == "CCObject" then return true end
@@ -17,7 +23,12 @@ local realWrite
 local buffer
 
 function pre_output_hook(package)
-    for name in pairs(_global_classes) do
+    local names = {}
+    for name in pairs(_global_classes) do names[#names + 1] = name end
+    for _, name in ipairs(kCountedElsewhere) do
+        if not _global_classes[name] then names[#names + 1] = name end
+    end
+    for _, name in ipairs(names) do
         if isCounted(name) then
             counted[#counted + 1] = name
             for _, spelling in ipairs({ name, "const " .. name }) do

@@ -1,0 +1,244 @@
+#include <gmock/gmock.h>
+
+#include "foundation/object/autorelease_pool.h"
+#include "lua_fixture.h"
+#include "quellix/base/director.h"
+#include "quellix/base/scheduler.h"
+#include "quellix/input/accelerometer.h"
+#include "quellix/scene/node.h"
+
+namespace quellix {
+namespace {
+
+using testing::HasSubstr;
+
+/// The scripts against real nodes, under a running root that the test hands them as `root`.
+class SceneBindings : public LuaTest {
+protected:
+    SceneBindings() {
+        root = myCCNode::create();
+        root->onEnter();
+        engine->pushCCObject(root.get(), "CCNode");
+        lua_setglobal(L, "root");
+    }
+    ~SceneBindings() override {
+        run("root = nil");
+        root->onExit();
+        root->removeAllChildren();
+    }
+    /// One frame of the director's scheduler.
+    static void tick() { myCCDirector::sharedDirector()->getScheduler()->update(0.1f); }
+
+    Ref<myCCNode> root;
+};
+
+TEST_F(SceneBindings, ScriptsBuildAndChangeTheSceneGraph) {
+    run(R"(
+        local node = CCNode:create()
+        assert(tolua.type(node) == 'CCNode' and node:getTypeName() == 'CCNode')
+        assert(kCCNodeTagInvalid == -1 and kCCNodeOnEnter == 0 and kCCNodeOnExit == 1)
+        node:setPosition(10, 20)
+        node:setPosition(ccp(30, node:getPositionY()))
+        node:getPositionLua().x = 40
+        assert(node:getPosition():equals(ccp(40, 20)) and node:getPositionX() == 40)
+        node:setContentSize(CCSizeMake(8, 4))
+        assert(node:getContentSize().width == 8)
+        local t = node:nodeToParentTransform()
+        assert(t.a == 1 and t.tx == 40 and t.ty == 20)
+        assert(node:convertToWorldSpace(ccp(1, 1)):equals(ccp(41, 21)))
+
+        local layer = CCLayer:create()
+        local scene = CCScene:create()
+        assert(tolua.type(layer) == 'CCLayer' and layer:getTypeName() == 'CCLayer' and tolua.type(scene) == 'CCScene')
+        layer:addChild(node, 3, 7)
+        root:addChild(layer)
+        assert(layer:getChildByTag(7) == node and node:getParent() == layer and node:isRunning())
+        assert(layer:getChildren():count() == 1 and layer:getChildren():objectAtIndex(0) == node)
+        assert(node:getObjectID() == node:getID())
+        node:removeFromParent()
+        assert(layer:getChildrenCount() == 0 and not node:isRunning())
+
+        layer:setTouchEnabled(true)
+        layer:setTouchPriority(-4)
+        layer:setEventClipping(false)
+        layer:registerScriptTouchHandler(function() return true end)
+        assert(layer:isTouchEnabled() and layer:getTouchPriority() == -4)
+        layer:setSwallowTouchEvents(false)
+        assert(not layer:isSwallowTouchEvents())
+        assert(CCTOUCHBEGAN == 0 and CCTOUCHMOVED == 1 and CCTOUCHENDED == 2 and CCTOUCHCANCELLED == 3)
+
+        local director = CCDirector:sharedDirector()
+        assert(director:getTouchDispatcher():isDispatchEvents())
+        assert(director:getScheduler():getTimeScale() == 1)
+        director:setEngineRevision(12)
+        assert(director:getEngineRevision() == 12 and director:getWinSize().width == 0)
+        local action = CCSequence:createWithTwoActions(CCActionInterval:create(1), CCActionInterval:create(2))
+        assert(tolua.type(action) == 'CCSequence' and action:getDuration() == 3)
+        node:runAction(action)
+        action:setTag(5)
+        assert(node:getActionByTag(5) == action and action:getOriginalTarget() == node)
+        assert(director:getActionManager():numberOfRunningActionsInTarget(node) == 1)
+        local actions = CCArray:create()
+        actions:addObject(CCActionInterval:create(1))
+        actions:addObject(action:copyWithZone(nil))
+        assert(action:reverse() == nil)  -- its parts cannot be reversed
+        assert(CCSequence:create(actions):getDuration() == 4)
+        node:stopAllActions()
+        assert(node:numberOfRunningActions() == 0)
+
+        local camera = CCCamera:new_local()
+        camera:setEyeXYZ(1, 2, 3)
+        local x, y, z = camera:getEyeXYZ()
+        assert(x == 1 and y == 2 and z == 3)
+        camera:setScale(2)
+        assert(camera:getScale() == 2)
+        local game = CCGameScene:create()
+        assert(game:getRenderGroup(3) == nil)
+        game:addToRenderGroup(CCNode:create(), 3, 0, 1)
+        local group = game:getRenderGroup(3)
+        assert(tolua.type(group) == 'CCRenderGroup' and group:getGroupID() == 3)
+        group:setCustomCamera(camera)
+        assert(group:getCustomCamera() == camera)
+        assert(type(game.intersectQuery) == 'function' and pickedNodes == nil)
+        assert(CCApplication:sharedApplication() == nil)
+    )");
+}
+
+TEST_F(SceneBindings, AWrongArgumentOrADeadNodeIsALuaError) {
+    const struct {
+        const char* code;
+        const char* error;
+    } cases[] = {
+        {"CCNode:create():addChild(5)", "error in function 'addChild'"},
+        {"CCNode:create():setPosition('x')", "error in function 'setPosition'"},
+        {"CCNode.getTag(ccp(1, 2))", "error in function 'getTag'"},
+        {"CCLayer:create():registerScriptTouchHandler(3)", "error in function 'registerScriptTouchHandler'"},
+        {"CCSequence:createWithTwoActions(CCNode:create(), nil)", "error in function 'createWithTwoActions'"},
+        {"CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(nil, 1, false)",
+         "error in function 'scheduleScriptFunc'"},
+    };
+    for (const auto& c : cases) EXPECT_THAT(errorOf(c.code), HasSubstr(c.error)) << c.code;
+
+    run("kept = CCNode:create() kept:setTag(3)");
+    CCPoolManager::sharedPoolManager()->pop();  // the frame ends: nobody retained it
+    EXPECT_THAT(errorOf("return kept:getTag()"), HasSubstr("no longer exists"));
+    EXPECT_THAT(errorOf("root:addChild(kept)"), HasSubstr("no longer exists"));
+    EXPECT_EQ(root->getChildrenCount(), 0u);
+}
+
+TEST_F(SceneBindings, NilForAnObjectNeverCrashes) {
+    // Each call either raises or does nothing harmful; then the nodes live, tick, draw and die as usual.
+    const char* calls[] = {
+        "n:addChild(nil)",
+        "n:addChild(nil, 1)",
+        "n:addChild(nil, 1, 2)",
+        "n:removeChild(nil)",
+        "n:removeChild(nil, true)",
+        "n:reorderChild(nil, 1)",
+        "n:runAction(nil)",
+        "n:stopAction(nil)",
+        "n:setScheduler(nil)",
+        "n:setActionManager(nil)",
+        "n:setParent(nil)",
+        "n:setGrid(nil)",
+        "n:setUserObject(nil)",
+        "n:setShaderProgram(nil)",
+        "n:RegisterBone(nil)",
+        "n:convertTouchToNodeSpace(nil)",
+        "n:convertTouchToNodeSpaceAR(nil)",
+        "l:addChild(nil)",
+        "manager:addAction(nil, n, false)",
+        "manager:addAction(CCActionInterval:create(1), nil, false)",
+        "manager:removeAction(nil)",
+        "manager:removeAllActionsFromTarget(nil)",
+        "manager:removeActionByTag(1, nil)",
+        "manager:getActionByTag(1, nil)",
+        "manager:numberOfRunningActionsInTarget(nil)",
+        "manager:pauseTarget(nil)",
+        "manager:resumeTarget(nil)",
+        "manager:resumeTargets(nil)",
+        "CCSequence:createWithTwoActions(nil, nil)",
+        "CCSequence:create(nil)",
+        "director:runWithScene(nil)",
+        "director:pushScene(nil)",
+        "director:replaceScene(nil)",
+        "director:setNotificationNode(nil)",
+        "director:convertToGL(nil)",
+        "game:addToRenderGroup(nil, 3, 0, 0)",
+        "game:setCamera(nil)",
+        "group:setCustomCamera(nil)",
+        "group:addChild(nil)",
+        "camera:setOffset(nil)",
+    };
+    run(R"(
+        n = CCNode:create() root:addChild(n)
+        l = CCLayer:create() root:addChild(l)
+        director = CCDirector:sharedDirector()
+        manager = director:getActionManager()
+        game = CCGameScene:create() root:addChild(game)
+        group = CCRenderGroup:create(4)
+        camera = CCCamera:new_local()
+    )");
+    for (const char* call : calls) errorOf(call);
+    run("n:scheduleUpdate() n:runAction(CCActionInterval:create(1))");
+    tick();
+    root->visit();
+    run("n:removeFromParent() l:removeFromParent() game:removeFromParent() n, l, game, group = nil collectgarbage()");
+    CCPoolManager::sharedPoolManager()->pop();
+    tick();
+}
+
+TEST_F(SceneBindings, HandlersMayRemoveTheirNodes) {
+    run(R"(
+        entered = 0
+        local node = CCNode:create()
+        local neighbour = CCNode:create()
+        root:addChild(neighbour)
+        node:registerScriptHandler(function(event)
+            if event.name == 'enter' then
+                entered = entered + 1
+                node:removeFromParent()
+                neighbour:removeFromParent()
+            end
+        end)
+        root:addChild(node)
+        assert(entered == 1 and root:getChildrenCount() == 0)
+
+        local scheduler = CCDirector:sharedDirector():getScheduler()
+        local timed = CCNode:create()
+        root:addChild(timed)
+        fired = 0
+        local id
+        id = scheduler:scheduleScriptFunc(function(dt)
+            fired = fired + 1
+            timed:removeFromParent()
+            timed = nil
+            scheduler:unscheduleScriptEntry(id)
+            collectgarbage()
+        end, 0, false)
+    )");
+    for (int i = 0; i < 4; ++i) {
+        tick();
+        CCPoolManager::sharedPoolManager()->pop();
+    }
+    run("assert(fired == 1 and root:getChildrenCount() == 0)");
+}
+
+TEST_F(SceneBindings, ALayerHandsAccelerometerSamplesToItsFunction) {
+    run(R"(
+        local layer = CCLayer:create()
+        layer:registerScriptAccelerateHandler(function(from, x, y, z, t)
+            sample = {from == layer, x, y, z, t}
+            from:removeFromParent()
+        end)
+        layer:setAccelerometerEnabled(true)
+        root:addChild(layer)
+    )");
+    myCCDirector::sharedDirector()->getAccelerometer()->update(0.5f, -1, 2, 40);
+    run("assert(sample[1] and sample[2] == 0.5 and sample[3] == -1 and sample[4] == 2 and sample[5] == 40)");
+    run("assert(root:getChildrenCount() == 0)");
+    EXPECT_EQ(myCCDirector::sharedDirector()->getAccelerometer()->getDelegate(), nullptr);
+}
+
+}  // namespace
+}  // namespace quellix
