@@ -73,6 +73,8 @@ DirectorServices directorServices() {
         resources = nullptr;
     };
     services.purgeCaches = [] { CCShaderCache::purgeSharedShaderCache(); };
+    services.isFileExist = [](const std::string& path) { return resources && resources->IsFileExist(path); };
+    services.isFileInDB = [](const std::string& path) { return resources && resources->IsFileInDB(path); };
     return services;
 }
 

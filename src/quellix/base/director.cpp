@@ -8,6 +8,7 @@
 #include "foundation/log/log_module.h"
 #include "foundation/math/matrix_stack.h"
 #include "foundation/object/autorelease_pool.h"
+#include "foundation/object/containers.h"
 #include "foundation/text/format.h"
 #include "quellix/actions/action_manager.h"
 #include "quellix/base/configuration.h"
@@ -549,6 +550,14 @@ void myCCDirector::ReloadReloadDotLua(bool report) {
 std::string myCCDirector::getResourceRootPath() const {
     const CCApplication* application = CCApplication::sharedApplication();
     return application ? application->getResourceRootPath() : std::string();
+}
+
+bool myCCDirector::IsFileExist(const CCString* path) const {
+    return path && services().isFileExist && services().isFileExist(path->text());
+}
+
+bool myCCDirector::IsFileInDB(const CCString* path) const {
+    return path && services().isFileInDB && services().isFileInDB(path->text());
 }
 
 std::string myCCDirector::getCachePath() const {

@@ -15,6 +15,7 @@
 namespace quellix {
 
 class CCAccelerometer;
+class CCString;
 class CCEGLView;
 class CCKeypadDispatcher;
 class CCScriptEngineProtocol;
@@ -51,6 +52,9 @@ struct DirectorServices {
     std::function<void(bool hasView)> purgeCachedData;
     /// From the purge: the label, animation, sprite frame, texture and shader caches, in this order.
     std::function<void()> purgeCaches;
+    /// The resource service's answers: whether a resource path names a file, and whether the pack database has it.
+    std::function<bool(const std::string& path)> isFileExist;
+    std::function<bool(const std::string& path)> isFileInDB;
 };
 
 /// The single director: it owns the frame clock, the scheduler, the action manager, the dispatchers and the log
@@ -165,6 +169,9 @@ public:
     void ReloadReloadDotLua(bool report);
     std::string getResourceRootPath() const;
     std::string getCachePath() const;
+    /// False while no resource service is wired in.
+    bool IsFileExist(const CCString* path) const;
+    bool IsFileInDB(const CCString* path) const;
     /// Drops what can be loaded again: on a memory warning, or when the scripts ask.
     void purgeCachedData();
 

@@ -6,6 +6,8 @@
 #include "quellix/base/scheduler.h"
 #include "quellix/input/accelerometer.h"
 #include "quellix/scene/node.h"
+#include "resources/service/res_service.h"
+#include "support/temp_directory.h"
 
 namespace quellix {
 namespace {
@@ -101,6 +103,20 @@ TEST_F(SceneBindings, ScriptsBuildAndChangeTheSceneGraph) {
         assert(group:getCustomCamera() == camera)
         assert(type(game.intersectQuery) == 'function' and pickedNodes == nil)
         assert(CCApplication:sharedApplication() == nil)
+    )");
+}
+
+TEST_F(SceneBindings, TheDirectorAsksTheResourceServiceAboutFiles) {
+    TempDirectory root;
+    root.write("ui/ok.png", "png");
+    myCCDirector::sharedDirector();  // starts the services, the resource service among them
+    myResService::sharedResService()->SetGameRootPath(root.path());
+    run(R"(
+        local director = CCDirector:sharedDirector()
+        assert(director:IsFileExist(CCString:create('/ui/ok.png')))
+        assert(not director:IsFileExist(CCString:create('/ui/missing.png')))
+        assert(not director:IsFileInDB(CCString:create('/ui/ok.png')))
+        assert(CCString:create('12'):intValue() == 12)
     )");
 }
 
