@@ -5,8 +5,10 @@
 #include "quellix/base/scheduler.h"
 #include "quellix/platform/android/java_call.h"
 #include "quellix/platform/application.h"
+#include "quellix/platform/android/services/device.h"
 #include "resources/service/res_service.h"
 #include "shell/app_delegate.h"
+#include "shell/config/device_config.h"
 #include "shell/lua/lua_engine.h"
 #include "shell/network/net_manager.h"
 
@@ -20,6 +22,8 @@ extern int tolua_math_open(lua_State* L);
 extern int tolua_performance_open(lua_State* L);
 extern int tolua_user_default_open(lua_State* L);
 extern int tolua_tCookie_open(lua_State* L);
+extern int tolua_device_services_open(lua_State* L);
+extern int tolua_platform_adapter_open(lua_State* L);
 
 namespace quellix {
 namespace {
@@ -28,7 +32,8 @@ namespace {
 /// package, and the shell's own packages after it.
 constexpr LuaModuleOpener kLuaModules[] = {
     tolua_object_open,      tolua_geometry_open,     tolua_clock_open, tolua_digests_open, tolua_text_open,
-    tolua_performance_open, tolua_user_default_open, tolua_math_open,  tolua_tCookie_open, luaopen_net_manager,
+    tolua_performance_open, tolua_user_default_open, tolua_device_services_open, tolua_math_open, tolua_tCookie_open,
+    luaopen_net_manager, tolua_platform_adapter_open,
 };
 
 /// The long-lived services that the director starts in its `init` and schedules before every game target, in this
@@ -59,6 +64,7 @@ void composeSubsystems() {
     });
     myCCDirector::setServices(directorServices());
     setMessageBoxHook(showDialogJNI);
+    CCDeviceConfig::setSystemInfoSource([] { return std::string(CCDevice::getDeviceSystemInfo()); });
     CCApplication::setFactory([] { return new myAppDelegate; });
 }
 
