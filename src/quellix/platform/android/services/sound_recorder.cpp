@@ -3,8 +3,8 @@
 #include "foundation/io/file_system.h"
 #include "foundation/io/path_guard.h"
 #include "foundation/log/log.h"
-#include "quellix/base/director.h"
 #include "quellix/platform/android/java_call.h"
+#include "quellix/platform/application.h"
 #include "resources/service/path_tool.h"
 
 namespace quellix {
@@ -49,7 +49,10 @@ void SoundRecorder::OnRecordFinish(bool ok, const std::string& path, int seconds
 void SoundRecorder::PlayRecord(const char* path) { kSoundRecorderHelper.call("playRecord", path); }
 
 void SoundRecorder::RemoveRecord(const std::string& name) {
-    const std::string directory = myPathTool::CombinePath(myCCDirector::sharedDirector()->getCachePath(), "record");
+    // The director's cache path is the application's.
+    const CCApplication* application = CCApplication::sharedApplication();
+    if (!application) return;
+    const std::string directory = myPathTool::CombinePath(application->getCachePath(), "record");
     // A recording's name may come from another player's message.
     if (!staysInsideRoot(directory, directory + "/" + name)) {
         CCLog(1, "SoundRecorder::RemoveRecord refuses %s", name.c_str());
