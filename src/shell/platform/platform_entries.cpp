@@ -72,8 +72,8 @@ JNIEXPORT void JNICALL Java_org_quellix_lib_PlatformHelper_nativeSetDitchName(JN
 JNIEXPORT void JNICALL Java_org_quellix_lib_PlatformHelper_nativeCallScriptFunc(JNIEnv*, jobject, jstring text) {
     myPlatFormAdapter* bridge = adapter();
     if (!bridge) return;
-    const std::string value = JniHelper::jstring2string(text);
-    bridge->CallScriptFunc(text ? value.c_str() : nullptr);
+    // A null text goes as an empty one.
+    bridge->CallScriptFunc(JniHelper::jstring2string(text).c_str());
 }
 
 JNIEXPORT void JNICALL Java_org_quellix_lib_PlatformHelper_nativeSetRootDitchName(JNIEnv*, jobject) {}

@@ -36,10 +36,10 @@ public final class PlatformHelper {
         for (Runnable answer : due) answer.run();
     }
 
-    /** Every call the library made, in order, as "name argument,argument,...". */
-    public static List<String> takeCalls() {
+    /** Every call the library made since the last time, one to a line: "name argument,argument,...". */
+    public static String takeCalls() {
         synchronized (calls) {
-            List<String> taken = new ArrayList<>(calls);
+            String taken = String.join("\n", calls);
             calls.clear();
             return taken;
         }
