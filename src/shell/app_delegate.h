@@ -11,6 +11,7 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    void myframeUpdate() override;
 
     /// Set when the SDK's sign-in opens: its window takes the screen for a moment.
     static inline bool IsTemporaryDisableStopAnimationOnBackground = false;

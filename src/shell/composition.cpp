@@ -4,8 +4,8 @@
 #include "quellix/base/director.h"
 #include "quellix/base/scheduler.h"
 #include "quellix/platform/android/java_call.h"
-#include "quellix/platform/application.h"
 #include "quellix/platform/android/services/device.h"
+#include "quellix/platform/application.h"
 #include "resources/service/res_service.h"
 #include "shell/app_delegate.h"
 #include "shell/config/device_config.h"
@@ -31,9 +31,9 @@ namespace {
 /// The bindings that the Lua engine opens, in this order. The scene graph's classes open ahead of the math
 /// package, and the shell's own packages after it.
 constexpr LuaModuleOpener kLuaModules[] = {
-    tolua_object_open,      tolua_geometry_open,     tolua_clock_open, tolua_digests_open, tolua_text_open,
-    tolua_performance_open, tolua_user_default_open, tolua_device_services_open, tolua_math_open, tolua_tCookie_open,
-    luaopen_net_manager, tolua_platform_adapter_open,
+    tolua_object_open, tolua_geometry_open,    tolua_clock_open,        tolua_digests_open,
+    tolua_text_open,   tolua_performance_open, tolua_user_default_open, tolua_device_services_open,
+    tolua_math_open,   tolua_tCookie_open,     luaopen_net_manager,     tolua_platform_adapter_open,
 };
 
 /// The long-lived services that the director starts in its `init` and schedules before every game target, in this

@@ -90,9 +90,7 @@ void myPlatFormAdapter::LogoutCallBack() {
     if (CCApplication* application = CCApplication::sharedApplication()) application->BackLogin();
 }
 
-std::string myPlatFormAdapter::getChannelId() {
-    return kPlatformHelper.call<std::string>("getChannelId").value_or("");
-}
+std::string myPlatFormAdapter::getChannelId() { return kPlatformHelper.call<std::string>("getChannelId").value_or(""); }
 
 std::string myPlatFormAdapter::getPlatformAppId() {
     return kPlatformHelper.call<std::string>("getPlatformAppId").value_or("");

@@ -230,8 +230,9 @@ TEST_F(PlatformAdapterTest, ScriptTextOfAnyBytesReachesJavaWithoutHarm) {
     EXPECT_THAT(output, Not(HasSubstr("WARNING in native method")));
     EXPECT_FALSE(env->ExceptionCheck());
     EXPECT_EQ(javaChars("getClipboard"), u"\U0001F600 \uFFFD \uFFFD\uFFFD \uFFFD");
-    EXPECT_EQ(javaChars("takeCalls"), u"CallPlatformFunc 9988,\xD800\nsendSDKStatistic 5,ok\nDoAction 4\n"
-                                      u"setUserInfo 1,2,3,d,e,f,g,8,\uFFFD\uFFFD\nopenUserPanel\nclearCache");
+    EXPECT_EQ(javaChars("takeCalls"),
+              u"CallPlatformFunc 9988,\xD800\nsendSDKStatistic 5,ok\nDoAction 4\n"
+              u"setUserInfo 1,2,3,d,e,f,g,8,\uFFFD\uFFFD\nopenUserPanel\nclearCache");
     run("PlatformAdapter:CopyToClipBoard(nil)");
     EXPECT_EQ(javaChars("getClipboard"), u"");
 }
@@ -273,7 +274,8 @@ TEST_F(PlatformAdapterTest, TheChannelNameIsAppliedOnceUnlessForcedAndTheFirstRo
     bridge->SetDitchName("forced", true);
     EXPECT_EQ(common("ditch_name"), "forced");
     EXPECT_EQ(common("root_ditch_name"), "shipped");
-    EXPECT_THAT(log.take(), HasSubstr("root_ditch_name changed src_root_ditch_name shipped save_root_ditch_name shipped"));
+    EXPECT_THAT(log.take(),
+                HasSubstr("root_ditch_name changed src_root_ditch_name shipped save_root_ditch_name shipped"));
 }
 
 TEST_F(PlatformAdapterTest, ACrashFileIsReportedOnlyWhenOneExists) {

@@ -321,8 +321,8 @@ TEST_F(JniEntriesTest, TypedTextReachesTheAttachedDelegateAndComesBackWhole) {
     jclass renderer = env->FindClass("org/quellix/lib/QuellixRenderer");
     const auto type = [&](const char16_t* text) {
         jstring typed = env->NewString(reinterpret_cast<const jchar*>(text), std::char_traits<char16_t>::length(text));
-        EXPECT_TRUE(host.callStatic("org/quellix/lib/QuellixRenderer", "nativeInsertText", "(Ljava/lang/String;)V",
-                                    typed));
+        EXPECT_TRUE(
+            host.callStatic("org/quellix/lib/QuellixRenderer", "nativeInsertText", "(Ljava/lang/String;)V", typed));
         env->DeleteLocalRef(typed);
     };
     const auto content = [&] {

@@ -50,7 +50,8 @@ public final class ImagePickerHelper {
             BufferedImage image = ImageIO.read(new File(source));
             if (image == null || width < 1 || height < 1)
                 return false;
-            double scale = Math.min(1.0, Math.min((double) width / image.getWidth(), (double) height / image.getHeight()));
+            double scale =
+                Math.min(1.0, Math.min((double) width / image.getWidth(), (double) height / image.getHeight()));
             int w = Math.max(1, (int) Math.round(image.getWidth() * scale));
             int h = Math.max(1, (int) Math.round(image.getHeight() * scale));
             BufferedImage resized = new BufferedImage(w, h, BufferedImage.TYPE_INT_RGB);

@@ -33,8 +33,7 @@ public final class NotificationHelper {
         return true;
     }
 
-    public static boolean setPushPollRequestUrlString(
-        String url, String parameters, int a, int b, int c, int d) {
+    public static boolean setPushPollRequestUrlString(String url, String parameters, int a, int b, int c, int d) {
         pushPollUrl = url + "?" + parameters;
         return true;
     }

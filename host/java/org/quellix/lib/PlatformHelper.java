@@ -121,8 +121,8 @@ public final class PlatformHelper {
     }
 
     public static void openPay(int first, int second, int third, int fourth, int fifth, int sixth, String text1,
-        String text2, String text3, String text4, float amount, String text5, String text6, String text7,
-        String text8, String text9) {
+        String text2, String text3, String text4, float amount, String text5, String text6, String text7, String text8,
+        String text9) {
         note("openPay", first, second, third, fourth, fifth, sixth, text1, text2, text3, text4, amount, text5, text6,
             text7, text8, text9);
     }

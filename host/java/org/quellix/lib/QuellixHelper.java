@@ -2,8 +2,8 @@ package org.quellix.lib;
 
 import java.awt.Font;
 import java.awt.image.BufferedImage;
-import java.io.IOException;
 import java.io.File;
+import java.io.IOException;
 import java.io.InputStream;
 import java.net.NetworkInterface;
 import java.net.SocketException;

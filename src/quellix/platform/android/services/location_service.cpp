@@ -44,11 +44,11 @@ float LocationService::getGPSLongitude() {
 CCPoint LocationService::getGPSLocation() { return CCPoint(getGPSLatitude(), getGPSLongitude()); }
 
 float LocationService::calcGPSDistance(const CCPoint& from, const CCPoint& to) {
-    const double distance = kLocationHelper
-                                .call<double>("calcGPSDistance", static_cast<double>(from.x),
-                                              static_cast<double>(from.y), static_cast<double>(to.x),
-                                              static_cast<double>(to.y))
-                                .value_or(0);
+    const double distance =
+        kLocationHelper
+            .call<double>("calcGPSDistance", static_cast<double>(from.x), static_cast<double>(from.y),
+                          static_cast<double>(to.x), static_cast<double>(to.y))
+            .value_or(0);
     return static_cast<float>(distance);
 }
 
