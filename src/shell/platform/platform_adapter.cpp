@@ -1,5 +1,6 @@
 #include "shell/platform/platform_adapter.h"
 
+#include <memory>
 #include <vector>
 
 #include "foundation/log/log.h"

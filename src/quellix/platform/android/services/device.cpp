@@ -6,6 +6,7 @@
 
 #include "quellix/platform/android/application_jni.h"
 #include "quellix/platform/android/java_call.h"
+#include "quellix/script/script_handler.h"
 
 namespace quellix {
 namespace {

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "foundation/geometry/geometry.h"
-#include "quellix/script/script_handler.h"
 
 namespace quellix {
 

@@ -46,6 +46,7 @@ protected:
         jclass type = env->FindClass(className);
         const jmethodID id = env->GetStaticMethodID(type, method, "()Ljava/lang/String;");
         auto text = static_cast<jstring>(env->CallStaticObjectMethod(type, id));
+        EXPECT_FALSE(env->ExceptionCheck());
         std::string bytes;
         if (text) {
             const char* chars = env->GetStringUTFChars(text, nullptr);
@@ -261,6 +262,21 @@ TEST_F(DeviceServicesTest, NotificationsAndPushServicesPassTheirValuesToJava) {
     EXPECT_EQ(javaText("org/quellix/lib/MiPushHelper", "getTag"), "guild");
     EXPECT_FALSE(host.callStaticBoolean("org/quellix/lib/JPushHelper", "isRunning", "()Z"));
     EXPECT_TRUE(host.callStaticBoolean("org/quellix/lib/MiPushHelper", "isRunning", "()Z"));
+}
+
+TEST_F(DeviceServicesTest, AScriptsWrongArgumentIsALuaError) {
+    const struct {
+        const char* code;
+        const char* error;
+    } cases[] = {
+        {"CCDevice:getDeviceIdAsync(5)", "getDeviceIdAsync"},
+        {"CCDevice.jumpToLink(5, 'x')", "jumpToLink"},
+        {"LocationService:Instance():calcGPSDistance(1, 2)", "calcGPSDistance"},
+        {"ImagePicker:Instance():OpenCamera()", "OpenCamera"},
+        {"SoundRecorder.StopRecord(nil)", "StopRecord"},
+        {"NotificationService:unscheduleNotification('seven')", "unscheduleNotification"},
+    };
+    for (const auto& c : cases) EXPECT_THAT(errorOf(c.code), HasSubstr(c.error)) << c.code;
 }
 
 }  // namespace
