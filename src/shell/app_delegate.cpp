@@ -2,6 +2,7 @@
 
 #include "foundation/log/log.h"
 #include "quellix/base/director.h"
+#include "quellix/platform/android/services/location_service.h"
 #include "quellix/platform/egl_view.h"
 #include "quellix/platform/file_utils.h"
 #include "quellix/scene/scene.h"
@@ -21,5 +22,7 @@ bool myAppDelegate::applicationDidFinishLaunching() {
 void myAppDelegate::applicationDidEnterBackground() { myCCDirector::sharedDirector()->stopAnimation(); }
 
 void myAppDelegate::applicationWillEnterForeground() { myCCDirector::sharedDirector()->startAnimation(); }
+
+void myAppDelegate::myframeUpdate() { LocationService::update(); }
 
 }  // namespace quellix

@@ -11,6 +11,12 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    void myframeUpdate() override;
+
+    /// Set when the SDK's sign-in opens: its window takes the screen for a moment.
+    static inline bool IsTemporaryDisableStopAnimationOnBackground = false;
+    /// Set when the SDK asks for a new sign-in; the frame hook acts on it.
+    static inline bool IsForceReLogin = false;
 };
 
 }  // namespace quellix

@@ -7,11 +7,14 @@
 #include "quellix/base/scheduler.h"
 #include "quellix/gl/shader_cache.h"
 #include "quellix/platform/android/java_call.h"
+#include "quellix/platform/android/services/device.h"
 #include "quellix/platform/application.h"
 #include "quellix/scene/node.h"
 #include "quellix/sprites/texture_decoder.h"
+#include "resources/service/res_obj_manager.h"
 #include "resources/service/res_service.h"
 #include "shell/app_delegate.h"
+#include "shell/config/device_config.h"
 #include "shell/http/script_http.h"
 #include "shell/lua/call_format.h"
 #include "shell/lua/error_report.h"
@@ -31,10 +34,12 @@ extern int tolua_user_default_open(lua_State* L);
 extern int tolua_images_open(lua_State* L);
 extern int tolua_scene_engine_open(lua_State* L);
 extern int tolua_tCookie_open(lua_State* L);
+extern int tolua_HttpExtension_open(lua_State* L);
+extern int tolua_UtilExtension_open(lua_State* L);
+extern int tolua_device_services_open(lua_State* L);
+extern int tolua_platform_adapter_open(lua_State* L);
 extern int tolua_state_open(lua_State* L);
 extern int tolua_timer_open(lua_State* L);
-extern int tolua_UtilExtension_open(lua_State* L);
-extern int tolua_HttpExtension_open(lua_State* L);
 
 namespace quellix {
 namespace {
@@ -42,11 +47,25 @@ namespace {
 /// The bindings that the Lua engine opens, in this order. The scene graph's classes open ahead of the math
 /// package, and the shell's own packages after it.
 constexpr LuaModuleOpener kLuaModules[] = {
-    tolua_object_open,   tolua_geometry_open,    tolua_clock_open,         tolua_digests_open,
-    tolua_text_open,     tolua_performance_open, tolua_user_default_open,  tolua_scene_engine_open,
-    tolua_nodes_open,    tolua_images_open,      tolua_math_open,          tolua_tCookie_open,
-    tolua_state_open,    tolua_timer_open,       tolua_UtilExtension_open, tolua_HttpExtension_open,
+    tolua_object_open,
+    tolua_geometry_open,
+    tolua_clock_open,
+    tolua_digests_open,
+    tolua_text_open,
+    tolua_performance_open,
+    tolua_user_default_open,
+    tolua_scene_engine_open,
+    tolua_nodes_open,
+    tolua_images_open,
+    tolua_device_services_open,
+    tolua_math_open,
+    tolua_tCookie_open,
+    tolua_state_open,
+    tolua_timer_open,
+    tolua_UtilExtension_open,
+    tolua_HttpExtension_open,
     luaopen_net_manager,
+    tolua_platform_adapter_open,
 };
 
 /// A node reaches the scripts as the script class that its type name gives.
@@ -89,6 +108,9 @@ void composeSubsystems() {
     myCCDirector::setServices(directorServices());
     setNodeDescriber(describeNode);
     setMessageBoxHook(showDialogJNI);
+    CCDeviceConfig::setSystemInfoSource([] { return std::string(CCDevice::getDeviceSystemInfo()); });
+    myResService::SetDeviceIdSource([] { return std::string(CCDevice::getDeviceId()); });
+    myResObjManager::SetMemoryUsageSource([] { return static_cast<uint64_t>(CCDevice::get_memory_usage()); });
     CCApplication::setFactory([] { return new myAppDelegate; });
     setErrorLogUploader(&g_errorLogUploader);
     myHttpManager::setSdkVersionSource(androidSdkVersion);

@@ -20,6 +20,19 @@ void Java_org_quellix_lib_QuellixHelper_nativeSetApkPath(JNIEnv*, jobject, jstri
 void Java_org_quellix_lib_QuellixHelper_nativeSetExternalAssetPath(JNIEnv*, jobject, jstring);
 void Java_org_quellix_lib_QuellixHelper_nativeSetEditTextDialogResult(JNIEnv*, jobject, jbyteArray);
 void Java_org_quellix_lib_QuellixHelper_nativeReceiveMemoryWarning(JNIEnv*, jobject);
+void Java_org_quellix_lib_QuellixRenderer_nativeInsertText(JNIEnv*, jobject, jstring);
+void Java_org_quellix_lib_QuellixRenderer_nativeDeleteBackward(JNIEnv*, jobject);
+jstring Java_org_quellix_lib_QuellixRenderer_nativeGetContentText(JNIEnv*, jobject);
+void Java_org_quellix_lib_ImagePickerHelper_nativeOnPickFinish(JNIEnv*, jobject, jboolean, jstring);
+void Java_org_quellix_lib_PlatformHelper_nativeLoginCallback(JNIEnv*, jobject, jint, jstring, jstring, jstring,
+                                                             jobjectArray);
+void Java_org_quellix_lib_PlatformHelper_nativeLogoutCallback(JNIEnv*, jobject);
+void Java_org_quellix_lib_PlatformHelper_nativeshareCallback(JNIEnv*, jobject);
+void Java_org_quellix_lib_PlatformHelper_nativeRelogin(JNIEnv*, jobject);
+void Java_org_quellix_lib_PlatformHelper_nativeSetDitchName(JNIEnv*, jobject, jstring);
+void Java_org_quellix_lib_PlatformHelper_nativeCallScriptFunc(JNIEnv*, jobject, jstring);
+void Java_org_quellix_lib_PlatformHelper_nativeSetRootDitchName(JNIEnv*, jobject);
+void Java_org_quellix_lib_PlatformHelper_nativeLogInfo(JNIEnv*, jobject, jstring);
 }
 
 namespace quellix {
@@ -45,6 +58,9 @@ void registerNatives(JNIEnv* env) {
         QX_NATIVE(QuellixRenderer, nativeTouchesMove, "([I[F[F)V"),
         QX_NATIVE(QuellixRenderer, nativeTouchesCancel, "([I[F[F)V"),
         QX_NATIVE(QuellixRenderer, nativeKeyDown, "(I)Z"),
+        QX_NATIVE(QuellixRenderer, nativeInsertText, "(Ljava/lang/String;)V"),
+        QX_NATIVE(QuellixRenderer, nativeDeleteBackward, "()V"),
+        QX_NATIVE(QuellixRenderer, nativeGetContentText, "()Ljava/lang/String;"),
     };
     const JNINativeMethod helper[] = {
         QX_NATIVE(QuellixHelper, nativeSetApkPath, "(Ljava/lang/String;)V"),
@@ -55,6 +71,20 @@ void registerNatives(JNIEnv* env) {
     const JNINativeMethod accelerometer[] = {
         QX_NATIVE(QuellixAccelerometer, onSensorChanged, "(FFFJ)V"),
     };
+    const JNINativeMethod picker[] = {
+        QX_NATIVE(ImagePickerHelper, nativeOnPickFinish, "(ZLjava/lang/String;)V"),
+    };
+    const JNINativeMethod platform[] = {
+        QX_NATIVE(PlatformHelper, nativeLoginCallback,
+                  "(ILjava/lang/String;Ljava/lang/String;Ljava/lang/String;[Ljava/lang/String;)V"),
+        QX_NATIVE(PlatformHelper, nativeLogoutCallback, "()V"),
+        QX_NATIVE(PlatformHelper, nativeshareCallback, "()V"),
+        QX_NATIVE(PlatformHelper, nativeRelogin, "()V"),
+        QX_NATIVE(PlatformHelper, nativeSetDitchName, "(Ljava/lang/String;)V"),
+        QX_NATIVE(PlatformHelper, nativeCallScriptFunc, "(Ljava/lang/String;)V"),
+        QX_NATIVE(PlatformHelper, nativeSetRootDitchName, "()V"),
+        QX_NATIVE(PlatformHelper, nativeLogInfo, "(Ljava/lang/String;)V"),
+    };
     const auto add = [&](const char* name, const JNINativeMethod* methods, jint count) {
         jclass type = env->FindClass(name);
         ASSERT_NE(type, nullptr) << name;
@@ -64,6 +94,8 @@ void registerNatives(JNIEnv* env) {
     add("org/quellix/lib/QuellixRenderer", renderer, std::size(renderer));
     add("org/quellix/lib/QuellixHelper", helper, std::size(helper));
     add("org/quellix/lib/QuellixAccelerometer", accelerometer, std::size(accelerometer));
+    add("org/quellix/lib/ImagePickerHelper", picker, std::size(picker));
+    add("org/quellix/lib/PlatformHelper", platform, std::size(platform));
     registered = true;
 }
 

@@ -2,10 +2,12 @@
 // nothing: the process is ending, and a second director with all its threads must not be built.
 #include <jni.h>
 
+#include <string>
 #include <vector>
 
 #include "quellix/base/director.h"
 #include "quellix/input/accelerometer.h"
+#include "quellix/input/ime_dispatcher.h"
 #include "quellix/input/keypad_dispatcher.h"
 #include "quellix/platform/android/application_jni.h"
 #include "quellix/platform/android/jni_helper.h"
@@ -132,6 +134,24 @@ JNIEXPORT jboolean JNICALL Java_org_quellix_lib_QuellixRenderer_nativeKeyDown(JN
     case kKeyMenu: return director->getKeypadDispatcher()->dispatchKeypadMSG(kTypeMenuClicked) ? JNI_TRUE : JNI_FALSE;
     default: return JNI_FALSE;
     }
+}
+
+// Java hands typed text over in its modified UTF-8, which keeps an emoji as two 3-byte halves.
+JNIEXPORT void JNICALL Java_org_quellix_lib_QuellixRenderer_nativeInsertText(JNIEnv*, jobject, jstring text) {
+    if (myCCDirector::hasEnded()) return;
+    const std::string bytes = JniHelper::jstring2string(text);
+    myCCIMEDispatcher::sharedDispatcher()->dispatchInsertText(bytes.c_str(), static_cast<int>(bytes.size()));
+}
+
+JNIEXPORT void JNICALL Java_org_quellix_lib_QuellixRenderer_nativeDeleteBackward(JNIEnv*, jobject) {
+    if (myCCDirector::hasEnded()) return;
+    myCCIMEDispatcher::sharedDispatcher()->dispatchDeleteBackward();
+}
+
+JNIEXPORT jstring JNICALL Java_org_quellix_lib_QuellixRenderer_nativeGetContentText(JNIEnv*, jobject) {
+    const std::string text =
+        myCCDirector::hasEnded() ? std::string() : myCCIMEDispatcher::sharedDispatcher()->getContentText();
+    return JniHelper::string2jstring(text);
 }
 
 JNIEXPORT void JNICALL Java_org_quellix_lib_QuellixAccelerometer_onSensorChanged(JNIEnv*, jobject, jfloat x, jfloat y,

@@ -9,6 +9,7 @@
 #include "foundation/io/whole_file.h"
 #include "quellix/base/director.h"
 #include "quellix/input/accelerometer.h"
+#include "quellix/input/ime_dispatcher.h"
 #include "quellix/input/keypad_dispatcher.h"
 #include "quellix/input/touch.h"
 #include "quellix/input/touch_dispatcher.h"
@@ -19,6 +20,7 @@
 #include "quellix/platform/notification_center.h"
 #include "quellix/scene/scene.h"
 #include "support/engine_host.h"
+#include "support/jvm.h"
 #include "support/log_capture.h"
 #include "support/temp_directory.h"
 
@@ -298,6 +300,57 @@ TEST_F(JniEntriesTest, AssetsComeOutOfTheApkOnTheGlThreadAndOnExportThreads) {
 
     EXPECT_EQ(textOf(files->getFileData("assets/platform/a.lua")), "alpha");
     EXPECT_FALSE(files->getFileData("assets/none.lua"));
+}
+
+/// Keeps what is typed into it, as a text field would, and shows the keyboard while attached.
+class TypedText : public CCIMEDelegate {
+public:
+    bool canAttachWithIME() override { return true; }
+    bool canDetachWithIME() override { return true; }
+    void insertText(const char* text, int length) override { bytes.append(text, length); }
+    void deleteBackward() override {
+        if (!bytes.empty()) bytes.pop_back();
+    }
+    const char* getContentText() override { return bytes.c_str(); }
+    std::string bytes;
+};
+
+TEST_F(JniEntriesTest, TypedTextReachesTheAttachedDelegateAndComesBackWhole) {
+    host.init();
+    JNIEnv* env = host.env();
+    jclass renderer = env->FindClass("org/quellix/lib/QuellixRenderer");
+    const auto type = [&](const char16_t* text) {
+        jstring typed = env->NewString(reinterpret_cast<const jchar*>(text), std::char_traits<char16_t>::length(text));
+        EXPECT_TRUE(
+            host.callStatic("org/quellix/lib/QuellixRenderer", "nativeInsertText", "(Ljava/lang/String;)V", typed));
+        env->DeleteLocalRef(typed);
+    };
+    const auto content = [&] {
+        auto text = static_cast<jstring>(env->CallStaticObjectMethod(
+            renderer, env->GetStaticMethodID(renderer, "nativeGetContentText", "()Ljava/lang/String;")));
+        EXPECT_FALSE(env->ExceptionCheck());
+        std::u16string chars = text ? javaChars(env, text) : u"(null)";
+        if (text) env->DeleteLocalRef(text);
+        return chars;
+    };
+
+    TypedText field;
+    type(u"lost");
+    EXPECT_EQ(content(), u"");
+    ASSERT_TRUE(field.attachWithIME());
+    // An emoji arrives as Java's two encoded surrogates, and goes back as the same character.
+    type(u"Việt 汉字\U0001F600");
+    type(u"");  // nothing to insert
+    EXPECT_EQ(field.bytes, "Vi\xE1\xBB\x87t \xE6\xB1\x89\xE5\xAD\x97\xED\xA0\xBD\xED\xB8\x80");
+    EXPECT_EQ(content(), u"Việt 汉字\U0001F600");
+    EXPECT_TRUE(host.callStatic("org/quellix/lib/QuellixRenderer", "nativeDeleteBackward", "()V"));
+    EXPECT_EQ(field.bytes.size(), 18u);
+
+    // A null string from Java is no text.
+    EXPECT_TRUE(host.callStatic("org/quellix/lib/QuellixRenderer", "nativeInsertText", "(Ljava/lang/String;)V",
+                                static_cast<jstring>(nullptr)));
+    EXPECT_EQ(field.bytes.size(), 18u);
+    env->DeleteLocalRef(renderer);
 }
 
 }  // namespace

@@ -2,12 +2,16 @@ package org.quellix.lib;
 
 import java.awt.Font;
 import java.awt.image.BufferedImage;
+import java.io.File;
 import java.io.IOException;
 import java.io.InputStream;
+import java.net.NetworkInterface;
+import java.net.SocketException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
+import java.util.Collections;
 import java.util.Enumeration;
 import java.util.Locale;
 import java.util.zip.ZipEntry;
@@ -293,5 +297,140 @@ public final class QuellixHelper {
         }
         Files.move(part, target, StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
         return true;
+    }
+
+    /** This machine's id where the system keeps one. */
+    public static String getDeviceId() {
+        try {
+            String id = Files.readString(Path.of("/etc/machine-id")).strip();
+            if (!id.isEmpty())
+                return id;
+        } catch (IOException | SecurityException e) {
+            // No id kept: a fixed one.
+        }
+        return "desktop";
+    }
+
+    public static String getDeviceModelWithManu() {
+        return "desktop " + System.getProperty("os.arch");
+    }
+
+    /** The first network card's address, or zeros. */
+    public static String getMacAddress() {
+        try {
+            for (NetworkInterface card : Collections.list(NetworkInterface.getNetworkInterfaces())) {
+                byte[] address = card.isLoopback() ? null : card.getHardwareAddress();
+                if (address == null || address.length == 0)
+                    continue;
+                StringBuilder text = new StringBuilder();
+                for (byte b : address) text.append(text.length() == 0 ? "" : ":").append(String.format("%02X", b));
+                return text.toString();
+            }
+        } catch (SocketException e) {
+            // No cards to ask.
+        }
+        return "00:00:00:00:00:00";
+    }
+
+    public static String getAndroidVersion() {
+        return System.getProperty("os.name") + " " + System.getProperty("os.version");
+    }
+
+    /** The desktop plays an Android 11 device. */
+    public static String getSdkVersion() {
+        return "30";
+    }
+
+    public static String getManufacturer() {
+        return "desktop";
+    }
+
+    /** The battery's charge where the machine has one; a machine without is always full. */
+    public static int getBatteryLevel() {
+        try {
+            return Integer.parseInt(Files.readString(Path.of("/sys/class/power_supply/BAT0/capacity")).strip());
+        } catch (IOException | NumberFormatException | SecurityException e) {
+            return 100;
+        }
+    }
+
+    /** Whether a card other than the loopback is up. */
+    public static boolean isInternetConnected() {
+        return anyCardUp("");
+    }
+
+    public static boolean isWifiConnected() {
+        return anyCardUp("wl");
+    }
+
+    private static boolean anyCardUp(String prefix) {
+        try {
+            for (NetworkInterface card : Collections.list(NetworkInterface.getNetworkInterfaces())) {
+                if (card.isUp() && !card.isLoopback() && card.getName().startsWith(prefix))
+                    return true;
+            }
+        } catch (SocketException e) {
+            // No cards to ask.
+        }
+        return false;
+    }
+
+    /** A desktop has no mobile network. */
+    public static boolean is2GConnected() {
+        return false;
+    }
+
+    public static boolean is3GConnected() {
+        return false;
+    }
+
+    public static boolean is4GConnected() {
+        return false;
+    }
+
+    private static volatile String openedLink = "";
+    private static volatile String updatePrompt = "";
+
+    /** The desktop opens no browser: the link is printed. */
+    public static void openLink(String url) {
+        openedLink = url;
+        System.err.println("link: " + url);
+    }
+
+    public static String getOpenedLink() {
+        return openedLink;
+    }
+
+    public static void popUpdateAlertView(String a, String b, String c, String d, String e) {
+        updatePrompt = String.join("|", a, b, c, d, e);
+        System.err.println("update prompt: " + updatePrompt);
+    }
+
+    public static String getUpdatePrompt() {
+        return updatePrompt;
+    }
+
+    /** Crash reports of earlier runs, in crash/ under the writable root. */
+    private static File[] crashFiles() {
+        File[] files = dataRoot.isEmpty() ? null : new File(dataRoot, "crash").listFiles(File::isFile);
+        return files == null ? new File[0] : files;
+    }
+
+    public static String isCrashFileExist() {
+        return crashFiles().length > 0 ? "1" : "0";
+    }
+
+    /** The text of the newest crash report, or "". */
+    public static String readNewestCrashFile() {
+        File newest = null;
+        for (File file : crashFiles()) {
+            if (newest == null || file.lastModified() > newest.lastModified())
+                newest = file;
+        }
+        try {
+            return newest == null ? "" : Files.readString(newest.toPath(), StandardCharsets.UTF_8);
+        } catch (IOException e) {
+            return "";
+        }
     }
 }

@@ -24,4 +24,7 @@ public final class QuellixRenderer {
     public static native void nativeTouchesMove(int[] ids, float[] xs, float[] ys);
     public static native void nativeTouchesCancel(int[] ids, float[] xs, float[] ys);
     public static native boolean nativeKeyDown(int keyCode);
+    public static native void nativeInsertText(String text);
+    public static native void nativeDeleteBackward();
+    public static native String nativeGetContentText();
 }

@@ -11,6 +11,8 @@ import java.util.Map;
 import java.util.TreeMap;
 import javax.imageio.ImageIO;
 import org.quellix.host.HostWindow;
+import org.quellix.lib.PlatformHelper;
+import org.quellix.lib.QuellixGLSurfaceView;
 import org.quellix.lib.QuellixHelper;
 import org.quellix.lib.QuellixRenderer;
 
@@ -210,6 +212,7 @@ private boolean loop() {
                 }
             }
             if (QuellixHelper.isTerminated()) break;
+            PlatformHelper.deliverAnswers();
             QuellixRenderer.nativeRender();
             boolean last = frames > 0 && frame + 1 >= frames;
             if (last && screenshot != null && !saveScreenshot()) saved = false;
@@ -262,8 +265,10 @@ private boolean loop() {
             case "text" -> {
                 if (QuellixHelper.getPendingDialog() != null) {
                     QuellixHelper.answerDialog(event[1]);
+                } else if (QuellixGLSurfaceView.isKeyboardOpen()) {
+                    QuellixRenderer.nativeInsertText(event[1]);
                 } else {
-                    System.err.println("run: no text field takes typed text yet: " + event[1]);
+                    System.err.println("run: nothing takes typed text: " + event[1]);
                 }
             }
             case "pause" -> QuellixRenderer.nativeOnPause();

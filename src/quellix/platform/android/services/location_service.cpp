@@ -1,0 +1,65 @@
+#include "quellix/platform/android/services/location_service.h"
+
+#include "quellix/platform/android/java_call.h"
+
+namespace quellix {
+namespace {
+
+constexpr JavaClass kLocationHelper("org/quellix/lib/LocationHelper");
+
+LocationService* g_instance = nullptr;
+
+}  // namespace
+
+LocationService* LocationService::Instance() {
+    if (!g_instance) g_instance = new LocationService;
+    return g_instance;
+}
+
+void LocationService::Free() {
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+void LocationService::update() {
+    if (g_instance) g_instance->_update();
+}
+
+void LocationService::startUpdatingLocation() {
+    if (kLocationHelper.call("startUpdatingLocation")) m_updating = true;
+}
+
+void LocationService::stopUpdatingLocation() {
+    if (kLocationHelper.call("stopUpdatingLocation")) m_updating = false;
+}
+
+float LocationService::getGPSLatitude() {
+    return static_cast<float>(kLocationHelper.call<double>("getLatitude").value_or(0));
+}
+
+float LocationService::getGPSLongitude() {
+    return static_cast<float>(kLocationHelper.call<double>("getLongitude").value_or(0));
+}
+
+CCPoint LocationService::getGPSLocation() { return CCPoint(getGPSLatitude(), getGPSLongitude()); }
+
+float LocationService::calcGPSDistance(const CCPoint& from, const CCPoint& to) {
+    const double distance =
+        kLocationHelper
+            .call<double>("calcGPSDistance", static_cast<double>(from.x), static_cast<double>(from.y),
+                          static_cast<double>(to.x), static_cast<double>(to.y))
+            .value_or(0);
+    return static_cast<float>(distance);
+}
+
+void LocationService::_update() {
+    const bool pending = kLocationHelper.call<bool>("isPendingUpdate").value_or(false);
+    const float latitude = getGPSLatitude();
+    const float longitude = getGPSLongitude();
+    if (pending) {
+        m_handler.call("LocationService::_update", "dd", static_cast<double>(latitude), static_cast<double>(longitude));
+    }
+    kLocationHelper.call("setPendingUpdate", false);
+}
+
+}  // namespace quellix
