@@ -179,13 +179,13 @@ TEST_F(TextureDecoder, StopFreesEveryRequestNotYetDelivered) {
 }
 
 TEST_F(TextureDecoder, AListenerMayStopTheDecoderInMidDelivery) {
+    // Two workers may finish in either order, so whichever answer comes first stops the decoder.
     const Bytes tga = tgaPixel(1, 2, 3);
-    submitOne(tga, 220, 1, [&] { decoder->Stop(); });
-    for (uint32_t tag = 2; tag <= 4; ++tag) submitOne(tga, 220, tag);
+    for (uint32_t tag = 1; tag <= 4; ++tag) submitOne(tga, 220, tag, [&] { decoder->Stop(); });
     decoder->Start();
     ASSERT_TRUE(eventually([&] { return decoder->finishedCount() == 4; }));
     decoder->update(0);
-    EXPECT_THAT(heard.answered, ElementsAre(1u));
+    EXPECT_THAT(heard.answered, testing::SizeIs(1));
     EXPECT_EQ(heard.freed, 4);
 }
 
