@@ -38,4 +38,9 @@ CCResAnimatonCspriteLoader::~CCResAnimatonCspriteLoader() {
     m_resource = nullptr;
 }
 
+std::unique_ptr<BatchRequest> makeCspriteBatchRequest(const std::string& path, myResObj::Listner* listener,
+                                                      uint16_t priority) {
+    return std::make_unique<myCCResCspriteLoader>(path, listener, priority);
+}
+
 }  // namespace quellix

@@ -1,24 +1,26 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "foundation/memory/pooled.h"
 #include "foundation/object/ref.h"
 #include "quellix/sprites/csprite/res_csprite.h"
+#include "resources/service/batch_loader.h"
 
 namespace quellix {
 
 /// What a user holds while a whole csprite resource loads: deleting it gives the request and the resource back.
-class myCCResCspriteLoader {
+class myCCResCspriteLoader final : public BatchRequest {
     QX_POOLED_AS(myCCResCspriteLoader, CCResCspriteLoader)
 public:
     myCCResCspriteLoader(const std::string& path, myResObj::Listner* listener, uint16_t priority);
     myCCResCspriteLoader(const myCCResCspriteLoader&) = delete;
     myCCResCspriteLoader& operator=(const myCCResCspriteLoader&) = delete;
-    ~myCCResCspriteLoader();
+    ~myCCResCspriteLoader() override;
 
-    myCCResCsprite* GetResource() const { return static_cast<myCCResCsprite*>(m_resource.get()); }
+    myCCResCsprite* GetResource() const override { return static_cast<myCCResCsprite*>(m_resource.get()); }
     const std::string& GetPath() const { return m_path; }
 
 private:
@@ -50,5 +52,9 @@ private:
     Ref<myResObj> m_resource;
     unsigned m_request_id = 0;
 };
+
+/// The batch loader's way to csprite requests, for `setBatchRequestFactory`.
+std::unique_ptr<BatchRequest> makeCspriteBatchRequest(const std::string& path, myResObj::Listner* listener,
+                                                      uint16_t priority);
 
 }  // namespace quellix

@@ -6,10 +6,10 @@
 
 #include "foundation/io/whole_file.h"
 #include "foundation/object/autorelease_pool.h"
-#include "media_fixture.h"
 #include "quellix/sprites/csprite/res_csprite_loader.h"
 #include "quellix/sprites/csprite/res_csprite_manager.h"
 #include "resources/service/service_fixture.h"
+#include "support/csprite_media.h"
 #include "support/sample_writer.h"
 
 namespace quellix {
