@@ -7,6 +7,8 @@
 #include "quellix/base/scheduler.h"
 #include "quellix/platform/android/java_call.h"
 #include "quellix/platform/application.h"
+#include "quellix/sprites/csprite/res_csprite_loader.h"
+#include "quellix/sprites/csprite/res_csprite_manager.h"
 #include "resources/service/res_service.h"
 #include "shell/app_delegate.h"
 #include "shell/http/script_http.h"
@@ -22,6 +24,7 @@ extern int tolua_digests_open(lua_State* L);
 extern int tolua_text_open(lua_State* L);
 extern int tolua_math_open(lua_State* L);
 extern int tolua_performance_open(lua_State* L);
+extern int tolua_csprite_open(lua_State* L);
 extern int tolua_user_default_open(lua_State* L);
 extern int tolua_tCookie_open(lua_State* L);
 extern int tolua_state_open(lua_State* L);
@@ -38,6 +41,7 @@ constexpr LuaModuleOpener kLuaModules[] = {
     tolua_object_open,      tolua_geometry_open,      tolua_clock_open,         tolua_digests_open,  tolua_text_open,
     tolua_performance_open, tolua_user_default_open,  tolua_math_open,          tolua_tCookie_open,  tolua_state_open,
     tolua_timer_open,       tolua_UtilExtension_open, tolua_HttpExtension_open, luaopen_net_manager,
+    tolua_csprite_open,
 };
 
 HttpErrorLogUploader g_errorLogUploader;
@@ -52,8 +56,12 @@ DirectorServices directorServices() {
         resources = Ref<myResService>::adopt(myResService::sharedResService());
         resources->Start();
         director.getScheduler()->scheduleUpdateForTarget(resources, myCCScheduler::kPrioritySystem, false);
+        director.getScheduler()->scheduleUpdateForTarget(myCCResCspriteManager::mysharedCCResCspriteManger(),
+                                                         myCCScheduler::kPrioritySystem, false);
     };
     services.stop = [] {
+        // The sprite resources give their file requests back to the service while it runs.
+        myCCResCspriteManager::purgeSharedManager();
         if (!resources) return;
         resources->Stop();
         resources = nullptr;
@@ -73,6 +81,7 @@ void composeSubsystems() {
     setMessageBoxHook(showDialogJNI);
     CCApplication::setFactory([] { return new myAppDelegate; });
     setErrorLogUploader(&g_errorLogUploader);
+    setBatchRequestFactory(makeCspriteBatchRequest);
     myHttpManager::setSdkVersionSource(androidSdkVersion);
     myCCHttpClient::setDownloadDirectoryResolver(
         [](const std::string& directory) { return myResService::sharedResService()->GetAbsolutePath(directory); });

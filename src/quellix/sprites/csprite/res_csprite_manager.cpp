@@ -1,5 +1,7 @@
 #include "quellix/sprites/csprite/res_csprite_manager.h"
 
+#include <utility>
+
 #include "foundation/log/log.h"
 #include "quellix/base/performance_module.h"
 #include "quellix/sprites/csprite/res_csprite.h"
@@ -19,10 +21,11 @@ myCCResCspriteManager* myCCResCspriteManager::mysharedCCResCspriteManger() {
 }
 
 void myCCResCspriteManager::purgeSharedManager() {
-    if (myCCResCspriteManager* manager = g_sharedResCspriteManger) {
-        manager->DestroyAll();
-        manager->release();
-    }
+    myCCResCspriteManager* manager = std::exchange(g_sharedResCspriteManger, nullptr);
+    if (!manager) return;
+    manager->DestroyAll();
+    // A scheduler may hold it a little longer, as nobody's singleton.
+    manager->release();
 }
 
 myCCResCspriteManager::myCCResCspriteManager() {
