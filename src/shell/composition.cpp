@@ -40,8 +40,7 @@ namespace {
 constexpr LuaModuleOpener kLuaModules[] = {
     tolua_object_open,      tolua_geometry_open,      tolua_clock_open,         tolua_digests_open,  tolua_text_open,
     tolua_performance_open, tolua_user_default_open,  tolua_math_open,          tolua_tCookie_open,  tolua_state_open,
-    tolua_timer_open,       tolua_UtilExtension_open, tolua_HttpExtension_open, luaopen_net_manager,
-    tolua_csprite_open,
+    tolua_timer_open,       tolua_UtilExtension_open, tolua_HttpExtension_open, luaopen_net_manager, tolua_csprite_open,
 };
 
 HttpErrorLogUploader g_errorLogUploader;

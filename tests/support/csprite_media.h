@@ -76,6 +76,7 @@ public:
         }
     }
     Ref<CCObject> MakeTexture(const std::string& name, const CspriteDecoded& decoded) override {
+        if (refuseTextures) return nullptr;
         return makeRef<TestTexture>(name, decoded.width, decoded.height);
     }
     Ref<CCObject> MakeAnimation(const CspriteAnimationPlan& plan) override { return makeRef<TestAnimation>(plan); }
@@ -106,6 +107,9 @@ public:
             batch.listener->Free();
         }
     }
+
+    /// Textures refuse every image, as one too large for the device does.
+    bool refuseTextures = false;
 
     size_t queued() const { return m_queue.size(); }
     int aborted() const { return m_aborted; }

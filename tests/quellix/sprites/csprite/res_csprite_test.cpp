@@ -165,6 +165,15 @@ TEST_F(CspriteResources, ABrokenFileFailsEveryRequestOnce) {
         EXPECT_EQ(whole.GetResource()->GetLoadState(), myResObj::kFailed) << what;
         EXPECT_FALSE(named.GetResource()->GetAnimationByName("a")) << what;
     }
+
+    write("refused.csprite", kSprites);
+    media.refuseTextures = true;
+    trace.clear();
+    CCResAnimatonCspriteLoader refused("/res/refused.csprite", "run", listener("refused"), 65503);
+    myCCResCspriteLoader whole("/res/refused.csprite", listener("whole"), 65500);
+    ASSERT_TRUE(framesUntil("whole freed"));
+    EXPECT_THAT(trace, ElementsAre("refused failed", "refused freed", "whole failed", "whole freed"));
+    EXPECT_EQ(refused.GetResource()->GetLoadState(), myResObj::kFailed);
 }
 
 TEST_F(CspriteResources, EveryRequestIsAnsweredExactlyOnce) {
