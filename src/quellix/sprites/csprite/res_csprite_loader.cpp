@@ -14,9 +14,13 @@ myCCResCspriteLoader::myCCResCspriteLoader(const std::string& path, myResObj::Li
 
 myCCResCspriteLoader::~myCCResCspriteLoader() {
     if (!m_resource) return;
-    if (myCCResCspriteManager* manager = myCCResCspriteManager::mysharedCCResCspriteManger()) {
-        manager->CancelAsyncLoad(m_path, m_request_id);
+    myCCResCspriteManager* manager = myCCResCspriteManager::existingManager();
+    if (!manager) {
+        // Shutdown has deleted every resource already.
+        static_cast<void>(m_resource.detach());
+        return;
     }
+    manager->CancelAsyncLoad(m_path, m_request_id);
     m_resource = nullptr;
 }
 
@@ -33,7 +37,12 @@ CCResAnimatonCspriteLoader::CCResAnimatonCspriteLoader(const std::string& path, 
 
 CCResAnimatonCspriteLoader::~CCResAnimatonCspriteLoader() {
     if (!m_resource) return;
-    myCCResCspriteManager::mysharedCCResCspriteManger()->CancelAsyncLoad(m_path, m_request_id);
+    myCCResCspriteManager* manager = myCCResCspriteManager::existingManager();
+    if (!manager) {
+        static_cast<void>(m_resource.detach());
+        return;
+    }
+    manager->CancelAsyncLoad(m_path, m_request_id);
     if (!wholeResource()) GetResource()->RemoveBackAnimatinByName(m_animation);
     m_resource = nullptr;
 }

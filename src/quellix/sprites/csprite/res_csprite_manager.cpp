@@ -20,6 +20,8 @@ myCCResCspriteManager* myCCResCspriteManager::mysharedCCResCspriteManger() {
     return g_sharedResCspriteManger;
 }
 
+myCCResCspriteManager* myCCResCspriteManager::existingManager() { return g_sharedResCspriteManger; }
+
 void myCCResCspriteManager::purgeSharedManager() {
     myCCResCspriteManager* manager = std::exchange(g_sharedResCspriteManger, nullptr);
     if (!manager) return;

@@ -16,6 +16,8 @@ class myCCResCspriteManager : public myResObjManager {
 public:
     /// Created on first use.
     static myCCResCspriteManager* mysharedCCResCspriteManger();
+    /// The singleton, or null when there is none.
+    static myCCResCspriteManager* existingManager();
     /// Deletes every resource and forgets the singleton: for shutdown.
     static void purgeSharedManager();
 

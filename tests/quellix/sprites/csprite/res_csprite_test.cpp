@@ -257,6 +257,18 @@ TEST_F(CspriteResources, DestroyingAResourceInMidDecodeAbortsEveryBatch) {
     manager = myCCResCspriteManager::mysharedCCResCspriteManger();
 }
 
+TEST_F(CspriteResources, AHandleThatOutlivesShutdownLetsGoQuietly) {
+    write("a.csprite", kSprites);
+    auto run = std::make_unique<CCResAnimatonCspriteLoader>("/res/a.csprite", "run", listener("run"), 65503);
+    auto whole = std::make_unique<myCCResCspriteLoader>("/res/a.csprite", listener("whole"), 65500);
+    myCCResCspriteManager::purgeSharedManager();
+    run.reset();
+    whole.reset();
+    EXPECT_FALSE(myCCResCspriteManager::existingManager());
+    EXPECT_THAT(trace, ElementsAre("run freed", "whole freed"));
+    manager = myCCResCspriteManager::mysharedCCResCspriteManger();
+}
+
 TEST_F(CspriteResources, AnAnimationLetGoIsRebuiltOnlyAfterItsDelay) {
     write("a.csprite", kSprites);
     auto stand = std::make_unique<CCResAnimatonCspriteLoader>("/res/a.csprite", "stand", listener("stand"), 65503);
