@@ -10,6 +10,8 @@
 #include "quellix/platform/android/services/device.h"
 #include "quellix/platform/application.h"
 #include "quellix/scene/node.h"
+#include "quellix/sprites/csprite/res_csprite_loader.h"
+#include "quellix/sprites/csprite/res_csprite_manager.h"
 #include "quellix/sprites/texture_decoder.h"
 #include "resources/service/res_obj_manager.h"
 #include "resources/service/res_service.h"
@@ -29,6 +31,7 @@ extern int tolua_digests_open(lua_State* L);
 extern int tolua_text_open(lua_State* L);
 extern int tolua_math_open(lua_State* L);
 extern int tolua_performance_open(lua_State* L);
+extern int tolua_csprite_open(lua_State* L);
 extern int tolua_nodes_open(lua_State* L);
 extern int tolua_user_default_open(lua_State* L);
 extern int tolua_images_open(lua_State* L);
@@ -66,6 +69,7 @@ constexpr LuaModuleOpener kLuaModules[] = {
     tolua_HttpExtension_open,
     luaopen_net_manager,
     tolua_platform_adapter_open,
+    tolua_csprite_open,
 };
 
 /// A node reaches the scripts as the script class that its type name gives.
@@ -84,8 +88,12 @@ DirectorServices directorServices() {
         resources->Start();
         director.getScheduler()->scheduleUpdateForTarget(resources, myCCScheduler::kPrioritySystem, false);
         startTextureDecoder(*director.getScheduler());
+        director.getScheduler()->scheduleUpdateForTarget(myCCResCspriteManager::mysharedCCResCspriteManger(),
+                                                         myCCScheduler::kPrioritySystem, false);
     };
     services.stop = [] {
+        // The sprite resources give their file requests back to the service while it runs.
+        myCCResCspriteManager::purgeSharedManager();
         stopTextureDecoder();
         if (!resources) return;
         resources->Stop();
@@ -113,6 +121,7 @@ void composeSubsystems() {
     myResObjManager::SetMemoryUsageSource([] { return static_cast<uint64_t>(CCDevice::get_memory_usage()); });
     CCApplication::setFactory([] { return new myAppDelegate; });
     setErrorLogUploader(&g_errorLogUploader);
+    setBatchRequestFactory(makeCspriteBatchRequest);
     myHttpManager::setSdkVersionSource(androidSdkVersion);
     myCCHttpClient::setDownloadDirectoryResolver(
         [](const std::string& directory) { return myResService::sharedResService()->GetAbsolutePath(directory); });

@@ -3,12 +3,16 @@
     python3 -m quellix_formats version-list OUT '{"names": true, "entries": [{"path": "/ui/a.png", "version": 3}]}'
     python3 -m quellix_formats pack-database OUT '{"kind": "sqlite", "files": [{"path": "/a", "version": 1, "content": "x"}]}'
     python3 -m quellix_formats script-pack OUT '{"files": [{"path": "scripts/main.lua", "content": "return 1"}]}'
+    python3 -m quellix_formats csprite OUT '{"images": [{"width": 8, "height": 8, "colour": [255, 0, 0], "alpha": 128}],
+        "animations": [{"name": "run", "twin": "run_m", "frames": [{"left": 0, "top": 0, "size": [8, 8], "image": 0}]}],
+        "aliases": [{"name": "walk", "target": "run"}], "groups": [{"animation": "run", "rects": [[0, 0, 4, 4]]}]}'
 """
 
 import argparse
 import json
 import sys
 
+from .csprite import write_csprite
 from .pack_database import SCHEMA_VERSION, write_pack_database
 from .script_pack import PACK_KEY, write_script_pack
 from .version_list import write_version_list
@@ -16,13 +20,15 @@ from .version_list import write_version_list
 
 def main(arguments):
     parser = argparse.ArgumentParser(prog="quellix_formats")
-    parser.add_argument("format", choices=["version-list", "pack-database", "script-pack"])
+    parser.add_argument("format", choices=["version-list", "pack-database", "script-pack", "csprite"])
     parser.add_argument("output")
     parser.add_argument("description", help="the file's contents as JSON")
     options = parser.parse_args(arguments)
     description = json.loads(options.description)
     if options.format == "version-list":
         write_version_list(options.output, description.get("entries", []), description.get("names", True))
+    elif options.format == "csprite":
+        write_csprite(options.output, description)
     elif options.format == "script-pack":
         broken = {name: description[name] for name in ("magic", "version", "entry_count", "index_plain_size")
                   if name in description}

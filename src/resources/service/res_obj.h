@@ -72,7 +72,8 @@ public:
     void my_OnAsyncPrepareFinish(unsigned long long id, ResLoadInfo& info);
     void OnRefCountZero(bool force);
 
-    bool IsOk() const { return m_load_state == kLoaded; }
+    /// Whether what the listeners asked for is there.
+    virtual bool IsOk() const { return m_load_state == kLoaded; }
     /// Whether the load has ended.
     bool IsInAir() const { return m_load_state == kLoaded || m_load_state == kFailed; }
     bool IsFreeable() const { return m_held_references >= static_cast<int>(retainCount()); }

@@ -65,6 +65,10 @@ public:
     void update(float dt) override;
 
     // Called by the objects.
+    /// The listener is told in the next tick, then `SubRelease(text)` runs on the object.
+    void AddDelayCall(myResObj::Listner* listener, myResObj* object, unsigned id, std::string text) {
+        m_delay_calls.push_back({listener, object, id, std::move(text)});
+    }
     void AddFastRelease(unsigned handle) { m_fast_release.insert(handle); }
     void AddTimedRelease(uint32_t due, unsigned handle) { m_timed_release.emplace(due, handle); }
 

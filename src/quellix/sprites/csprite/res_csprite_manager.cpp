@@ -1,0 +1,100 @@
+#include "quellix/sprites/csprite/res_csprite_manager.h"
+
+#include <utility>
+
+#include "foundation/log/log.h"
+#include "quellix/base/performance_module.h"
+#include "quellix/sprites/csprite/res_csprite.h"
+#include "resources/service/engine_clock.h"
+#include "resources/service/path_tool.h"
+
+namespace quellix {
+namespace {
+
+myCCResCspriteManager* g_sharedResCspriteManger = nullptr;
+
+}  // namespace
+
+myCCResCspriteManager* myCCResCspriteManager::mysharedCCResCspriteManger() {
+    if (!g_sharedResCspriteManger) new myCCResCspriteManager();
+    return g_sharedResCspriteManger;
+}
+
+myCCResCspriteManager* myCCResCspriteManager::existingManager() { return g_sharedResCspriteManger; }
+
+void myCCResCspriteManager::purgeSharedManager() {
+    myCCResCspriteManager* manager = std::exchange(g_sharedResCspriteManger, nullptr);
+    if (!manager) return;
+    manager->DestroyAll();
+    // A scheduler may hold it a little longer, as nobody's singleton.
+    manager->release();
+}
+
+myCCResCspriteManager::myCCResCspriteManager() {
+    checkThat(g_sharedResCspriteManger == nullptr, "g_sharedResCspriteManger == NULL",
+              "CCResCspriteManager:Attempted to allocate a second instance of a singleton.");
+    g_sharedResCspriteManger = this;
+}
+
+myCCResCspriteManager::~myCCResCspriteManager() {
+    // The resources reach their manager while they go.
+    DestroyAll();
+    if (g_sharedResCspriteManger == this) g_sharedResCspriteManger = nullptr;
+}
+
+myResObj* myCCResCspriteManager::Create(const std::string& path) {
+    const std::string normalised = myPathTool::NormalizePath(path);
+    if (myResObj* existing = GetByName(normalised)) return existing;
+    myPerformanceModule::sharePerformance()->printf("CCResCspriteManager::Create %s", normalised.c_str());
+    auto* resource = new myCCResCsprite(normalised, this);
+    resource->SetHandle(GetNextResourceHandle());
+    resource->retain();
+    resource->autorelease();
+    AddResource(resource);
+    return resource;
+}
+
+unsigned myCCResCspriteManager::myAsyncLoad(const std::string& path, myResObj::Listner* listener, myResObj** out,
+                                            unsigned short priority, unsigned int word, bool flag) {
+    auto* resource = dynamic_cast<myCCResCsprite*>(GetByName(myPathTool::NormalizePath(path)));
+    if (!resource || resource->GetLazyStage() == myCCResCsprite::kWholeFile || !resource->AnswersAtOnce()) {
+        return myResObjManager::myAsyncLoad(path, listener, out, priority, word, flag);
+    }
+    const unsigned id = GetNextRequestId();
+    if (out) *out = resource;
+    resource->SetPriority(priority);
+    resource->SetRequest(static_cast<int>(word), flag);
+    if (listener) AddDelayCall(listener, resource, id, "");
+    return id;
+}
+
+unsigned myCCResCspriteManager::myAsyncAnimatinLoad(const std::string& path, const std::string& animation,
+                                                    myResObj::Listner* listener, myResObj** out,
+                                                    unsigned short priority, unsigned int word, bool flag) {
+    const unsigned id = GetNextRequestId();
+    auto* resource = static_cast<myCCResCsprite*>(Create(path));
+    if (out) *out = resource;
+    resource->SetResState(myResObj::kAnimationRequest);
+    resource->SetPriority(priority);
+    resource->SetRequest(static_cast<int>(word), flag);
+    resource->RequestAnimation(animation, listener, id);
+    return id;
+}
+
+void myCCResCspriteManager::AddAToAnimatonTimedAReleaseQueue(myCCResCsprite* resource, uint32_t due) {
+    m_animation_release.emplace(due, resource->GetHandle());
+}
+
+void myCCResCspriteManager::UpdateImple() {
+    const uint32_t now = resourceEngineTime();
+    const auto end = m_animation_release.lower_bound(now);
+    std::vector<unsigned> handles;
+    for (auto entry = m_animation_release.begin(); entry != end; ++entry) handles.push_back(entry->second);
+    m_animation_release.erase(m_animation_release.begin(), end);
+    for (const unsigned handle : handles) {
+        if (auto* resource = dynamic_cast<myCCResCsprite*>(GetByHandle(handle)))
+            resource->DelayDeleteAnimatinClean(now);
+    }
+}
+
+}  // namespace quellix
