@@ -1,5 +1,6 @@
 #include "shell/login/login_module.h"
 
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 
@@ -217,12 +218,41 @@ TEST_F(LoginTest, FailuresAreRecordedAndLeaveTheScriptsAndCookiesAsTheyWere) {
     }
 }
 
+/// A login server that holds every request until the test lets it answer.
+class HeldTicketServer {
+public:
+    explicit HeldTicketServer(std::string body)
+        : m_server([this, reply = reply("200 OK", body)](ServerConnection& connection) {
+              while (connection.readRequest()) {
+                  std::unique_lock lock(m_mutex);
+                  m_changed.wait(lock, [this] { return m_released; });
+                  lock.unlock();
+                  if (!connection.send(reply)) return;
+              }
+          }) {}
+    ~HeldTicketServer() { release(); }
+
+    void release() {
+        std::scoped_lock lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+    std::string url() const { return m_server.url(); }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_released = false;
+    LoopbackHttpServer m_server;
+};
+
 TEST_F(LoginTest, AnAnswerForAFreedModuleIsDroppedAndItsDeathLeavesTheNewerModulesWorkers) {
     Ref<myCCLoginMudule> first(myCCLoginMudule::sharedCCLoginMudule());
     first->OpenLogin(0, "ann");
     myCCLoginMudule::Free();
-    myCCLoginMudule* second = myCCLoginMudule::sharedCCLoginMudule();
-    second->SDKoginFinsh(1, "", {{"plat_user_name", "bob"}});
+    HeldTicketServer held(R"({"status":1,"plat_user_name":"bob"})");
+    run("MobileTable.plat_url = '" + held.url() + "'");
+    myCCLoginMudule::sharedCCLoginMudule()->OpenLogin(0, "bob");
 
     // Held by this test and the pool once the listener has let go.
     ASSERT_TRUE(runFramesUntil([&] { return first->retainCount() == 2; }));
@@ -233,8 +263,9 @@ TEST_F(LoginTest, AnAnswerForAFreedModuleIsDroppedAndItsDeathLeavesTheNewerModul
     EXPECT_TRUE(service()->IsHttpRunning());
     EXPECT_THAT(log.take(), Not(HasSubstr("CCLoginMudule StopHttpThread")));
 
+    held.release();
     ASSERT_TRUE(signedIn());
-    EXPECT_EQ(server.requestLines().size(), 2u);
+    EXPECT_EQ(lua("LoginHelp.plat_user_name"), "bob");
     CCPoolManager::sharedPoolManager()->pop();
     CCPoolManager::sharedPoolManager()->push();
     EXPECT_FALSE(service()->IsHttpRunning());
