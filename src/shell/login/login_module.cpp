@@ -83,8 +83,6 @@ private:
     Ref<myCCLoginMudule> m_module;
 };
 
-}  // namespace
-
 /// Forwards the platform bridge's calls to the current module.
 class LoginModuleReceiver final : public SdkLoginReceiver {
 public:
@@ -95,6 +93,8 @@ public:
         myCCLoginMudule::sharedCCLoginMudule()->SDKoginFinsh(code, message, parameters);
     }
 };
+
+}  // namespace
 
 myCCLoginMudule* myCCLoginMudule::sharedCCLoginMudule() {
     if (!g_module) g_module = new myCCLoginMudule;
@@ -156,7 +156,7 @@ void myCCLoginMudule::OpenLogin(int mode, const char* name) {
 
 void myCCLoginMudule::SDKoginFinsh(int code, const std::string& message, const LoginData& parameters) {
     if (code != 1) {
-        CCLog(kLogError, "OnLoginFinsh error  %d  %s", code, message.c_str());
+        CCLog(kLogWarning, "OnLoginFinsh error  %d  %s", code, message.c_str());
         myResService::LogError("OnLoginFinsh error  %d  %s", code, message.c_str());
         return;
     }

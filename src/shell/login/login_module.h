@@ -83,8 +83,6 @@ public:
     const LoginData& GetStoredLoginData() const { return m_storedLogin; }
 
 private:
-    friend class LoginModuleReceiver;
-
     myCCLoginMudule();
 
     ILoginListner* m_listener = nullptr;
