@@ -18,10 +18,12 @@
 #include "shell/app_delegate.h"
 #include "shell/config/device_config.h"
 #include "shell/http/script_http.h"
+#include "shell/login/login_module.h"
 #include "shell/lua/call_format.h"
 #include "shell/lua/error_report.h"
 #include "shell/lua/lua_engine.h"
 #include "shell/network/net_manager.h"
+#include "shell/platform/platform_adapter.h"
 
 // Each level's script bindings, generated from the .pkg files beside its classes.
 extern int tolua_object_open(lua_State* L);
@@ -116,6 +118,7 @@ void composeSubsystems() {
     CCDeviceConfig::setSystemInfoSource([] { return std::string(CCDevice::getDeviceSystemInfo()); });
     myResService::SetDeviceIdSource([] { return std::string(CCDevice::getDeviceId()); });
     myResObjManager::SetMemoryUsageSource([] { return static_cast<uint64_t>(CCDevice::get_memory_usage()); });
+    myPlatFormAdapter::setLoginReceiver(&myCCLoginMudule::sdkReceiver());
     CCApplication::setFactory([] { return new myAppDelegate; });
     setErrorLogUploader(&g_errorLogUploader);
     setBatchRequestFactory(makeCspriteBatchRequest);
