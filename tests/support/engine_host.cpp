@@ -20,6 +20,7 @@ void Java_org_quellix_lib_QuellixHelper_nativeSetApkPath(JNIEnv*, jobject, jstri
 void Java_org_quellix_lib_QuellixHelper_nativeSetExternalAssetPath(JNIEnv*, jobject, jstring);
 void Java_org_quellix_lib_QuellixHelper_nativeSetEditTextDialogResult(JNIEnv*, jobject, jbyteArray);
 void Java_org_quellix_lib_QuellixHelper_nativeReceiveMemoryWarning(JNIEnv*, jobject);
+void Java_org_quellix_lib_QuellixBitmap_nativeInitBitmapDC(JNIEnv*, jclass, jint, jint, jbyteArray);
 }
 
 namespace quellix {
@@ -55,6 +56,9 @@ void registerNatives(JNIEnv* env) {
     const JNINativeMethod accelerometer[] = {
         QX_NATIVE(QuellixAccelerometer, onSensorChanged, "(FFFJ)V"),
     };
+    const JNINativeMethod bitmap[] = {
+        QX_NATIVE(QuellixBitmap, nativeInitBitmapDC, "(II[B)V"),
+    };
     const auto add = [&](const char* name, const JNINativeMethod* methods, jint count) {
         jclass type = env->FindClass(name);
         ASSERT_NE(type, nullptr) << name;
@@ -64,6 +68,7 @@ void registerNatives(JNIEnv* env) {
     add("org/quellix/lib/QuellixRenderer", renderer, std::size(renderer));
     add("org/quellix/lib/QuellixHelper", helper, std::size(helper));
     add("org/quellix/lib/QuellixAccelerometer", accelerometer, std::size(accelerometer));
+    add("org/quellix/lib/QuellixBitmap", bitmap, std::size(bitmap));
     registered = true;
 }
 
