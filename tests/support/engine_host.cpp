@@ -56,9 +56,6 @@ void registerNatives(JNIEnv* env) {
     const JNINativeMethod accelerometer[] = {
         QX_NATIVE(QuellixAccelerometer, onSensorChanged, "(FFFJ)V"),
     };
-    const JNINativeMethod bitmap[] = {
-        QX_NATIVE(QuellixBitmap, nativeInitBitmapDC, "(II[B)V"),
-    };
     const auto add = [&](const char* name, const JNINativeMethod* methods, jint count) {
         jclass type = env->FindClass(name);
         ASSERT_NE(type, nullptr) << name;
@@ -68,13 +65,23 @@ void registerNatives(JNIEnv* env) {
     add("org/quellix/lib/QuellixRenderer", renderer, std::size(renderer));
     add("org/quellix/lib/QuellixHelper", helper, std::size(helper));
     add("org/quellix/lib/QuellixAccelerometer", accelerometer, std::size(accelerometer));
-    add("org/quellix/lib/QuellixBitmap", bitmap, std::size(bitmap));
+    ASSERT_TRUE(registerBitmapNatives(env));
     registered = true;
 }
 
-#undef QX_NATIVE
-
 }  // namespace
+
+bool registerBitmapNatives(JNIEnv* env) {
+    const JNINativeMethod bitmap[] = {
+        QX_NATIVE(QuellixBitmap, nativeInitBitmapDC, "(II[B)V"),
+    };
+    jclass type = env->FindClass("org/quellix/lib/QuellixBitmap");
+    const bool registered = type && env->RegisterNatives(type, bitmap, std::size(bitmap)) == JNI_OK;
+    if (type) env->DeleteLocalRef(type);
+    return registered;
+}
+
+#undef QX_NATIVE
 
 namespace {
 

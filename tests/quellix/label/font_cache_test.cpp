@@ -12,21 +12,11 @@
 #include "quellix/gl/shader_cache.h"
 #include "quellix/sprites/texture_2d.h"
 #include "support/draw_fixture.h"
+#include "support/engine_host.h"
 #include "support/jvm.h"
-
-extern "C" void Java_org_quellix_lib_QuellixBitmap_nativeInitBitmapDC(JNIEnv*, jclass, jint, jint, jbyteArray);
 
 namespace quellix {
 namespace {
-
-bool registerBitmapEntry(JNIEnv* env) {
-    JNINativeMethod entry{const_cast<char*>("nativeInitBitmapDC"), const_cast<char*>("(II[B)V"),
-                          reinterpret_cast<void*>(&Java_org_quellix_lib_QuellixBitmap_nativeInitBitmapDC)};
-    jclass type = env->FindClass("org/quellix/lib/QuellixBitmap");
-    const bool registered = type && env->RegisterNatives(type, &entry, 1) == JNI_OK;
-    if (type) env->DeleteLocalRef(type);
-    return registered;
-}
 
 /// The UTF-8 form of one code unit of the basic plane.
 std::string utf8Of(char16_t c) {
@@ -54,7 +44,7 @@ class FontCacheTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(testJvm(), nullptr);
-        ASSERT_TRUE(registerBitmapEntry(testJvm()));
+        ASSERT_TRUE(registerBitmapNatives(testJvm()));
         ASSERT_TRUE(draw.gl);
     }
     void TearDown() override {

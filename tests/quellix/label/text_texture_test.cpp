@@ -13,23 +13,12 @@
 #include "quellix/sprites/image.h"
 #include "quellix/sprites/texture_2d.h"
 #include "support/draw_fixture.h"
+#include "support/engine_host.h"
 #include "support/jvm.h"
 #include "support/log_capture.h"
 
-extern "C" void Java_org_quellix_lib_QuellixBitmap_nativeInitBitmapDC(JNIEnv*, jclass, jint, jint, jbyteArray);
-
 namespace quellix {
 namespace {
-
-/// The test program holds the library itself, so the VM is told where the bitmap helper's entry is.
-bool registerBitmapEntry(JNIEnv* env) {
-    JNINativeMethod entry{const_cast<char*>("nativeInitBitmapDC"), const_cast<char*>("(II[B)V"),
-                          reinterpret_cast<void*>(&Java_org_quellix_lib_QuellixBitmap_nativeInitBitmapDC)};
-    jclass type = env->FindClass("org/quellix/lib/QuellixBitmap");
-    const bool registered = type && env->RegisterNatives(type, &entry, 1) == JNI_OK;
-    if (type) env->DeleteLocalRef(type);
-    return registered;
-}
 
 constexpr int kWidth = 480;
 constexpr int kHeight = 320;
@@ -38,7 +27,7 @@ class TextTextureTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(testJvm(), nullptr);
-        ASSERT_TRUE(registerBitmapEntry(testJvm()));
+        ASSERT_TRUE(registerBitmapNatives(testJvm()));
         ASSERT_TRUE(draw.gl);
         draw.clear();
         glEnable(GL_BLEND);
