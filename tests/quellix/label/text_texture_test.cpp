@@ -159,6 +159,18 @@ TEST_F(TextTextureTest, DimensionsAndAlignmentPlaceTheText) {
     EXPECT_EQ(litPixels(-100, -50, 140, 100), 0);
     EXPECT_EQ(litPixels(-100, 0, 200, 50), 0);
 
+    // Line breaks, written or made by a width, stack the lines.
+    const auto heightOf = [](const char* text, float width) {
+        const Ref<CCTexture2D> lines = makeRef<CCTexture2D>();
+        EXPECT_TRUE(lines->initWithString(text, "黑体", 20, CCSize(width, 0), 0, 0)) << text;
+        return lines->getContentSizeInPixels().height;
+    };
+    const float line = heightOf("ab", 0);
+    EXPECT_EQ(heightOf("ab\ncd", 0), 2 * line);
+    EXPECT_EQ(heightOf("ab\n\ncd", 0), 3 * line);
+    EXPECT_EQ(heightOf("word word word", 60), 3 * line);
+    EXPECT_EQ(heightOf("中文中文中文", 45), 3 * line);
+
     EXPECT_EQ(CCTexture2D::textAlignmentCode(0, 0), 0x11);
     EXPECT_EQ(CCTexture2D::textAlignmentCode(2, 0), 0x12);
     EXPECT_EQ(CCTexture2D::textAlignmentCode(1, 0), 0x13);

@@ -76,7 +76,7 @@ public final class QuellixBitmap {
     private static List<String> lines(String text, FontMetrics metrics, int width) {
         List<String> lines = new ArrayList<>();
         for (String paragraph : text.split("\n", -1)) {
-            if (width <= 0) {
+            if (width <= 0 || paragraph.isEmpty()) {
                 lines.add(paragraph);
                 continue;
             }
@@ -94,8 +94,6 @@ public final class QuellixBitmap {
                 lines.add(paragraph.substring(start, end));
                 start = end;
             }
-            if (paragraph.isEmpty())
-                continue;
         }
         return lines;
     }
