@@ -33,6 +33,7 @@ void Java_org_quellix_lib_PlatformHelper_nativeSetDitchName(JNIEnv*, jobject, js
 void Java_org_quellix_lib_PlatformHelper_nativeCallScriptFunc(JNIEnv*, jobject, jstring);
 void Java_org_quellix_lib_PlatformHelper_nativeSetRootDitchName(JNIEnv*, jobject);
 void Java_org_quellix_lib_PlatformHelper_nativeLogInfo(JNIEnv*, jobject, jstring);
+void Java_org_quellix_lib_QuellixBitmap_nativeInitBitmapDC(JNIEnv*, jclass, jint, jint, jbyteArray);
 }
 
 namespace quellix {
@@ -96,12 +97,23 @@ void registerNatives(JNIEnv* env) {
     add("org/quellix/lib/QuellixAccelerometer", accelerometer, std::size(accelerometer));
     add("org/quellix/lib/ImagePickerHelper", picker, std::size(picker));
     add("org/quellix/lib/PlatformHelper", platform, std::size(platform));
+    ASSERT_TRUE(registerBitmapNatives(env));
     registered = true;
 }
 
-#undef QX_NATIVE
-
 }  // namespace
+
+bool registerBitmapNatives(JNIEnv* env) {
+    const JNINativeMethod bitmap[] = {
+        QX_NATIVE(QuellixBitmap, nativeInitBitmapDC, "(II[B)V"),
+    };
+    jclass type = env->FindClass("org/quellix/lib/QuellixBitmap");
+    const bool registered = type && env->RegisterNatives(type, bitmap, std::size(bitmap)) == JNI_OK;
+    if (type) env->DeleteLocalRef(type);
+    return registered;
+}
+
+#undef QX_NATIVE
 
 namespace {
 

@@ -9,6 +9,9 @@
 
 namespace quellix {
 
+/// Tells the VM where the bitmap helper's entry point is, for tests that draw text without a whole engine.
+bool registerBitmapNatives(JNIEnv* env);
+
 /// The library as the device drives it: a Java VM with the host's classes, whose native methods are the
 /// library's entry points, an off-screen ES 2.0 surface, and a clock that moves only between frames. Every call
 /// goes through Java, as the host's renderer makes it.

@@ -1,11 +1,13 @@
 #include "quellix/sprites/image.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 
 #include "foundation/io/whole_file.h"
 #include "foundation/log/log.h"
+#include "quellix/sprites/bitmap_dc.h"
 
 namespace quellix {
 namespace {
@@ -72,6 +74,52 @@ bool CCImage::myinitWithTwoJpgForCsprite(const void* colour, int colourLength, c
     const ByteView alphaBytes =
         alpha && alphaLength > 0 ? asBytes(alpha, static_cast<size_t>(alphaLength)) : ByteView{};
     return take(decodeJpegPair(asBytes(colour, static_cast<size_t>(colourLength)), alphaBytes));
+}
+
+bool CCImage::takeTextBitmap() {
+    BitmapDC& bitmap = BitmapDC::shared();
+    const int width = bitmap.width();
+    const int height = bitmap.height();
+    std::vector<uint8_t> pixels = bitmap.take();
+    if (pixels.empty() || width > UINT16_MAX || height > UINT16_MAX) return false;
+    m_nWidth = static_cast<uint16_t>(width);
+    m_nHeight = static_cast<uint16_t>(height);
+    m_nBitsPerComponent = 8;
+    m_pixels = std::move(pixels);
+    m_bHasAlpha = true;
+    m_bPremultiplied = true;
+    return true;
+}
+
+bool CCImage::initWithString(const char* text, int width, int height, int alignment, const char* fontName, int fontSize,
+                             int weight) {
+    return BitmapDC::shared().getBitmapFromJavaShadowStroke(text, width, height, alignment, fontName,
+                                                            static_cast<float>(fontSize), 1, 1, 1, false, 0, 0, 0,
+                                                            false, 1, 1, 1, 0, weight) &&
+           takeTextBitmap();
+}
+
+bool CCImage::initWithStringShadowStroke(const char* text, int width, int height, int alignment, const char* fontName,
+                                         int fontSize, float tintRed, float tintGreen, float tintBlue, bool shadow,
+                                         float shadowDeltaX, float shadowDeltaY,
+                                         float /*shadowOpacity: the Java side draws its own*/, float shadowBlur,
+                                         bool stroke, float strokeRed, float strokeGreen, float strokeBlue,
+                                         float strokeSize, int weight) {
+    if (!BitmapDC::shared().getBitmapFromJavaShadowStroke(text, width, height, alignment, fontName,
+                                                          static_cast<float>(fontSize), tintRed, tintGreen, tintBlue,
+                                                          shadow, shadowDeltaX, shadowDeltaY, shadowBlur, stroke,
+                                                          strokeRed, strokeGreen, strokeBlue, strokeSize, weight) ||
+        !takeTextBitmap()) {
+        return false;
+    }
+    // Undoes the rotation of the bitmap entry: the words are the Java side's again.
+    for (size_t i = 0; i + 4 <= m_pixels.size(); i += 4) {
+        uint32_t word;
+        std::memcpy(&word, m_pixels.data() + i, 4);
+        word = std::rotr(word, 8);
+        std::memcpy(m_pixels.data() + i, &word, 4);
+    }
+    return true;
 }
 
 bool CCImage::saveToFile(const char* path, bool toRGB) {

@@ -25,6 +25,18 @@ public:
     /// A colour JPEG and its alpha JPEG, as the csprite files hold them; see `decodeJpegPair`.
     bool myinitWithTwoJpgForCsprite(const void* colour, int colourLength, const void* alpha, int alphaLength);
 
+    /// Plain white text drawn by the Java side in a box of the size (0: the text's own). The alignment code's low
+    /// nibble is horizontal (1 left, 2 right, 3 centre), its high one vertical (1 top, 2 bottom, 3 centre). The
+    /// pixels keep the words as the bitmap entry rotated them, which white premultiplied text does not notice.
+    bool initWithString(const char* text, int width, int height, int alignment, const char* fontName, int fontSize,
+                        int weight);
+    /// The same with a colour, a shadow and a stroke; colours are 0 to 1. R, G, B, A bytes, premultiplied.
+    bool initWithStringShadowStroke(const char* text, int width, int height, int alignment, const char* fontName,
+                                    int fontSize, float tintRed, float tintGreen, float tintBlue, bool shadow,
+                                    float shadowDeltaX, float shadowDeltaY, float shadowOpacity, float shadowBlur,
+                                    bool stroke, float strokeRed, float strokeGreen, float strokeBlue, float strokeSize,
+                                    int weight);
+
     /// A path containing ".png" (in any case) is written as PNG, with alpha unless `toRGB`; one containing ".jpg" as
     /// JPEG. False for any other path or one of 4 characters or fewer.
     bool saveToFile(const char* path, bool toRGB = true);
@@ -42,6 +54,8 @@ public:
 
 private:
     bool take(std::optional<DecodedImage> decoded, int bitsPerComponent = 8);
+    /// Moves the text bitmap in; false when none was drawn.
+    bool takeTextBitmap();
 
     uint16_t m_nWidth = 0;
     uint16_t m_nHeight = 0;

@@ -6,10 +6,12 @@
 
 #include "foundation/log/log.h"
 #include "foundation/math/matrix_stack.h"
+#include "foundation/math/saturate.h"
 #include "quellix/base/director.h"
 #include "quellix/gl/gl_state_cache.h"
 #include "quellix/gl/shader_cache.h"
 #include "quellix/gl/shader_sources.h"
+#include "quellix/label/font_definition.h"
 #include "quellix/sprites/image.h"
 #include "quellix/sprites/pixel_box.h"
 
@@ -111,6 +113,50 @@ bool CCTexture2D::initPremultipliedATextureWithImage(CCImage* image, unsigned wi
     }
     m_bHasPremultipliedAlpha = image->isPremultipliedAlpha();
     return true;
+}
+
+int CCTexture2D::textAlignmentCode(int hAlignment, int vAlignment) {
+    // Horizontal 1 left, 2 right, 3 centre in the low nibble; vertical 1 top, 3 centre, 2 bottom in the high one.
+    static constexpr int kVertical[] = {0x10, 0x30, 0x20};
+    if (vAlignment < 0 || vAlignment > 2) {
+        CCLog(1, "assertion failed:(%s) %s", "false", "Not supported alignment format!");
+        return -1;
+    }
+    const int horizontal = hAlignment == 0 ? 1 : hAlignment == 2 ? 2 : 3;
+    return kVertical[vAlignment] | horizontal;
+}
+
+bool CCTexture2D::initWithString(const char* text, const char* fontName, float fontSize, const CCSize& dimensions,
+                                 int hAlignment, int vAlignment, int weight) {
+    const int alignment = textAlignmentCode(hAlignment, vAlignment);
+    if (alignment < 0) return false;
+    SetTextureName(text ? text : "");
+    const Ref<CCImage> image = makeRef<CCImage>();
+    return image->initWithString(text, saturate<int>(dimensions.width), saturate<int>(dimensions.height), alignment,
+                                 fontName, saturate<int>(fontSize), weight) &&
+           initWithImage(image.get());
+}
+
+bool CCTexture2D::initWithString(const char* text, const char* fontName, float fontSize, int weight) {
+    return initWithString(text, fontName, fontSize, CCSize(0, 0), 1, 0, weight);
+}
+
+bool CCTexture2D::initWithString(const char* text, const ccFontDefinition& definition) {
+    const int alignment = textAlignmentCode(definition.m_alignment, definition.m_vertAlignment);
+    if (alignment < 0) return false;
+    SetTextureName(text ? text : "");
+    const Ref<CCImage> image = makeRef<CCImage>();
+    const bool shadow = definition.m_shadowEnabled;
+    const bool stroke = definition.m_strokeEnabled;
+    return image->initWithStringShadowStroke(
+               text, saturate<int>(definition.m_dimensions.width), saturate<int>(definition.m_dimensions.height),
+               alignment, definition.m_fontName.c_str(), definition.m_fontSize, definition.m_fontFillColor.r / 255.f,
+               definition.m_fontFillColor.g / 255.f, definition.m_fontFillColor.b / 255.f, shadow,
+               shadow ? definition.m_shadowOffset.width : 0, shadow ? definition.m_shadowOffset.height : 0,
+               definition.m_shadowOpacity, shadow ? definition.m_shadowBlur : 0, stroke,
+               definition.m_strokeColor.r / 255.f, definition.m_strokeColor.g / 255.f,
+               definition.m_strokeColor.b / 255.f, stroke ? definition.m_strokeSize : 0, definition.m_fontWeight) &&
+           initWithImage(image.get());
 }
 
 bool CCTexture2D::initWithData(const void* data, CCTexture2DPixelFormat format, unsigned pixelsWide,

@@ -18,6 +18,7 @@ namespace quellix {
 
 struct Box;
 class CCImage;
+class ccFontDefinition;
 class PixelBox;
 
 /// How a texture's pixels are stored on the GPU.
@@ -78,6 +79,18 @@ public:
     /// Uploads pixels of the format; `contentSize` is in pixels.
     bool initWithData(const void* data, CCTexture2DPixelFormat format, unsigned pixelsWide, unsigned pixelsHigh,
                       const CCSize& contentSize);
+
+    /// A texture of the text as the Java side draws it, named by the text. Alignments: horizontal 0 left, 1 centre,
+    /// 2 right; vertical 0 top, 1 centre, 2 bottom. A weight of 700 selects the bold face. False, with no texture,
+    /// when nothing could be drawn.
+    bool initWithString(const char* text, const char* fontName, float fontSize, const CCSize& dimensions,
+                        int hAlignment, int vAlignment, int weight = 400);
+    /// Centred at the top, in the text's own size.
+    bool initWithString(const char* text, const char* fontName, float fontSize, int weight = 400);
+    /// With the definition's colour, shadow and stroke.
+    bool initWithString(const char* text, const ccFontDefinition& definition);
+    /// The image's code for the two alignments; -1, logged, for a vertical alignment that is none.
+    static int textAlignmentCode(int hAlignment, int vAlignment);
 
     GLuint getName() const { return m_uName; }
     CCTexture2DPixelFormat getPixelFormat() const { return m_ePixelFormat; }
