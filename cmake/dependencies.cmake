@@ -32,10 +32,11 @@ include(UseJava)
 find_library(TOLUA_LIBRARY NAMES libtolua++5.1.a tolua++5.1 REQUIRED)
 find_path(TOLUA_INCLUDE_DIR tolua++.h REQUIRED)
 find_library(CJSON_SHARED_LIBRARY NAMES liblua5.1-cjson.so lua5.1-cjson REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
 
 add_library(quellix_dependencies INTERFACE)
 target_link_libraries(quellix_dependencies INTERFACE JNI::JNI PkgConfig::Libraries Threads::Threads ${TOLUA_LIBRARY}
-                                                    ${CJSON_SHARED_LIBRARY})
+                                                    ${CJSON_SHARED_LIBRARY} nlohmann_json::nlohmann_json)
 
 # The desktop host's window, and the tests' off-screen GL.
 pkg_check_modules(Sdl2 REQUIRED IMPORTED_TARGET sdl2)

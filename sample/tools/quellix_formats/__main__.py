@@ -3,12 +3,14 @@
     python3 -m quellix_formats version-list OUT '{"names": true, "entries": [{"path": "/ui/a.png", "version": 3}]}'
     python3 -m quellix_formats pack-database OUT '{"kind": "sqlite", "files": [{"path": "/a", "version": 1, "content": "x"}]}'
     python3 -m quellix_formats script-pack OUT '{"files": [{"path": "scripts/main.lua", "content": "return 1"}]}'
+    python3 -m quellix_formats difference-list OUT '{"layout": 2, "entries": [{"path": "/ui/a.png", "size": 9, "priority": 1}]}'
 """
 
 import argparse
 import json
 import sys
 
+from .difference_list import write_difference_list
 from .pack_database import SCHEMA_VERSION, write_pack_database
 from .script_pack import PACK_KEY, write_script_pack
 from .version_list import write_version_list
@@ -16,7 +18,7 @@ from .version_list import write_version_list
 
 def main(arguments):
     parser = argparse.ArgumentParser(prog="quellix_formats")
-    parser.add_argument("format", choices=["version-list", "pack-database", "script-pack"])
+    parser.add_argument("format", choices=["version-list", "pack-database", "script-pack", "difference-list"])
     parser.add_argument("output")
     parser.add_argument("description", help="the file's contents as JSON")
     options = parser.parse_args(arguments)
@@ -27,6 +29,11 @@ def main(arguments):
         broken = {name: description[name] for name in ("magic", "version", "entry_count", "index_plain_size")
                   if name in description}
         write_script_pack(options.output, description.get("files", []), description.get("key", PACK_KEY), **broken)
+    elif options.format == "difference-list":
+        broken = {name: description[name] for name in ("magic", "version", "entry_count", "stored_size", "plain_size",
+                                                        "cut") if name in description}
+        write_difference_list(options.output, description.get("entries", []), description.get("layout", 2),
+                              description.get("key", PACK_KEY), **broken)
     else:
         write_pack_database(options.output, description.get("files", []), description.get("kind", "sqlite"),
                             description.get("schema", SCHEMA_VERSION))
