@@ -1,4 +1,4 @@
-#include <luajit.h>
+#include <lua.hpp>
 
 #include <cerrno>
 #include <cstdio>
