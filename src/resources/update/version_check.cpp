@@ -34,16 +34,48 @@ ByteView bytesOf(const ResLoadInfo& info) {
     return info.data && info.length > 0 ? asBytes(info.data, static_cast<size_t>(info.length)) : ByteView();
 }
 
-/// The endpoint's "code" and "msg". Servers rely on this reading: the text ends at its first "}", and only the
-/// members before the first array or object count.
-void readDiffName(std::string_view text, uint32_t& code, std::string& message) {
-    const nlohmann::ordered_json root = nlohmann::ordered_json::parse(text, nullptr, false);
-    if (!root.is_object()) return;
-    for (const auto& [name, value] : root.items()) {
-        if (value.is_array() || value.is_object()) break;
-        if (name == "code" && value.is_number_integer()) code = static_cast<uint32_t>(value.get<int64_t>());
-        if (name == "msg" && value.is_string()) message = value.get<std::string>();
+/// Takes "code" and "msg" from the members of the root object that come before its first array or object, and
+/// stops there; what follows, well-formed or not, is never read.
+class DiffNameReader final : public nlohmann::json_sax<nlohmann::json> {
+public:
+    DiffNameReader(uint32_t& code, std::string& message) : m_code(code), m_message(message) {}
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t value) override { return take(static_cast<uint32_t>(value)); }
+    bool number_unsigned(number_unsigned_t value) override { return take(static_cast<uint32_t>(value)); }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t& value) override {
+        if (m_key == "msg") m_message = value;
+        return true;
     }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return !m_inRoot && (m_inRoot = true); }
+    bool key(string_t& name) override {
+        m_key = name;
+        return true;
+    }
+    bool end_object() override { return false; }
+    bool start_array(std::size_t) override { return false; }
+    bool end_array() override { return false; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    bool take(uint32_t value) {
+        if (m_key == "code") m_code = value;
+        return true;
+    }
+
+    uint32_t& m_code;
+    std::string& m_message;
+    std::string m_key;
+    bool m_inRoot = false;
+};
+
+/// Servers rely on this reading: the answer ends at its first "}", nested or not.
+void readDiffName(std::string_view text, uint32_t& code, std::string& message) {
+    DiffNameReader reader(code, message);
+    nlohmann::json::sax_parse(text, &reader);
 }
 
 int platformSetting(const char* name, int fallback) {

@@ -1,7 +1,8 @@
+#include "resources/update/difference_list.h"
+
 #include <gmock/gmock.h>
 
 #include "foundation/io/whole_file.h"
-#include "resources/update/difference_list.h"
 #include "shell/config/script_keys.h"
 #include "support/sample_writer.h"
 #include "support/temp_directory.h"
@@ -34,8 +35,8 @@ TEST_F(DifferenceLists, BothLayoutsReadEveryFieldOfEveryEntry) {
     const std::string entries =
         R"([{"path": "/ui/a.png", "size": 1234, "priority": 5, "source": "0123456789ABCDEF0123456789ABCDEF"},)"
         R"( {"path": "/map/b.map", "size": 4000000000, "priority": -1, "source": ""}])";
-    const DifferenceList second = parseDifferenceList(write(R"({"layout": 2, "entries": )" + entries + "}"), 2,
-                                                      kDefaultPackKey);
+    const DifferenceList second =
+        parseDifferenceList(write(R"({"layout": 2, "entries": )" + entries + "}"), 2, kDefaultPackKey);
     EXPECT_EQ(second.status, Status::Listed);
     EXPECT_THAT(second.entries, ElementsAre(entry("/ui/a.png", 1234, 5, "0123456789ABCDEF0123456789ABCDEF"),
                                             entry("/map/b.map", 4000000000u, -1, "")));
@@ -76,9 +77,8 @@ TEST_F(DifferenceLists, ABrokenOrForeignListNamesNothing) {
 }
 
 TEST_F(DifferenceLists, AHeaderWithNoEntriesListsNothingWhateverFollows) {
-    const DifferenceList list =
-        parseDifferenceList(write(R"({"entry_count": 0, "stored_size": 99999, "entries": [{"path": "/a"}]})"), 2,
-                            kDefaultPackKey);
+    const DifferenceList list = parseDifferenceList(
+        write(R"({"entry_count": 0, "stored_size": 99999, "entries": [{"path": "/a"}]})"), 2, kDefaultPackKey);
     EXPECT_EQ(list.status, Status::Listed);
     EXPECT_THAT(list.entries, IsEmpty());
 }

@@ -1,11 +1,13 @@
+#include "resources/update/update_steps.h"
+
 #include <filesystem>
 #include <fstream>
 
 #include "foundation/io/whole_file.h"
 #include "foundation/log/log.h"
-#include "resources/service/service_fixture.h"
+#include "resources/service/path_tool.h"
 #include "resources/service/sample_formats.h"
-#include "resources/update/update_steps.h"
+#include "resources/service/service_fixture.h"
 #include "shell/lua/lua_engine.h"
 #include "support/sample_writer.h"
 
@@ -24,6 +26,7 @@ class RecordingSteps final : public UpdateSteps {
 public:
     RecordingSteps(std::string root, std::string cache) : m_root(std::move(root)), m_cache(std::move(cache)) {}
 
+    using UpdateSteps::m_choose_update;
     using UpdateSteps::m_config_cgi;
     using UpdateSteps::m_deleay_finsh_flag;
     using UpdateSteps::m_diff_cgi;
@@ -31,12 +34,11 @@ public:
     using UpdateSteps::m_diff_zip_route;
     using UpdateSteps::m_download_list;
     using UpdateSteps::m_flow;
-    using UpdateSteps::m_load_finish_listner;
     using UpdateSteps::m_loacal_version;
+    using UpdateSteps::m_load_finish_listner;
     using UpdateSteps::m_loading_finish;
     using UpdateSteps::m_loading_state;
     using UpdateSteps::m_loading_success;
-    using UpdateSteps::m_choose_update;
     using UpdateSteps::m_must_size;
     using UpdateSteps::m_must_update;
     using UpdateSteps::m_remote_path;
@@ -268,6 +270,175 @@ TEST_F(Steps, MaintenanceAndForcedUpdatesEndTheFlowAndModeTwoBlanksTheUnits) {
         EXPECT_STREQ(LoadingUnits::size, test.blank ? " " : "MB");
         EXPECT_STREQ(LoadingUnits::speed, test.blank ? " " : "KB");
     }
+}
+
+// The version check.
+
+class VersionCheck : public Steps {
+protected:
+    VersionCheck() {
+        steps->SetDiffZipFileRoute(server.url("/zip"));
+        steps->SetDiffCgi(server.url("/cgi/diff.php"));
+        run("MobileTable = {plat_name = 'pname'}");
+    }
+
+    /// Serves the version list of the version directory, naming its own remote version.
+    void serveVersionList(int version, const std::string& more = "") {
+        const std::string file = directory / "served.wvf";
+        writeVersionList(file, R"({"entries": [{"path": "/version/remote/version.wvf", "version": )" +
+                                   std::to_string(version) + "}" + more + "]}");
+        server.put("/zip/version/remote/version.wvf", contents(file));
+    }
+    void serveDifferenceList(const std::string& path, const std::string& description) {
+        const std::string file = directory / "served.zip";
+        runSampleWriter("difference-list", file, description);
+        server.put(path, contents(file));
+    }
+    void start() { steps->startBatchLoad(listener, "/version/remote/version.wvf"); }
+    std::vector<std::string> downloadPaths() const {
+        std::vector<std::string> paths;
+        for (const LoadingFileInfo& entry : steps->m_download_list) paths.push_back(entry.path);
+        return paths;
+    }
+    std::vector<std::string> targetsWithoutQuery() const {
+        std::vector<std::string> all;
+        for (const std::string& target : server.targets()) all.push_back(target.substr(0, target.find('?')));
+        return all;
+    }
+
+    const std::string storedList = gameRoot + "/version/remote/version.wvf";
+};
+
+TEST_F(VersionCheck, ANewerVersionFetchesTheListOfStaleFilesSortedAndOnce) {
+    run("PlatformTable.common.part_pak = 1");
+    steps->m_diff_list_version = 2;
+    // The pack of "/ui": a.png and c.png are current here, b.png is not.
+    writeVersionList(gameRoot + "/version/remote/main.wvf",
+                     R"({"entries": [{"path": "/ui/a.png", "version": 3}, {"path": "/ui/b.png", "version": 4},)"
+                     R"( {"path": "/ui/c.png", "version": 5}]})");
+    service->AddRawFilePack("/ui", "main");
+    for (const auto& [path, version] : {std::pair{"/ui/a.png", 3}, {"/ui/c.png", 5}}) {
+        const RealPathInfo info = GetRealPathInfo(path);
+        ASSERT_TRUE(service->GetFilePacks().Find("main")->WriteFile(info, reinterpret_cast<const unsigned char*>("x"),
+                                                                    1, version, ""));
+    }
+    serveVersionList(7);
+    server.put("/cgi/diff.php", R"({"code": 0, "msg": "7_3.zip", "extra": {"code": 1}} trailing)");
+    serveDifferenceList("/zip/version/remote/7_3_v2.zip",
+                        R"({"entries": [)"
+                        R"({"path": "/ui/a.png", "size": 1024, "priority": 1, "source": "A"},)"
+                        R"({"path": "/ui/b.png", "size": 2048, "priority": 2, "source": "B"},)"
+                        R"({"path": "/ui/c.png", "size": 4096, "priority": 500, "source": "C"},)"
+                        R"({"path": "/ui/b.png", "size": 2048, "priority": 2, "source": "B"},)"
+                        R"({"path": "/ui/d.png", "size": 1024, "priority": -1, "source": "D"}]})");
+
+    start();
+    EXPECT_EQ(steps->m_loading_state, LS_GET_VERSION);
+    ASSERT_TRUE(waitForState(LS_DOWNLOAD_MUST));
+
+    EXPECT_EQ(steps->m_remote_version, 7);
+    EXPECT_EQ(steps->m_loacal_version, 0);
+    // Optional files are listed unchecked; must files only when stale.
+    EXPECT_THAT(downloadPaths(), ElementsAre("/ui/d.png", "/ui/b.png", "/ui/c.png"));
+    EXPECT_EQ(steps->m_download_list[1].source, "B");
+    EXPECT_EQ(steps->m_must_update, 1);
+    EXPECT_EQ(steps->m_choose_update, 2);
+    EXPECT_EQ(steps->m_must_size, 2u);
+    EXPECT_EQ(steps->m_total_size, 7u);
+    EXPECT_EQ(service->GetDiffSouceInfo().size(), 4u);
+    EXPECT_THAT(contents(storedList), StartsWith(std::string("WVF\0", 4)));
+    EXPECT_THAT(targetsWithoutQuery(),
+                ElementsAre("/zip/version/remote/version.wvf", "/cgi/diff.php", "/zip/version/remote/7_3_v2.zip"));
+    EXPECT_EQ(server.targets()[1], "/cgi/diff.php?file_diff=7_0&ditch_name=qa&plat_name=pname");
+    EXPECT_THAT(steps->finishedIn, IsEmpty());
+    EXPECT_GE(steps->workConfigs, 1);
+}
+
+TEST_F(VersionCheck, AnAnswerThatIsNoVersionListLeavesTheStoredOneAndStartsTheGame) {
+    put(storedList, "the old list");
+    server.put("/zip/version/remote/version.wvf", "<html>gateway</html>");
+    start();
+    ASSERT_TRUE(waitForState(LS_DELAY_FINISH));
+    EXPECT_TRUE(steps->m_deleay_finsh_flag);
+    EXPECT_EQ(contents(storedList), "the old list");
+    EXPECT_THAT(steps->finishedIn, IsEmpty());
+}
+
+TEST_F(VersionCheck, AListThatCannotBeStoredFailsTheFlow) {
+    std::filesystem::create_directories(storedList + "/in-the-way");
+    serveVersionList(7);
+    start();
+    ASSERT_TRUE(deliverUntil([&] { return !steps->finishedIn.empty(); }));
+    EXPECT_THAT(steps->finishedIn, ElementsAre(LS_VERSION_FAIL));
+    EXPECT_TRUE(std::filesystem::is_directory(storedList + "/in-the-way"));
+}
+
+TEST_F(VersionCheck, EqualVersionsStartTheGameWithoutAskingForDifferences) {
+    service->AddRawFilePack("/version/remote", "version");
+    int remote = 7, local = 0;
+    service->UpdateVersionInfo("version", "version/remote/version.wvf", remote, local);
+    serveVersionList(7);
+    start();
+    ASSERT_TRUE(waitForState(LS_DELAY_FINISH));
+    EXPECT_TRUE(steps->m_deleay_finsh_flag);
+    EXPECT_EQ(steps->m_loacal_version, 7);
+    EXPECT_THAT(targetsWithoutQuery(), ElementsAre("/zip/version/remote/version.wvf"));
+}
+
+TEST_F(VersionCheck, AStaleMemberListIsLoadedBeforeTheVersionsAreCompared) {
+    serveVersionList(7, R"(, {"path": "/version/remote/main.wvf", "version": 2})");
+    service->SetRemoteUrlPath(server.url("/cdn/"));
+    server.put("/cgi/diff.php", R"({"code": 3})");
+    start();
+    ASSERT_TRUE(deliverUntil([&] { return steps->m_loading_state == LS_WVF_FAIL; }));
+    EXPECT_THAT(steps->finishedIn, ElementsAre(LS_WVF_FAIL));
+    EXPECT_THAT(targetsWithoutQuery(), testing::Contains("/cdn/version/remote/main.wvf"));
+}
+
+TEST_F(VersionCheck, AnUnusableEndpointAnswerOrListStartsTheGameOnItsFiles) {
+    struct Case {
+        const char* what;
+        std::string answer;
+        std::string list;
+        const char* lastTarget;
+    };
+    LogConfig::g_http_log = 1;
+    const Case cases[] = {
+        {"an error code", R"({"code": 3, "msg": "a.zip"})", "", "/cgi/diff.php"},
+        {"no code", R"({"msg": "a.zip"})", "", "/cgi/diff.php"},
+        {"a code after an object", R"({"x": {}, "code": 0, "msg": "a.zip"})", "", "/cgi/diff.php"},
+        {"code 0 without a name", R"({"code": 0})", "", "/zip/version/remote"},
+        {"a list cut short", R"({"code": 0, "msg": "a.zip"})", R"({"cut": 4, "entries": [{"path": "/ui/a"}]})",
+         "/zip/version/remote/a.zip"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        steps->m_loading_state = LS_GET_DIFF_NAME;
+        steps->m_deleay_finsh_flag = false;
+        steps->m_remote_version = 7;
+        server.put("/cgi/diff.php", test.answer);
+        if (!test.list.empty()) serveDifferenceList("/zip/version/remote/a.zip", test.list);
+        const size_t before = server.targets().size();
+        steps->SendGetDiffRequest();
+        ASSERT_TRUE(waitForState(LS_DELAY_FINISH));
+        EXPECT_TRUE(steps->m_deleay_finsh_flag);
+        EXPECT_THAT(steps->m_download_list, IsEmpty());
+        ASSERT_GT(server.targets().size(), before);
+        EXPECT_EQ(targetsWithoutQuery().back(), test.lastTarget);
+    }
+    EXPECT_THAT(myResService::GetErrorLog(), HasSubstr("GetdiffentName error"));
+}
+
+TEST_F(VersionCheck, AnAnswerOfAnEndedFlowIsDropped) {
+    serveVersionList(7);
+    start();
+    ++steps->m_flow;
+    const size_t answered = steps->m_loading_state;
+    ASSERT_TRUE(deliverUntil([&] { return !server.targets().empty(); }));
+    service->StopHttpThread();
+    for (int i = 0; i < 100; ++i) service->update(0);
+    EXPECT_EQ(steps->m_loading_state, static_cast<int>(answered));
+    EXPECT_EQ(contents(storedList), "(none)");
 }
 
 }  // namespace
