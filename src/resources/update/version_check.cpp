@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "foundation/io/file_system.h"
+#include "foundation/io/path_guard.h"
 #include "foundation/io/whole_file.h"
 #include "foundation/log/log.h"
 #include "foundation/system/clock.h"
@@ -189,6 +190,10 @@ void UpdateSteps::OnAsyncLoadVersionFinsh(unsigned long long, const ResLoadInfo&
 
 bool UpdateSteps::storeVersionList(const ResLoadInfo& info) {
     const std::string destination = versionListDestination();
+    if (!staysInsideRoot(resourceRoot(), destination)) {
+        CCLog(1, "fwrite [%s] outside the resource root", m_remote_path.c_str());
+        return false;
+    }
     SysPath::CreateDir(XFileHelper::GetFilePath(destination));
     errno = 0;
     if (replaceFile(destination, bytesOf(info))) return true;
