@@ -8,6 +8,7 @@
 #include "resources/service/path_tool.h"
 #include "resources/service/sample_formats.h"
 #include "resources/service/service_fixture.h"
+#include "resources/update/request_fields.h"
 #include "shell/lua/lua_engine.h"
 #include "support/sample_writer.h"
 
@@ -429,15 +430,43 @@ TEST_F(VersionCheck, AnUnusableEndpointAnswerOrListStartsTheGameOnItsFiles) {
     EXPECT_THAT(myResService::GetErrorLog(), HasSubstr("GetdiffentName error"));
 }
 
-TEST_F(VersionCheck, AnAnswerOfAnEndedFlowIsDropped) {
+/// With one worker, answers come back in the order asked: once a later request is answered, every earlier one is.
+class OrderedVersionCheck : public VersionCheck {
+protected:
+    OrderedVersionCheck() {
+        service->StopHttpThread();
+        service->StartHttpThread(1);
+    }
+    void askSentinel() {
+        HttpRequestInfo info;
+        fillField(info.url, server.url("/zip/version/remote/version.wvf"));
+        fillField(info.file, "version.wvf");
+        service->AsyncHttpRequest(info, new RecordingListener(journal, "sentinel"), false, "", false, 0, "", RRT_HTTP);
+    }
+};
+
+TEST_F(OrderedVersionCheck, OnlyTheFirstOfTheTwoListAnswersIsTaken) {
+    service->AddRawFilePack("/version/remote", "version");
+    int remote = 7, local = 0;
+    service->UpdateVersionInfo("version", "version/remote/version.wvf", remote, local);
+    serveVersionList(7);
+    start();
+    steps->ReSendWVFRequest();
+    steps->ReSendWVFRequest();
+    askSentinel();
+    ASSERT_TRUE(deliverCount(1));
+    EXPECT_GE(server.targets().size(), 2u);
+    EXPECT_EQ(steps->m_loading_state, LS_DELAY_FINISH);
+    EXPECT_EQ(steps->workConfigs, 1);
+}
+
+TEST_F(OrderedVersionCheck, AnAnswerOfAnEndedFlowIsDropped) {
     serveVersionList(7);
     start();
     ++steps->m_flow;
-    const size_t answered = steps->m_loading_state;
-    ASSERT_TRUE(deliverUntil([&] { return !server.targets().empty(); }));
-    service->StopHttpThread();
-    for (int i = 0; i < 100; ++i) service->update(0);
-    EXPECT_EQ(steps->m_loading_state, static_cast<int>(answered));
+    askSentinel();
+    ASSERT_TRUE(deliverCount(1));
+    EXPECT_EQ(steps->m_loading_state, LS_GET_VERSION);
     EXPECT_EQ(contents(storedList), "(none)");
 }
 
