@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "extensions/network/http_client.h"
 #include "foundation/io/whole_file.h"
 #include "foundation/log/log.h"
 #include "resources/service/path_tool.h"
@@ -468,6 +469,35 @@ TEST_F(OrderedVersionCheck, AnAnswerOfAnEndedFlowIsDropped) {
     ASSERT_TRUE(deliverCount(1));
     EXPECT_EQ(steps->m_loading_state, LS_GET_VERSION);
     EXPECT_EQ(contents(storedList), "(none)");
+}
+
+// The maintenance report, through the scripts' HTTP client.
+
+TEST(MaintenanceReport, GoesOutOnlyInMaintenanceModeTwoOfTheK9Build) {
+    LoopbackHttpServer server(LoopbackHttpServer::replying("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"));
+    lua_State* L = myCCLuaEngine::defaultEngine()->getLuaState();
+    const std::string settings =
+        "PlatformTable = {common = {ditch_name = 'qa', ios_sdk_version = '4', "
+        "plat_url_device_static = '" +
+        server.url("/k9/stat.php") + "'}}";
+    ASSERT_EQ(luaL_dostring(L, settings.c_str()), 0);
+    ASSERT_TRUE(UpdateSteps::IsK9());
+    for (const char* mode : {"1", "0", "2"}) {
+        ASSERT_EQ(luaL_dostring(L, (std::string("MobileTable = {in_maintain = ") + mode + "}").c_str()), 0);
+        EXPECT_EQ(UpdateSteps::IsK9IOSMaintainReport(), std::string(mode) == "2");
+        UpdateSteps::K9IOSMaintainReport(std::string("mode") + mode, "item");
+    }
+    // The client sends one request at a time, in order: had an earlier one gone out, it would be first.
+    for (long turn = 0; turn < 50'000'000 && server.requests().empty(); ++turn) std::this_thread::yield();
+    ASSERT_EQ(server.requests().size(), 1u);
+    const std::string request = server.requests()[0];
+    EXPECT_THAT(request, StartsWith("GET /k9/stat.php?"));
+    // The client percent-escapes the underscores of names and values.
+    for (const char* field : {"ac=mt%5Freport", "ac%5Ftype=mode2", "ac%5Fparam=item", "os%5Ftype=ios",
+                              "ditch%5Fname=qa", "sdk%5Fversion=4"}) {
+        EXPECT_THAT(request, HasSubstr(field));
+    }
+    myCCHttpClient::destroyInstance();
 }
 
 }  // namespace
