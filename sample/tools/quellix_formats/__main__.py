@@ -6,6 +6,7 @@
     python3 -m quellix_formats csprite OUT '{"images": [{"width": 8, "height": 8, "colour": [255, 0, 0], "alpha": 128}],
         "animations": [{"name": "run", "twin": "run_m", "frames": [{"left": 0, "top": 0, "size": [8, 8], "image": 0}]}],
         "aliases": [{"name": "walk", "target": "run"}], "groups": [{"animation": "run", "rects": [[0, 0, 4, 4]]}]}'
+    python3 -m quellix_formats difference-list OUT '{"layout": 2, "entries": [{"path": "/ui/a.png", "size": 9, "priority": 1}]}'
 """
 
 import argparse
@@ -13,6 +14,7 @@ import json
 import sys
 
 from .csprite import write_csprite
+from .difference_list import write_difference_list
 from .pack_database import SCHEMA_VERSION, write_pack_database
 from .script_pack import PACK_KEY, write_script_pack
 from .version_list import write_version_list
@@ -20,7 +22,7 @@ from .version_list import write_version_list
 
 def main(arguments):
     parser = argparse.ArgumentParser(prog="quellix_formats")
-    parser.add_argument("format", choices=["version-list", "pack-database", "script-pack", "csprite"])
+    parser.add_argument("format", choices=["version-list", "pack-database", "script-pack", "csprite", "difference-list"])
     parser.add_argument("output")
     parser.add_argument("description", help="the file's contents as JSON")
     options = parser.parse_args(arguments)
@@ -33,6 +35,11 @@ def main(arguments):
         broken = {name: description[name] for name in ("magic", "version", "entry_count", "index_plain_size")
                   if name in description}
         write_script_pack(options.output, description.get("files", []), description.get("key", PACK_KEY), **broken)
+    elif options.format == "difference-list":
+        broken = {name: description[name] for name in ("magic", "version", "entry_count", "stored_size", "plain_size",
+                                                        "cut") if name in description}
+        write_difference_list(options.output, description.get("entries", []), description.get("layout", 2),
+                              description.get("key", PACK_KEY), **broken)
     else:
         write_pack_database(options.output, description.get("files", []), description.get("kind", "sqlite"),
                             description.get("schema", SCHEMA_VERSION))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace quellix {
 
 /// One-shot zlib streams between caller buffers. Cookie files, script packs, the difference list and map files store
@@ -11,6 +13,13 @@ public:
     /// Inflates one zlib stream (not gzip) into dst and returns expected. A stream that holds fewer bytes leaves the
     /// rest of dst zeroed; one that holds more, is cut short or is damaged gives -1.
     static int Inflate(const char* src, unsigned src_len, char* dst, unsigned expected);
+
+    /// No zlib stream inflates to more than this many times its own length.
+    static constexpr uint64_t kMaxInflateRatio = 1032;
+    /// False for a plain size that no stream of the stored size can hold: ask before allocating for a stored size.
+    static constexpr bool CanInflateTo(uint32_t stored_size, uint32_t plain_size) {
+        return plain_size <= uint64_t{stored_size} * kMaxInflateRatio;
+    }
 };
 
 }  // namespace quellix

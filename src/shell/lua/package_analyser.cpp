@@ -13,13 +13,6 @@
 namespace quellix {
 namespace {
 
-/// No zlib stream inflates to more than this many times its own length, so a larger plain size is a lie.
-constexpr uint64_t kMaxInflateRatio = 1032;
-
-bool canInflateTo(uint32_t storedSize, uint32_t plainSize) {
-    return plainSize <= uint64_t{storedSize} * kMaxInflateRatio;
-}
-
 /// Deciphers a copy of the stored block and inflates it into `plain`, which holds the plain size.
 bool unpack(ByteView stored, char* plain, uint32_t plainSize, uint32_t key) {
     Bytes copy = toBytes(stored);
@@ -70,7 +63,7 @@ bool myPackageAnalyser::parse(ByteView pack) {
     const DataFileHeader header = DataFileHeader::read(reader);
     if (!reader.ok() || header.magic != kMagic || header.version != kVersion) return false;
     const ByteView storedIndex = reader.bytes(header.storedSize);
-    if (!reader.ok() || !canInflateTo(header.storedSize, header.plainSize)) return false;
+    if (!reader.ok() || !DataDeflate::CanInflateTo(header.storedSize, header.plainSize)) return false;
 
     Bytes index;
     try {
@@ -170,7 +163,8 @@ int myPackageAnalyser::GetFileBuffByNode(const FileNode& node, char* buffer, uin
     }
     if (node.packIndex >= m_dataAreas.size()) return 0;
     const Bytes& area = m_dataAreas[node.packIndex];
-    if (uint64_t{node.offset} + node.storedSize > area.size() || !canInflateTo(node.storedSize, node.plainSize)) {
+    if (uint64_t{node.offset} + node.storedSize > area.size() ||
+        !DataDeflate::CanInflateTo(node.storedSize, node.plainSize)) {
         return 0;
     }
     return unpack(ByteView(area).subspan(node.offset, node.storedSize), buffer, node.plainSize, m_key) ? 1 : 0;
