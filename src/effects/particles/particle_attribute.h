@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "effects/particles/dynamic_attribute.h"
+#include "effects/particles/particle_values.h"
 
 class TiXmlElement;
 
@@ -105,5 +106,63 @@ void AddScriptElement(TiXmlElement& parent, const char* name, const std::string&
 void AddDynamicElement(TiXmlElement& parent, const char* name, const myDynamicAttribute* attribute);
 /// Whether the attribute is a fixed one of that value, which the writer leaves out.
 bool IsFixedValue(const myDynamicAttribute* attribute, float value);
+
+}  // namespace quellix
+
+namespace quellix {
+
+/// The text form of a plain script value.
+inline void ParseScriptValue(const std::string& text, float& value) { value = myCCParticleHelper::ParseFloat(text); }
+inline void ParseScriptValue(const std::string& text, int& value) { value = myCCParticleHelper::ParseInt(text); }
+inline void ParseScriptValue(const std::string& text, bool& value) { value = myCCParticleHelper::ParseBool(text); }
+inline void ParseScriptValue(const std::string& text, std::string& value) { value = text; }
+inline std::string ScriptText(const std::string& value) { return value; }
+template <class Value>
+std::string ScriptText(const Value& value) {
+    return myCCParticleHelper::ToString(value);
+}
+inline bool IsScriptDefault(const std::string& value, const std::string& fallback) { return value == fallback; }
+template <class Value>
+bool IsScriptDefault(const Value& value, const Value& fallback) {
+    return myCCParticleHelper::IsEqual(value, fallback);
+}
+
+/// A plain value: read, answered, written when it differs from its default, and copied.
+template <class Owner, class Value>
+typename ScriptAttributeTable<Owner>::Row ScriptValue(const char* name, Value Owner::*member, Value fallback) {
+    return {name,
+            [member](Owner& owner, const std::string& text) { ParseScriptValue(text, owner.*member); },
+            [member](Owner& owner) { return ScriptText(owner.*member); },
+            [name, member, fallback](Owner& owner, TiXmlElement& element) {
+                if (!IsScriptDefault(owner.*member, fallback))
+                    AddScriptElement(element, name, ScriptText(owner.*member));
+            },
+            [member](const Owner& source, Owner& target) { target.*member = source.*member; },
+            {}};
+}
+
+/// A dynamic attribute: read from its string form or a "dyn" element, answered in its string form, written as a
+/// "dyn" element unless it is a fixed `fallback`, and cloned by copies.
+template <class Owner>
+typename ScriptAttributeTable<Owner>::Row ScriptDynamic(const char* name, DynamicAttributePtr Owner::*member,
+                                                        float fallback) {
+    return {name,
+            [member](Owner& owner, const std::string& text) {
+                (owner.*member).reset(CCParticleAttribute::ParseDynamicAttribute(text));
+            },
+            [member](Owner& owner) {
+                std::string text;
+                CCParticleAttribute::GetDynamicAttribute((owner.*member).get(), text);
+                return text;
+            },
+            [name, member, fallback](Owner& owner, TiXmlElement& element) {
+                if (!IsFixedValue((owner.*member).get(), fallback))
+                    AddDynamicElement(element, name, (owner.*member).get());
+            },
+            [member](const Owner& source, Owner& target) {
+                (target.*member).reset(CloneDynamicAttribute((source.*member).get()));
+            },
+            [member](Owner& owner, myDynamicAttribute* attribute) { (owner.*member).reset(attribute); }};
+}
 
 }  // namespace quellix
