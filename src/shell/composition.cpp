@@ -1,5 +1,6 @@
 #include "shell/composition.h"
 
+#include "effects/particles/particle_data_manager.h"
 #include "extensions/network/http_client.h"
 #include "extensions/network/http_manager.h"
 #include "foundation/log/log.h"
@@ -43,6 +44,7 @@ extern int tolua_device_services_open(lua_State* L);
 extern int tolua_platform_adapter_open(lua_State* L);
 extern int tolua_state_open(lua_State* L);
 extern int tolua_timer_open(lua_State* L);
+extern int tolua_particles_open(lua_State* L);
 
 namespace quellix {
 namespace {
@@ -70,6 +72,7 @@ constexpr LuaModuleOpener kLuaModules[] = {
     luaopen_net_manager,
     tolua_platform_adapter_open,
     tolua_csprite_open,
+    tolua_particles_open,
 };
 
 /// A node reaches the scripts as the script class that its type name gives.
@@ -90,8 +93,11 @@ DirectorServices directorServices() {
         startTextureDecoder(*director.getScheduler());
         director.getScheduler()->scheduleUpdateForTarget(myCCResCspriteManager::mysharedCCResCspriteManger(),
                                                          myCCScheduler::kPrioritySystem, false);
+        director.getScheduler()->scheduleUpdateForTarget(myCCParticleDataManager::SharedParticleDataMgr(),
+                                                         myCCScheduler::kPrioritySystem, false);
     };
     services.stop = [] {
+        myCCParticleDataManager::PurgeParticleDataMgr();
         // The sprite resources give their file requests back to the service while it runs.
         myCCResCspriteManager::purgeSharedManager();
         stopTextureDecoder();
