@@ -48,6 +48,8 @@ public:
     void SetEmittedEmitterQuota(uint32_t quota) { m_emittedEmitterQuota = quota; }
     void NotityLocalSpace(bool local);
     bool IsLocalSpace() const { return m_localSpace; }
+    using myCCNode::setPosition;
+    /// x, y and vertex z.
     void setPosition(float x, float y, float z);
     const std::string& GetName() const { return m_name; }
 
