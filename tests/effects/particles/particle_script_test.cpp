@@ -55,28 +55,25 @@ public:
     std::string texture;
 };
 
-struct SpotFactory : CCParticleEmitterFactory {
-    std::string GetType() const override { return "Spot"; }
-    myCCParticleEmitter* CreateEmitter(myCCParticleTechnique* t) override { return new Spot(t); }
+/// Weight 0 as "Tint", 10 as "Follow".
+template <uint32_t Weight>
+class Weighted : public Tint {
+public:
+    explicit Weighted(myCCParticleTechnique* technique) : Tint(technique, Weight ? "Follow" : "Tint", Weight) {}
 };
-struct TintFactory : CCParticleAffectorFactory {
-    TintFactory(const char* type, uint32_t weight) : type(type), weight(weight) {}
-    std::string GetType() const override { return type; }
-    myCCParticleAffector* CreateAffector(myCCParticleTechnique* t) override { return new Tint(t, type, weight); }
-    const char* type;
-    uint32_t weight;
-};
-struct QuadFactory : CCParticleRendererFactory {
-    std::string GetType() const override { return "Quad"; }
-    myCCParticleRenderer* CreateRenderer(myCCParticleTechnique* t) override { return new Quad(t); }
+
+/// A second factory of the "Tint" type, whose affectors weigh 7.
+struct HeavyTintFactory : CCParticleAffectorFactory {
+    std::string GetType() const override { return "Tint"; }
+    myCCParticleAffector* CreateAffector(myCCParticleTechnique* t) override { return new Tint(t, "Tint", 7); }
 };
 
 struct ScriptFixture : ::testing::Test {
     ScriptFixture() {
-        manager->AddEmitterFactory(new SpotFactory);
-        manager->AddAffectorFactory(new TintFactory("Tint", 0));
-        manager->AddAffectorFactory(new TintFactory("Follow", 10));
-        manager->AddRendererFactory(new QuadFactory);
+        manager->AddEmitterFactory(new EmitterFactoryOf<Spot>("Spot"));
+        manager->AddAffectorFactory(new AffectorFactoryOf<Weighted<0>>("Tint"));
+        manager->AddAffectorFactory(new AffectorFactoryOf<Weighted<10>>("Follow"));
+        manager->AddRendererFactory(new RendererFactoryOf<Quad>("Quad"));
     }
     ~ScriptFixture() override { myCCParticleDataManager::PurgeParticleDataMgr(); }
 
@@ -284,7 +281,7 @@ TEST_F(ScriptFixture, FactoriesAreFoundByExactTypeAndReplaced) {
     EXPECT_EQ(manager->CreateEmitter("spot", technique), nullptr);
     std::unique_ptr<myCCParticleAffector> light(manager->CreateAffector("Tint", technique));
     EXPECT_EQ(light->GetAffectorWeight(), 0u);
-    manager->AddAffectorFactory(new TintFactory("Tint", 7));  // the first one is deleted
+    manager->AddAffectorFactory(new HeavyTintFactory);  // the first one is deleted
     std::unique_ptr<myCCParticleAffector> heavy(manager->CreateAffector("Tint", technique));
     EXPECT_EQ(heavy->GetAffectorWeight(), 7u);
     manager->DestroyAffectorFactory("Tint");
