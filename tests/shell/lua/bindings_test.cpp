@@ -1,3 +1,4 @@
+#include "effects/particles/particle_data_manager.h"
 #include "fixture/signal.h"
 #include "foundation/geometry/geometry.h"
 #include "foundation/log/log.h"
@@ -136,6 +137,21 @@ TEST_F(LuaTest, GeneratedBindingsTakeFunctionsTablesAndObjectsWithASecondBase) {
     CCPoolManager::sharedPoolManager()->pop();
     EXPECT_THAT(errorOf("signal:fire(1)"), HasSubstr("no longer exists"));
     EXPECT_THAT(errorOf("made:getTag()"), HasSubstr("no longer exists"));
+}
+
+TEST_F(LuaTest, ScriptsSetTheParticleRootPaths) {
+    run(R"(
+        local manager = CCParticleDataManager:SharedParticleDataMgr()
+        manager:SetScriptRootPath('res\\effect\\script')
+        manager:SetTextureRootPath('/assets/media/effect/texture')
+        manager:SetMeshRootPath('')
+        assert(not manager:IsParticleTemplateExist('fire'))
+    )");
+    myCCParticleDataManager* manager = myCCParticleDataManager::SharedParticleDataMgr();
+    EXPECT_EQ(manager->GetScriptRootPath(), "res\\effect\\script/");
+    EXPECT_EQ(manager->GetTextureRootPath(), "/assets/media/effect/texture/");
+    EXPECT_EQ(manager->GetMeshRootPath(), "");
+    myCCParticleDataManager::PurgeParticleDataMgr();
 }
 
 }  // namespace
