@@ -107,6 +107,7 @@ bool myCCSprite::initWithTexture(CCTexture2D* texture, const CCRect& rect, bool 
     m_obOffsetPosition = CCPoint();
 
     m_sQuad = {};
+    keepUnclippedCoords();
     countQuadChange();
     for (ccV3F_C4B_T2F* vertex : {&m_sQuad.tl, &m_sQuad.bl, &m_sQuad.tr, &m_sQuad.br}) vertex->colors = kOpaqueWhite;
 
@@ -246,7 +247,22 @@ void myCCSprite::setTextureCoords(const CCRect& pointsRect) {
         m_sQuad.tl.texCoords = {left, top};
         m_sQuad.tr.texCoords = {right, top};
     }
+    keepUnclippedCoords();
     countQuadChange();
+}
+
+void myCCSprite::keepUnclippedCoords() {
+    m_unclippedCoords[0] = m_sQuad.tl.texCoords;
+    m_unclippedCoords[1] = m_sQuad.bl.texCoords;
+    m_unclippedCoords[2] = m_sQuad.tr.texCoords;
+    m_unclippedCoords[3] = m_sQuad.br.texCoords;
+}
+
+void myCCSprite::restoreUnclippedCoords() {
+    m_sQuad.tl.texCoords = m_unclippedCoords[0];
+    m_sQuad.bl.texCoords = m_unclippedCoords[1];
+    m_sQuad.tr.texCoords = m_unclippedCoords[2];
+    m_sQuad.br.texCoords = m_unclippedCoords[3];
 }
 
 void myCCSprite::setTextureUV(float left, float top, float right, float bottom) {
@@ -254,6 +270,7 @@ void myCCSprite::setTextureUV(float left, float top, float right, float bottom) 
     m_sQuad.br.texCoords = {right, bottom};
     m_sQuad.tl.texCoords = {left, top};
     m_sQuad.tr.texCoords = {right, top};
+    keepUnclippedCoords();
     countQuadChange();
 }
 
@@ -324,6 +341,7 @@ void myCCSprite::setDisplayFrameToNull() {
     m_bFlipX = m_bFlipY = false;
     m_obOffsetPosition = CCPoint();
     m_sQuad = {};
+    keepUnclippedCoords();
     for (ccV3F_C4B_T2F* vertex : {&m_sQuad.tl, &m_sQuad.bl, &m_sQuad.tr, &m_sQuad.br}) vertex->colors = kOpaqueWhite;
     countQuadChange();
     setTexture(nullptr);

@@ -194,7 +194,8 @@ protected:
     /// Re-runs the texture rectangle after a flip, offset or clip, keeping the content size.
     void refreshTextureRect();
     /// The texture coordinates as they were before any batch clip pulled them in.
-    void restoreUnclippedCoords() { setTextureCoords(m_obRect); }
+    void restoreUnclippedCoords();
+    void keepUnclippedCoords();
 
     uint8_t m_nOpacity = 255;
     ccColor3B m_sColor = ccWHITE;
@@ -220,6 +221,7 @@ protected:
     CCPoint m_obUnflippedOffsetPositionFromCenter;
     ccV3F_C4B_T2F_Quad m_sQuad;
     ccV3F_C4B_T2F_Quad m_sMaskQuad;
+    ccTex2F m_unclippedCoords[4];  // top left, bottom left, top right, bottom right
     ccColor3B m_sColorUnmodified = ccWHITE;
     bool m_bOpacityModifyRGB = true;
     bool m_bFirstFrameShown = false;
