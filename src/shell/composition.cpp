@@ -8,6 +8,9 @@
 #include "quellix/gl/shader_cache.h"
 #include "quellix/platform/android/java_call.h"
 #include "quellix/platform/application.h"
+#include "quellix/sprites/animation_cache.h"
+#include "quellix/sprites/sprite_frame_cache.h"
+#include "quellix/sprites/texture_cache.h"
 #include "quellix/sprites/texture_decoder.h"
 #include "resources/service/res_service.h"
 #include "shell/app_delegate.h"
@@ -28,6 +31,7 @@ extern int tolua_scene_open(lua_State* L);
 extern int tolua_nodes_open(lua_State* L);
 extern int tolua_user_default_open(lua_State* L);
 extern int tolua_images_open(lua_State* L);
+extern int tolua_sprites_open(lua_State* L);
 extern int tolua_tCookie_open(lua_State* L);
 extern int tolua_state_open(lua_State* L);
 extern int tolua_timer_open(lua_State* L);
@@ -40,10 +44,10 @@ namespace {
 /// The bindings that the Lua engine opens, in this order. The scene graph's classes open ahead of the math
 /// package, and the shell's own packages after it.
 constexpr LuaModuleOpener kLuaModules[] = {
-    tolua_object_open,        tolua_geometry_open, tolua_clock_open, tolua_digests_open,      tolua_text_open,
-    tolua_performance_open,   tolua_scene_open,    tolua_nodes_open, tolua_user_default_open, tolua_images_open,
-    tolua_math_open,          tolua_tCookie_open,  tolua_state_open, tolua_timer_open,        tolua_UtilExtension_open,
-    tolua_HttpExtension_open, luaopen_net_manager,
+    tolua_object_open,        tolua_geometry_open,      tolua_clock_open,    tolua_digests_open,      tolua_text_open,
+    tolua_performance_open,   tolua_scene_open,         tolua_nodes_open,    tolua_user_default_open, tolua_images_open,
+    tolua_sprites_open,       tolua_math_open,          tolua_tCookie_open,  tolua_state_open,        tolua_timer_open,
+    tolua_UtilExtension_open, tolua_HttpExtension_open, luaopen_net_manager,
 };
 
 HttpErrorLogUploader g_errorLogUploader;
@@ -66,7 +70,12 @@ DirectorServices directorServices() {
         resources->Stop();
         resources = nullptr;
     };
-    services.purgeCaches = [] { CCShaderCache::purgeSharedShaderCache(); };
+    services.purgeCaches = [] {
+        myCCAnimationCache::purgeSharedAnimationCache();
+        myCCSpriteFrameCache::purgeSharedSpriteFrameCache();
+        CCTextureCache::purgeSharedTextureCache();
+        CCShaderCache::purgeSharedShaderCache();
+    };
     return services;
 }
 
