@@ -452,7 +452,7 @@ void myCCSpriteBatchNode::addSpriteWithoutQuad(myCCSprite* sprite, unsigned inde
         sprite->setBatchNode(this);
         sprite->setAtlasIndex(index);
     }
-    myCCNode::addChild(sprite, static_cast<int>(index), tag);
+    if (sprite->getParent() != this) myCCNode::addChild(sprite, static_cast<int>(index), tag);
     reorderBatch(false);
 }
 

@@ -332,6 +332,27 @@ TEST_F(SpriteBatchNode, AtlasIndexesFollowQuadCountsThroughInsertsRemovalsAndSor
     EXPECT_EQ(batch->getTextureAtlas()->getQuads()[single->getAtlasIndex()], single->getQuad());
 }
 
+TEST_F(SpriteBatchNode, LayersPlacingTheirOwnQuadsKeepTheListInAtlasOrder) {
+    Ref<myCCSpriteBatchNode> batch = myCCSpriteBatchNode::createWithTexture(texture);
+    const Ref<myCCSprite> first = myCCSprite::createWithTexture(texture), last = myCCSprite::createWithTexture(texture);
+    const Ref<myCCSprite> middle = myCCSprite::createWithTexture(texture);
+    batch->insertQuadFromSprite(first, 0);
+    batch->insertQuadFromSprite(last, 1);
+    batch->insertQuadFromSprite(middle, 1);
+    for (myCCSprite* sprite : {first.get(), middle.get(), last.get()}) batch->addSpriteWithoutQuad(sprite, 0, 0);
+    batch->addSpriteWithoutQuad(last, 2, 0);
+    batch->addSpriteWithoutQuad(middle, 1, 0);
+    ASSERT_EQ(batch->getDescendants().size(), 3u);
+    EXPECT_EQ(batch->getDescendants()[1], middle.get());
+    EXPECT_EQ(batch->getDescendants()[2], last.get());
+
+    // Leaving, a sprite of resource scale 2 gets its quad back at the rectangle's full size.
+    middle->setResScale(2);
+    batch->removeSpriteFromAtlas(middle);
+    EXPECT_EQ(middle->getQuad().tr.vertices.x - middle->getQuad().bl.vertices.x, 8);
+    EXPECT_EQ(batch->getDescendants().size(), 2u);
+}
+
 TEST_F(SpriteBatchNode, CapacityGrowsByAThird) {
     Ref<myCCSpriteBatchNode> batch = myCCSpriteBatchNode::createWithTexture(texture);
     for (int i = 0; i < 30; ++i) batch->appendChild(myCCSprite::createWithTexture(texture));
