@@ -27,6 +27,14 @@ void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, size_t) noexcept { std::free(block); }
 void operator delete[](void* block, size_t) noexcept { std::free(block); }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The GL driver's shader compiler frees some of its blocks through these replacements and others through the
+// sanitizer's own; the two cannot be told apart here.
+extern "C" [[gnu::visibility("default"), gnu::used]] const char* __asan_default_options() {
+    return "alloc_dealloc_mismatch=0";
+}
+#endif
+
 namespace quellix {
 namespace {
 
