@@ -1,6 +1,8 @@
 #include "quellix/sprites/animation_cache.h"
 
 #include "foundation/log/log.h"
+#include "quellix/platform/file_utils.h"
+#include "quellix/sprites/property_list.h"
 #include "quellix/sprites/sprite_frame_cache.h"
 
 namespace quellix {
@@ -37,12 +39,27 @@ myCCAnimation* myCCAnimationCache::animationByName(std::string_view name) const 
     return dynamic_cast<myCCAnimation*>(m_pAnimations->objectForKey(name));
 }
 
+void myCCAnimationCache::addAnimationsWithFile(const std::string& plist) {
+    if (!checkThat(!plist.empty(), "plist", "Invalid texture file name")) return;
+    const Ref<CCDictionary> dictionary =
+        readPropertyListFile(CCFileUtils::sharedFileUtils()->fullPathForFilename(plist));
+    if (!checkThat(dictionary, "dict", "CCAnimationCache: File could not be found")) return;
+    addAnimationsWithDictionary(dictionary);
+}
+
 void myCCAnimationCache::addAnimationsWithDictionary(CCDictionary* dictionary) {
     CCDictionary* animations = dictionary ? dictionaryAt(*dictionary, "animations") : nullptr;
     if (!animations) return;
     int version = 1;
     if (CCDictionary* properties = dictionaryAt(*dictionary, "properties")) {
         version = properties->valueForKey("format")->intValue();
+        if (auto* sheets = dynamic_cast<CCArray*>(properties->objectForKey("spritesheets"))) {
+            for (const auto& sheet : *sheets) {
+                if (auto* name = dynamic_cast<CCString*>(sheet.get())) {
+                    myCCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(name->text());
+                }
+            }
+        }
     }
     if (version == 1) {
         parseVersion1(*animations);

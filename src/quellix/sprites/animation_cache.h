@@ -25,8 +25,9 @@ public:
     void addAnimation(myCCAnimation* animation, const std::string& name);
     void removeAnimationByName(std::string_view name);
     myCCAnimation* animationByName(std::string_view name) const;
-    /// Reads "animations" in the format that "properties" names (1 when it is missing); the sheets it names must
-    /// be in the sprite frame cache already.
+    /// Reads an animation file; a file that cannot be read adds nothing.
+    void addAnimationsWithFile(const std::string& plist);
+    /// Reads "animations" in the format that "properties" names (1 when it is missing), after the sheets it names.
     void addAnimationsWithDictionary(CCDictionary* dictionary);
 
 private:

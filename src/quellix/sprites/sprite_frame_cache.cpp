@@ -5,6 +5,9 @@
 
 #include "foundation/geometry/text_forms.h"
 #include "foundation/log/log.h"
+#include "quellix/platform/file_utils.h"
+#include "quellix/sprites/property_list.h"
+#include "quellix/sprites/texture_cache.h"
 
 namespace quellix {
 namespace {
@@ -94,6 +97,54 @@ void myCCSpriteFrameCache::addSpriteFramesWithDictionary(CCDictionary* dictionar
         frame->initWithTexture(texture, sheet.rect, sheet.rotated, sheet.offset, sheet.originalSize);
         m_pSpriteFrames->setObject(frame.get(), name);
     }
+}
+
+void myCCSpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+    if (!checkThat(!plist.empty(), "pszPlist", "plist filename should not be NULL")) return;
+    if (isSheetLoaded(plist)) return;
+    const std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(plist);
+    const Ref<CCDictionary> sheet = readPropertyListFile(fullPath);
+    if (!sheet) {
+        CCLog(kLogError, "sprite frame cache: cannot read the sheet %s", fullPath.c_str());
+        return;
+    }
+    std::string texturePath;
+    if (auto* metadata = dynamic_cast<CCDictionary*>(sheet->objectForKey("metadata"))) {
+        texturePath = metadata->valueForKey("textureFileName")->text();
+    }
+    if (!texturePath.empty()) {
+        const size_t slash = fullPath.find_last_of('/');
+        if (slash != std::string::npos) texturePath = fullPath.substr(0, slash + 1) + texturePath;
+    } else {
+        texturePath = fullPath.substr(0, fullPath.find_last_of('.')) + ".png";
+    }
+    CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(texturePath);
+    if (!texture) {
+        CCLog(kLogError, "sprite frame cache: cannot load the texture %s of %s", texturePath.c_str(), plist.c_str());
+        return;
+    }
+    addSpriteFramesWithDictionary(sheet, texture);
+    markSheetLoaded(plist);
+}
+
+void myCCSpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName) {
+    if (!checkThat(!textureFileName.empty(), "textureFileName", "texture name should not be null")) return;
+    if (CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(textureFileName)) {
+        addSpriteFramesWithFile(plist, texture);
+    } else {
+        CCLog(kLogError, "sprite frame cache: cannot load the texture %s", textureFileName.c_str());
+    }
+}
+
+void myCCSpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, CCTexture2D* texture) {
+    const std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(plist);
+    if (const Ref<CCDictionary> sheet = readPropertyListFile(fullPath)) addSpriteFramesWithDictionary(sheet, texture);
+}
+
+void myCCSpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
+    const std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(plist);
+    if (const Ref<CCDictionary> sheet = readPropertyListFile(fullPath)) removeSpriteFramesFromDictionary(sheet);
+    if (auto loaded = m_loadedFileNames.find(plist); loaded != m_loadedFileNames.end()) m_loadedFileNames.erase(loaded);
 }
 
 void myCCSpriteFrameCache::addSpriteFrame(myCCSpriteFrame* frame, const std::string& name) {

@@ -23,6 +23,12 @@ public:
 
     myCCSpriteFrameCache();
 
+    /// Reads a sheet file and its texture: the metadata's "textureFileName" beside the sheet, else the sheet's own
+    /// name ending in ".png". A sheet is read once, until a frame is removed.
+    void addSpriteFramesWithFile(const std::string& plist);
+    void addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName);
+    void addSpriteFramesWithFile(const std::string& plist, CCTexture2D* texture);
+    void removeSpriteFramesFromFile(const std::string& plist);
     /// Adds the frames of a sheet's "frames" with the texture; names already present are kept.
     void addSpriteFramesWithDictionary(CCDictionary* dictionary, CCTexture2D* texture);
     /// Replaces any frame of that name.

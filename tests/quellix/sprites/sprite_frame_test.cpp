@@ -4,6 +4,8 @@
 
 #include "foundation/object/autorelease_pool.h"
 #include "quellix/base/director.h"
+#include "quellix/sprites/animation_cache.h"
+#include "quellix/sprites/property_list.h"
 #include "quellix/sprites/sprite_frame_cache.h"
 #include "quellix/sprites/texture_cache.h"
 #include "sprite_textures.h"
@@ -215,6 +217,79 @@ TEST_F(SpriteFrames, AFrameOfAFileLoadsItsTextureEachTimeItHasNone) {
     LogCapture log;
     EXPECT_EQ(myCCSpriteFrame::create(files / "missing.png", CCRect(0, 0, 1, 1))->getTexture(), nullptr);
     EXPECT_THAT(log.take(), testing::HasSubstr("missing.png"));
+}
+
+TEST(PropertyList, ReadsNestedValuesAndRefusesWhatIsNoList) {
+    const Ref<CCDictionary> list = readPropertyList(asBytes(R"(<?xml version="1.0" encoding="UTF-8"?>
+        <plist version="1.0"><dict>
+          <key>name</key><string>hero</string>
+          <key>sizes</key><array><integer>3</integer><real>1.5</real><true/></array>
+          <key>inner</key><dict><key>flag</key><false/></dict>
+        </dict></plist>)"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->valueForKey("name")->text(), "hero");
+    auto* sizes = dynamic_cast<CCArray*>(list->objectForKey("sizes"));
+    ASSERT_NE(sizes, nullptr);
+    ASSERT_EQ(sizes->count(), 3u);
+    EXPECT_EQ(static_cast<CCString*>(sizes->objectAtIndex(1))->floatValue(), 1.5f);
+    EXPECT_TRUE(static_cast<CCString*>(sizes->objectAtIndex(2))->boolValue());
+    EXPECT_FALSE(static_cast<CCDictionary*>(list->objectForKey("inner"))->valueForKey("flag")->boolValue());
+
+    for (const char* bad : {"", "<plist><dict><key>a</key><string>b</str",
+                            "<dict><key>a</key><string>b</string></dict>", "<plist><dict><key>a</key></dict></plist>",
+                            "<plist><dict><key>a</key><frame/></dict></plist>", "<plist><array/></plist>"}) {
+        EXPECT_EQ(readPropertyList(asBytes(bad)), nullptr) << bad;
+    }
+}
+
+TEST_F(SpriteFrames, SheetAndAnimationFilesLoadWithTheirTextures) {
+    ASSERT_TRUE(draw.gl);
+    TempDirectory files;
+    auto image = makeRef<CCImage>();
+    const uint8_t pixels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    ASSERT_TRUE(image->myinitWithImageData(pixels, 16, kImageFormatRawData, 2, 2));
+    ASSERT_TRUE(image->saveToFile((files / "hero.png").c_str(), false));
+    const std::string frame = R"(<key>x</key><integer>1</integer><key>y</key><integer>0</integer>
+        <key>width</key><integer>1</integer><key>height</key><integer>2</integer>
+        <key>originalWidth</key><integer>2</integer><key>originalHeight</key><integer>2</integer>)";
+    files.write("hero.plist",
+                "<plist><dict><key>frames</key><dict><key>stand</key><dict>" + frame + "</dict></dict></dict></plist>");
+    const std::string sheet = files / "hero.plist";
+
+    cache()->addSpriteFramesWithFile(sheet);
+    myCCSpriteFrame* stand = cache()->spriteFrameByName("stand");
+    ASSERT_NE(stand, nullptr);
+    EXPECT_TRUE(stand->getRectInPixels().equals(CCRect(1, 0, 1, 2)));
+    ASSERT_NE(stand->getTexture(), nullptr);
+    EXPECT_EQ(stand->getTexture()->GetTextureName(), files / "hero.png");
+    EXPECT_TRUE(cache()->isSheetLoaded(sheet));
+
+    // Removed from the file, its frames go and the sheet may load again.
+    cache()->removeSpriteFramesFromFile(sheet);
+    EXPECT_EQ(cache()->spriteFrameByName("stand"), nullptr);
+    EXPECT_FALSE(cache()->isSheetLoaded(sheet));
+
+    files.write("walk.plist",
+                "<plist><dict><key>properties</key><dict><key>format</key><integer>2</integer>"
+                "<key>spritesheets</key><array><string>" +
+                    sheet +
+                    "</string></array></dict>"
+                    "<key>animations</key><dict><key>walk</key><dict><key>delayPerUnit</key><real>0.5</real>"
+                    "<key>loops</key><integer>3</integer><key>frames</key><array><dict>"
+                    "<key>spriteframe</key><string>stand</string><key>delayUnits</key><real>2</real>"
+                    "</dict></array></dict></dict></dict></plist>");
+    myCCAnimationCache::sharedAnimationCache()->addAnimationsWithFile(files / "walk.plist");
+    myCCAnimation* walk = myCCAnimationCache::sharedAnimationCache()->animationByName("walk");
+    ASSERT_NE(walk, nullptr);
+    EXPECT_EQ(walk->getLoops(), 3u);
+    EXPECT_EQ(walk->getDuration(), 1.0f);
+    EXPECT_EQ(walk->getAnimFrameByIndex(0)->getSpriteFrame(), cache()->spriteFrameByName("stand"));
+
+    LogCapture log;
+    myCCAnimationCache::sharedAnimationCache()->addAnimationsWithFile(files / "missing.plist");
+    cache()->addSpriteFramesWithFile(files / "missing.plist");
+    EXPECT_THAT(log.take(), testing::HasSubstr("File could not be found"));
+    myCCAnimationCache::purgeSharedAnimationCache();
 }
 
 }  // namespace
