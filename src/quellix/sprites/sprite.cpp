@@ -572,6 +572,14 @@ void myCCSprite::setQuadCorners(const CCAffineTransform& t, bool clip) {
     countQuadChange();
 }
 
+void myCCSprite::updateChildTransforms() {
+    // Children that no batch node draws have no quad to update; a marked sprite's children are such.
+    for (size_t i = 0; i < m_children.size(); ++i) {
+        auto* sprite = dynamic_cast<myCCSprite*>(m_children[i].get());
+        if (!sprite || sprite->m_pobBatchNode) m_children[i]->updateTransform();
+    }
+}
+
 void myCCSprite::updateTransform() {
     if (!checkThat(m_pobBatchNode, "m_pobBatchNode",
                    "updateTransform is only valid when CCSprite is being rendered using an CCSpriteBatchNode")) {
@@ -598,7 +606,7 @@ void myCCSprite::updateTransform() {
         m_bRecursiveDirty = false;
         setDirty(false);
     }
-    myCCNode::updateTransform();
+    updateChildTransforms();
 }
 
 void myCCSprite::updateAbsoluteTransform() {
@@ -622,7 +630,7 @@ void myCCSprite::updateAbsoluteTransform() {
         m_bRecursiveDirty = false;
         setDirty(false);
     }
-    myCCNode::updateTransform();
+    updateChildTransforms();
 }
 
 void myCCSprite::setBatchNodeClip(bool enabled, const CCRect& rect) {

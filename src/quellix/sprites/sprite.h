@@ -189,6 +189,7 @@ protected:
     /// The quad's four corners from the transform, or collapsed to the origin.
     void setQuadCorners(const CCAffineTransform& transform, bool clip);
     void collapseQuad();
+    void updateChildTransforms();
     void countQuadChange() { ++m_nQuadChangeCount; }
     void cancelFileLoad();
     /// Re-runs the texture rectangle after a flip, offset or clip, keeping the content size.
