@@ -223,7 +223,8 @@ void myCCSprite::setTextureCoords(const CCRect& pointsRect) {
     const float f = contentScale();
     const CCRect rect(pointsRect.origin.x * f, pointsRect.origin.y * f, pointsRect.size.width * f,
                       pointsRect.size.height * f);
-    CCTexture2D* texture = m_pobBatchNode ? m_pobTextureAtlas->getTexture() : m_pobTexture.get();
+    CCTexture2D* texture =
+        m_pobBatchNode ? (m_pobTextureAtlas ? m_pobTextureAtlas->getTexture() : nullptr) : m_pobTexture.get();
     if (!texture || texture->getPixelsWide() == 0 || texture->getPixelsHigh() == 0) return;
     const auto w = static_cast<float>(texture->getPixelsWide());
     const auto h = static_cast<float>(texture->getPixelsHigh());
@@ -690,17 +691,20 @@ void myCCSprite::addChild(myCCNode* child, int z, int tag) {
     if (!checkThat(child, "pChild != NULL", "Argument must be non-NULL")) return;
     if (m_pobBatchNode) {
         auto* sprite = dynamic_cast<myCCSprite*>(child);
-        if (!checkThat(sprite, "pChildSprite",
-                       "CCSprite only supports CCSprites as children when using CCSpriteBatchNode"))
-            return;
         CCTexture2D* atlasTexture = m_pobTextureAtlas ? m_pobTextureAtlas->getTexture() : nullptr;
-        const bool sameTexture =
-            sprite->getTexture() && atlasTexture && sprite->getTexture()->getName() == atlasTexture->getName();
-        if (!checkThat(sameTexture,
-                       "pChildSprite->getTexture()->getName() == m_pobTextureAtlas->getTexture()->getName()"))
-            return;
+        const bool joins =
+            checkThat(sprite, "pChildSprite",
+                      "CCSprite only supports CCSprites as children when using CCSpriteBatchNode") &&
+            checkThat(
+                sprite->getTexture() && atlasTexture && sprite->getTexture()->getName() == atlasTexture->getName(),
+                "pChildSprite->getTexture()->getName() == m_pobTextureAtlas->getTexture()->getName()");
+        // A child that cannot join is still a child, left out of the atlas; one that has no image yet waits marked.
         myCCNode::addChild(child, z, tag);
-        m_pobBatchNode->appendChild(sprite);
+        if (joins) {
+            m_pobBatchNode->appendChild(sprite);
+        } else if (sprite && !sprite->getTexture()) {
+            m_pobBatchNode->addMarkChild(sprite);
+        }
         if (!m_bReorderChildDirty) setReorderChildDirtyRecursively();
         return;
     }

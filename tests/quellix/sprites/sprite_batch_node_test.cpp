@@ -260,6 +260,16 @@ TEST_F(SpriteBatchNode, ChildrenWithoutTextureWaitMarkedAndRejoinAfterLeaving) {
     render(batch);
     EXPECT_EQ(draw.pixelAt(-1, 3), kGreen);
 
+    // So does a child of a batched sprite.
+    myCCSprite* inner = myCCSprite::create();
+    LogCapture log;
+    waiting->addChild(inner);
+    inner->initWithTexture(texture);
+    EXPECT_EQ(inner->getBatchNode(), batch.get());
+    EXPECT_EQ(batch->getDescendants().size(), 2u);
+    waiting->removeChild(inner, true);
+    EXPECT_EQ(batch->getDescendants().size(), 1u);
+
     // A marked child can be removed like any other.
     const Ref<myCCSprite> marked = myCCSprite::create();
     batch->addChild(marked);
