@@ -11,8 +11,11 @@
 #include "quellix/platform/android/services/device.h"
 #include "quellix/platform/application.h"
 #include "quellix/scene/node.h"
+#include "quellix/sprites/animation_cache.h"
 #include "quellix/sprites/csprite/res_csprite_loader.h"
 #include "quellix/sprites/csprite/res_csprite_manager.h"
+#include "quellix/sprites/sprite_frame_cache.h"
+#include "quellix/sprites/texture_cache.h"
 #include "quellix/sprites/texture_decoder.h"
 #include "resources/service/res_obj_manager.h"
 #include "resources/service/res_service.h"
@@ -39,6 +42,7 @@ extern int tolua_nodes_open(lua_State* L);
 extern int tolua_user_default_open(lua_State* L);
 extern int tolua_images_open(lua_State* L);
 extern int tolua_scene_engine_open(lua_State* L);
+extern int tolua_sprites_open(lua_State* L);
 extern int tolua_tCookie_open(lua_State* L);
 extern int tolua_HttpExtension_open(lua_State* L);
 extern int tolua_UtilExtension_open(lua_State* L);
@@ -62,8 +66,8 @@ int openPackages(lua_State* L) {
 constexpr LuaModuleOpener tolua_Vandrel_open =
     openPackages<tolua_object_open, tolua_geometry_open, tolua_clock_open, tolua_digests_open, tolua_text_open,
                  tolua_performance_open, tolua_user_default_open, tolua_scene_engine_open, tolua_nodes_open,
-                 tolua_images_open, tolua_csprite_open, tolua_particles_open, tolua_device_services_open,
-                 tolua_platform_adapter_open>;
+                 tolua_images_open, tolua_sprites_open, tolua_csprite_open, tolua_particles_open,
+                 tolua_device_services_open, tolua_platform_adapter_open>;
 constexpr LuaModuleOpener tolua_SystemExtension_open = openPackages<tolua_state_open, tolua_timer_open>;
 constexpr LuaModuleOpener tolua_NetExtention_open = luaopen_net_manager;
 
@@ -104,7 +108,12 @@ DirectorServices directorServices() {
         resources->Stop();
         resources = nullptr;
     };
-    services.purgeCaches = [] { CCShaderCache::purgeSharedShaderCache(); };
+    services.purgeCaches = [] {
+        myCCAnimationCache::purgeSharedAnimationCache();
+        myCCSpriteFrameCache::purgeSharedSpriteFrameCache();
+        CCTextureCache::purgeSharedTextureCache();
+        CCShaderCache::purgeSharedShaderCache();
+    };
     services.isFileExist = [](const std::string& path) { return resources && resources->IsFileExist(path); };
     services.isFileInDB = [](const std::string& path) { return resources && resources->IsFileInDB(path); };
     return services;
