@@ -183,6 +183,19 @@ TEST(MeshFormat, CorruptedCountsAndLengthsEndTheReading) {
     }
 }
 
+TEST(MeshFormat, ADamagedByteAnywhereEndsTheReading) {
+    const Bytes file = writeMesh(kModel);
+    LogCapture log;
+    for (size_t position = 0; position < file.size(); ++position) {
+        for (const std::byte damage : {std::byte{0x00}, std::byte{0xFF}}) {
+            Bytes damaged = file;
+            damaged[position] = damage;
+            const auto mesh = importMesh(damaged);
+            EXPECT_LE(mesh ? mesh->subMeshes.size() : 0, 2u) << position;
+        }
+    }
+}
+
 TEST(MeshFormat, GivesTheSizeOfEachElementType) {
     std::vector<int> sizes;
     for (uint16_t type = 0; type <= 12; ++type) sizes.push_back(vertexElementTypeSize(type));

@@ -101,6 +101,19 @@ TEST(SkeletonFormat, ACutFileKeepsItsCompleteBonesAndKeyFrames) {
     EXPECT_NE(log.take().find("Read Len Error:BufferSize="), std::string::npos);
 }
 
+TEST(SkeletonFormat, ADamagedByteAnywhereEndsTheReading) {
+    const Bytes file = writeSkeleton(kRig);
+    LogCapture log;
+    for (size_t position = 0; position < file.size(); ++position) {
+        for (const std::byte damage : {std::byte{0x00}, std::byte{0xFF}}) {
+            Bytes damaged = file;
+            damaged[position] = damage;
+            // A damaged id can turn an animation's body into top-level chunks, bones among them.
+            EXPECT_LE(importSkeleton(damaged).bones.size(), file.size() / kBoneChunkSize) << position;
+        }
+    }
+}
+
 TEST(SkeletonFormat, AnUnexpectedChunkEndsATrackAndAnAnimation) {
     // The header of a bone after the key frames ends the track and the animation; the top level then reads it.
     Bytes file = writeSkeleton(R"({"animations": [{"name": "a", "length": 1, "tracks": [{"bone": 1,
