@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "effects/model3d/chunk_reader.h"
+#include "effects/model3d/serializer.h"
 
 namespace quellix {
 namespace {
@@ -23,7 +23,7 @@ enum MeshChunk : uint16_t {
 };
 
 /// After a mesh sub-chunk, fewer bytes than this end the mesh chunk.
-constexpr size_t kMeshSubChunkMinimum = ChunkReader::kChunkHeaderSize + 1;
+constexpr size_t kMeshSubChunkMinimum = Serializer::kStreamOverheadSize + 1;
 
 class MeshSerializer {
 public:
@@ -142,7 +142,7 @@ private:
         subMesh.sources[bindIndex] = {vertexSize, toBytes(vertices)};
     }
 
-    ChunkReader m_in;
+    Serializer m_in;
 };
 
 }  // namespace

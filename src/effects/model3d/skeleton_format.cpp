@@ -1,6 +1,6 @@
 #include "effects/model3d/skeleton_format.h"
 
-#include "effects/model3d/chunk_reader.h"
+#include "effects/model3d/serializer.h"
 
 namespace quellix {
 namespace {
@@ -33,9 +33,9 @@ private:
     void readBone(SkeletonFile& skeleton) {
         SkeletonFile::Bone bone;
         bone.handle = m_in.read<uint16_t>();
-        bone.position = m_in.readVector();
-        bone.orientation = m_in.readQuaternion();
-        bone.scale = m_in.readVector();
+        m_in.readObject(bone.position);
+        m_in.readObject(bone.orientation);
+        m_in.readObject(bone.scale);
         if (m_in.ok()) skeleton.bones.push_back(bone);
     }
 
@@ -71,13 +71,13 @@ private:
     void readKeyFrame(SkeletonFile::Track& track) {
         SkeletonFile::KeyFrame keyFrame;
         keyFrame.time = m_in.read<float>();
-        keyFrame.rotation = m_in.readQuaternion();
-        keyFrame.translation = m_in.readVector();
-        keyFrame.scale = m_in.readVector();
+        m_in.readObject(keyFrame.rotation);
+        m_in.readObject(keyFrame.translation);
+        m_in.readObject(keyFrame.scale);
         if (m_in.ok()) track.keyFrames.push_back(keyFrame);
     }
 
-    ChunkReader m_in;
+    Serializer m_in;
 };
 
 }  // namespace

@@ -15,15 +15,16 @@ static_assert(sizeof(kmVec3) == 12 && sizeof(kmQuaternion) == 16, "vectors and q
 
 /// The primitives that mesh and skeleton files share: little-endian values, line-feed strings and chunk headers.
 ///
-/// A chunk header is a u16 id and a u32 length that counts the whole chunk, header included; the length serves only
-/// to skip a body. A read that runs past the end is logged and ends the import: the reader stays at the end, and
-/// `ok()` tells the caller that the record it was reading is incomplete.
-class ChunkReader {
+/// A chunk header is a u16 id and a u32 length that counts the whole chunk, header included. The length only skips a
+/// body and tells a chunk that the end of the data cuts; bodies are read by their fields, as stored files need. A read
+/// that runs past the end is logged and ends the import: the reader stays at the end, and `ok()` tells the caller that
+/// the record it was reading is incomplete.
+class Serializer {
 public:
-    static constexpr size_t kChunkHeaderSize = 6;
+    static constexpr size_t kStreamOverheadSize = 6;
     static constexpr uint16_t kFileHeaderId = 0x1000;
 
-    explicit ChunkReader(ByteView bytes) : m_bytes(bytes), m_reader(bytes) {}
+    explicit Serializer(ByteView bytes) : m_bytes(bytes), m_reader(bytes) {}
 
     bool ok() const { return m_reader.ok(); }
     bool atEnd() const { return m_reader.atEnd(); }
@@ -51,9 +52,10 @@ public:
         return require(sizeof(T)) ? m_reader.read<T>() : T{};
     }
     bool readBool() { return read<uint8_t>() != 0; }
-    kmVec3 readVector();
+    /// Leaves the destination as it was when the data ends.
+    void readObject(kmVec3& vector);
     /// Stored x, y, z, w.
-    kmQuaternion readQuaternion();
+    void readObject(kmQuaternion& quaternion);
     /// The bytes up to a line feed, which is consumed; or up to the end of the data.
     std::string readString();
 

@@ -1,4 +1,4 @@
-#include "effects/model3d/chunk_reader.h"
+#include "effects/model3d/serializer.h"
 
 #include <algorithm>
 
@@ -7,59 +7,57 @@
 
 namespace quellix {
 
-bool ChunkReader::readFileHeader(std::string_view version) {
+bool Serializer::readFileHeader(std::string_view version) {
     const auto id = read<uint16_t>();
     const std::string text = readString();
     return ok() && id == kFileHeaderId && text == version;
 }
 
-std::optional<uint16_t> ChunkReader::readChunk() {
-    if (!ok() || remaining() < kChunkHeaderSize) return std::nullopt;
+std::optional<uint16_t> Serializer::readChunk() {
+    if (!ok() || remaining() < kStreamOverheadSize) return std::nullopt;
     const auto id = m_reader.read<uint16_t>();
     m_chunkLength = m_reader.read<uint32_t>();
     return id;
 }
 
-void ChunkReader::readUncheckedChunk() {
-    if (!require(kChunkHeaderSize)) return;
+void Serializer::readUncheckedChunk() {
+    if (!require(kStreamOverheadSize)) return;
     m_reader.skip(sizeof(uint16_t));
     m_chunkLength = m_reader.read<uint32_t>();
 }
 
-void ChunkReader::unreadChunk() {
-    if (ok() && m_reader.position() >= kChunkHeaderSize) m_reader.seek(m_reader.position() - kChunkHeaderSize);
+void Serializer::unreadChunk() {
+    if (ok() && m_reader.position() >= kStreamOverheadSize) m_reader.seek(m_reader.position() - kStreamOverheadSize);
 }
 
-void ChunkReader::skipChunkBody() {
+void Serializer::skipChunkBody() {
     if (!ok()) return;
-    if (m_chunkLength < kChunkHeaderSize) {
+    if (m_chunkLength < kStreamOverheadSize) {
         CCLog(kLogError, "Chunk length %u is shorter than its header,pos=%d", m_chunkLength,
               saturate<int>(static_cast<double>(m_reader.position())));
         m_reader.fail();
         return;
     }
-    skipClamped(m_chunkLength - kChunkHeaderSize);
+    skipClamped(m_chunkLength - kStreamOverheadSize);
 }
 
-bool ChunkReader::chunkFits() { return m_chunkLength < kChunkHeaderSize || require(m_chunkLength - kChunkHeaderSize); }
+bool Serializer::chunkFits() {
+    return m_chunkLength < kStreamOverheadSize || require(m_chunkLength - kStreamOverheadSize);
+}
 
-void ChunkReader::skipClamped(size_t count) {
+void Serializer::skipClamped(size_t count) {
     if (ok()) m_reader.skip(std::min(count, remaining()));
 }
 
-kmVec3 ChunkReader::readVector() {
-    kmVec3 vector;
-    if (require(3, sizeof(float))) vector = m_reader.read<kmVec3>();
-    return vector;
+void Serializer::readObject(kmVec3& vector) {
+    if (require(sizeof vector)) vector = m_reader.read<kmVec3>();
 }
 
-kmQuaternion ChunkReader::readQuaternion() {
-    kmQuaternion quaternion;
-    if (require(4, sizeof(float))) quaternion = m_reader.read<kmQuaternion>();
-    return quaternion;
+void Serializer::readObject(kmQuaternion& quaternion) {
+    if (require(sizeof quaternion)) quaternion = m_reader.read<kmQuaternion>();
 }
 
-std::string ChunkReader::readString() {
+std::string Serializer::readString() {
     if (!ok()) return {};
     const std::string_view rest = asText(m_bytes.subspan(m_reader.position()));
     const size_t length = std::min(rest.find('\n'), rest.size());
@@ -68,11 +66,11 @@ std::string ChunkReader::readString() {
     return std::string(rest.substr(0, length));
 }
 
-ByteView ChunkReader::readBlock(uint64_t count, size_t itemSize) {
+ByteView Serializer::readBlock(uint64_t count, size_t itemSize) {
     return require(count, itemSize) ? m_reader.bytes(count * itemSize) : ByteView{};
 }
 
-bool ChunkReader::require(uint64_t count, size_t itemSize) {
+bool Serializer::require(uint64_t count, size_t itemSize) {
     if (!ok()) return false;
     if (itemSize != 0 && count > remaining() / itemSize) {
         CCLog(kLogError, "Read Len Error:BufferSize=%d ReadLen=%d,pos=%d", saturate<int>(double(m_bytes.size())),
