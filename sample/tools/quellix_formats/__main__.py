@@ -7,6 +7,12 @@
         "animations": [{"name": "run", "twin": "run_m", "frames": [{"left": 0, "top": 0, "size": [8, 8], "image": 0}]}],
         "aliases": [{"name": "walk", "target": "run"}], "groups": [{"animation": "run", "rects": [[0, 0, 4, 4]]}]}'
     python3 -m quellix_formats difference-list OUT '{"layout": 2, "entries": [{"path": "/ui/a.png", "size": 9, "priority": 1}]}'
+    python3 -m quellix_formats mesh OUT '{"skeleton": "hero.skeleton", "sub_meshes": [{"material": "skin",
+        "indices": [0, 1, 2], "elements": [{"type": 2, "semantic": 1}, {"type": 1, "semantic": 7, "offset": 12}],
+        "buffers": [{"format": "3f2f", "vertices": [[0, 0, 0, 0, 0], [1, 0, 0, 1, 0], [0, 1, 0, 0, 1]]}],
+        "assignments": [[0, 0, 1.0]]}]}'
+    python3 -m quellix_formats skeleton OUT '{"bones": [{"handle": 0, "position": [0, 1, 0]}], "animations": [{"name":
+        "wave", "length": 1, "tracks": [{"bone": 0, "key_frames": [{"time": 0}, {"time": 1, "translation": [1, 0, 0]}]}]}]}'
 """
 
 import argparse
@@ -15,6 +21,7 @@ import sys
 
 from .csprite import write_csprite
 from .difference_list import write_difference_list
+from .model3d import write_mesh, write_skeleton
 from .pack_database import SCHEMA_VERSION, write_pack_database
 from .script_pack import PACK_KEY, write_script_pack
 from .version_list import write_version_list
@@ -22,7 +29,8 @@ from .version_list import write_version_list
 
 def main(arguments):
     parser = argparse.ArgumentParser(prog="quellix_formats")
-    parser.add_argument("format", choices=["version-list", "pack-database", "script-pack", "csprite", "difference-list"])
+    parser.add_argument("format", choices=["version-list", "pack-database", "script-pack", "csprite", "difference-list",
+                                           "mesh", "skeleton"])
     parser.add_argument("output")
     parser.add_argument("description", help="the file's contents as JSON")
     options = parser.parse_args(arguments)
@@ -31,6 +39,10 @@ def main(arguments):
         write_version_list(options.output, description.get("entries", []), description.get("names", True))
     elif options.format == "csprite":
         write_csprite(options.output, description)
+    elif options.format == "mesh":
+        write_mesh(options.output, description)
+    elif options.format == "skeleton":
+        write_skeleton(options.output, description)
     elif options.format == "script-pack":
         broken = {name: description[name] for name in ("magic", "version", "entry_count", "index_plain_size")
                   if name in description}

@@ -1,0 +1,84 @@
+#include "effects/model3d/serializer.h"
+
+#include <algorithm>
+
+#include "foundation/log/log.h"
+#include "foundation/math/saturate.h"
+
+namespace quellix {
+
+bool Serializer::readFileHeader(std::string_view version) {
+    const auto id = read<uint16_t>();
+    const std::string text = readString();
+    return ok() && id == kFileHeaderId && text == version;
+}
+
+std::optional<uint16_t> Serializer::readChunk() {
+    if (!ok() || remaining() < kStreamOverheadSize) return std::nullopt;
+    const auto id = m_reader.read<uint16_t>();
+    m_chunkLength = m_reader.read<uint32_t>();
+    return id;
+}
+
+void Serializer::readUncheckedChunk() {
+    if (!require(kStreamOverheadSize)) return;
+    m_reader.skip(sizeof(uint16_t));
+    m_chunkLength = m_reader.read<uint32_t>();
+}
+
+void Serializer::unreadChunk() {
+    if (ok() && m_reader.position() >= kStreamOverheadSize) m_reader.seek(m_reader.position() - kStreamOverheadSize);
+}
+
+void Serializer::skipChunkBody() {
+    if (!ok()) return;
+    if (m_chunkLength < kStreamOverheadSize) {
+        CCLog(kLogError, "Chunk length %u is shorter than its header,pos=%d", m_chunkLength,
+              saturate<int>(static_cast<double>(m_reader.position())));
+        m_reader.fail();
+        return;
+    }
+    skipClamped(m_chunkLength - kStreamOverheadSize);
+}
+
+bool Serializer::chunkFits() {
+    return m_chunkLength < kStreamOverheadSize || require(m_chunkLength - kStreamOverheadSize);
+}
+
+void Serializer::skipClamped(size_t count) {
+    if (ok()) m_reader.skip(std::min(count, remaining()));
+}
+
+void Serializer::readObject(kmVec3& vector) {
+    if (require(sizeof vector)) vector = m_reader.read<kmVec3>();
+}
+
+void Serializer::readObject(kmQuaternion& quaternion) {
+    if (require(sizeof quaternion)) quaternion = m_reader.read<kmQuaternion>();
+}
+
+std::string Serializer::readString() {
+    if (!ok()) return {};
+    const std::string_view rest = asText(m_bytes.subspan(m_reader.position()));
+    const size_t length = std::min(rest.find('\n'), rest.size());
+    m_reader.skip(length);
+    skipClamped(1);
+    return std::string(rest.substr(0, length));
+}
+
+ByteView Serializer::readBlock(uint64_t count, size_t itemSize) {
+    return require(count, itemSize) ? m_reader.bytes(count * itemSize) : ByteView{};
+}
+
+bool Serializer::require(uint64_t count, size_t itemSize) {
+    if (!ok()) return false;
+    if (itemSize != 0 && count > remaining() / itemSize) {
+        CCLog(kLogError, "Read Len Error:BufferSize=%d ReadLen=%d,pos=%d", saturate<int>(double(m_bytes.size())),
+              saturate<int>(double(count) * double(itemSize)), saturate<int>(double(m_reader.position())));
+        m_reader.fail();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace quellix

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "foundation/io/byte_reader.h"
+#include "foundation/math/quaternion.h"
+#include "foundation/math/vector.h"
+
+namespace quellix {
+
+static_assert(sizeof(kmVec3) == 12 && sizeof(kmQuaternion) == 16, "vectors and quaternions are read as stored");
+
+/// The primitives that mesh and skeleton files share: little-endian values, line-feed strings and chunk headers.
+///
+/// A chunk header is a u16 id and a u32 length that counts the whole chunk, header included. The length only skips a
+/// body and tells a chunk that the end of the data cuts; bodies are read by their fields, as stored files need. A read
+/// that runs past the end is logged and ends the import: the reader stays at the end, and `ok()` tells the caller that
+/// the record it was reading is incomplete.
+class Serializer {
+public:
+    static constexpr size_t kStreamOverheadSize = 6;
+    static constexpr uint16_t kFileHeaderId = 0x1000;
+
+    explicit Serializer(ByteView bytes) : m_bytes(bytes), m_reader(bytes) {}
+
+    bool ok() const { return m_reader.ok(); }
+    bool atEnd() const { return m_reader.atEnd(); }
+    size_t remaining() const { return m_reader.remaining(); }
+
+    /// The u16 0x1000 and the version line; true when both are as expected.
+    bool readFileHeader(std::string_view version);
+
+    /// The id of the next chunk. Empty where fewer than 6 bytes are left, which is the end of the data.
+    std::optional<uint16_t> readChunk();
+    /// A header whose id the format does not check.
+    void readUncheckedChunk();
+    /// Steps back over the header just read, for the level above to dispatch it.
+    void unreadChunk();
+    /// Skips the body of the chunk just read; a length shorter than its header ends the import.
+    void skipChunkBody();
+    /// Right after a header: false, logged, when its chunk runs past the end of the data, which ends the import, for a
+    /// record read from it would be cut. A length below the header's own size is not judged here.
+    bool chunkFits();
+    /// Moves forward, stopping at the end of the data.
+    void skipClamped(size_t count);
+
+    template <class T>
+    T read() {
+        return require(sizeof(T)) ? m_reader.read<T>() : T{};
+    }
+    bool readBool() { return read<uint8_t>() != 0; }
+    /// Leaves the destination as it was when the data ends.
+    void readObject(kmVec3& vector);
+    /// Stored x, y, z, w.
+    void readObject(kmQuaternion& quaternion);
+    /// The bytes up to a line feed, which is consumed; or up to the end of the data.
+    std::string readString();
+
+    /// `count` items of `itemSize` bytes, or empty (logged) when they do not all follow.
+    ByteView readBlock(uint64_t count, size_t itemSize);
+
+private:
+    bool require(uint64_t count, size_t itemSize = 1);
+
+    ByteView m_bytes;
+    ByteReader m_reader;
+    uint32_t m_chunkLength = 0;
+};
+
+}  // namespace quellix

@@ -1,0 +1,131 @@
+#include "effects/model3d/skeleton_format.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/io/whole_file.h"
+#include "support/log_capture.h"
+#include "support/sample_writer.h"
+#include "support/temp_directory.h"
+
+namespace quellix {
+namespace {
+
+Bytes writeSkeleton(const std::string& description) {
+    const TempDirectory directory;
+    const std::string path = directory / "test.skeleton";
+    runSampleWriter("skeleton", path, description);
+    return readFile(path).value_or(Bytes{});
+}
+
+constexpr size_t kHeaderSize = 2 + 19;
+constexpr size_t kBoneChunkSize = 48;
+constexpr size_t kKeyFrameChunkSize = 50;
+
+// An unknown chunk between the bones and the animations claims a body; only its header is consumed, so what
+// follows it is read as the next chunk.
+constexpr const char* kRig = R"({
+    "bones": [{"handle": 0, "position": [1, 2, 3], "orientation": [0, 0, 0.6, 0.8], "scale": [1, 2, 3]},
+              {"handle": 2, "position": [-1, 0, 0]}],
+    "chunks": [{"id": 4660, "length": 400}],
+    "animations": [
+        {"name": "walk", "length": 2.5, "tracks": [
+            {"bone": 2, "key_frames": [{"time": 0},
+                                       {"time": 1.5, "rotation": [0.6, 0, 0, 0.8], "translation": [4, 5, 6],
+                                        "scale": [2, 2, 2]}]},
+            {"bone": 0, "key_frames": [{"time": 2}]}]},
+        {"name": "idle", "length": 1, "tracks": []}]})";
+
+TEST(SkeletonFormat, ReadsBackAGeneratedRigExactly) {
+    const SkeletonFile skeleton = importSkeleton(writeSkeleton(kRig));
+    ASSERT_EQ(skeleton.bones.size(), 2u);
+    const SkeletonFile::Bone& root = skeleton.bones[0];
+    EXPECT_EQ(root.handle, 0);
+    EXPECT_EQ(root.position, (kmVec3{1, 2, 3}));
+    EXPECT_EQ(root.orientation, (kmQuaternion{0, 0, 0.6f, 0.8f}));
+    EXPECT_EQ(root.scale, (kmVec3{1, 2, 3}));
+    EXPECT_EQ(skeleton.bones[1].handle, 2);
+    EXPECT_EQ(skeleton.bones[1].position, (kmVec3{-1, 0, 0}));
+    EXPECT_EQ(skeleton.bones[1].scale, (kmVec3{1, 1, 1}));
+
+    ASSERT_EQ(skeleton.animations.size(), 2u);
+    const SkeletonFile::Animation& walk = skeleton.animations[0];
+    EXPECT_EQ(walk.name, "walk");
+    EXPECT_EQ(walk.length, 2.5f);
+    ASSERT_EQ(walk.tracks.size(), 2u);
+    EXPECT_EQ(walk.tracks[0].bone, 2);
+    ASSERT_EQ(walk.tracks[0].keyFrames.size(), 2u);
+    const SkeletonFile::KeyFrame& key = walk.tracks[0].keyFrames[1];
+    EXPECT_EQ(key.time, 1.5f);
+    EXPECT_EQ(key.rotation, (kmQuaternion{0.6f, 0, 0, 0.8f}));
+    EXPECT_EQ(key.translation, (kmVec3{4, 5, 6}));
+    EXPECT_EQ(key.scale, (kmVec3{2, 2, 2}));
+    EXPECT_EQ(walk.tracks[0].keyFrames[0].rotation, kmQuaternion{});
+    EXPECT_EQ(walk.tracks[1].bone, 0);
+    EXPECT_EQ(walk.tracks[1].keyFrames.at(0).time, 2.0f);
+    EXPECT_EQ(skeleton.animations[1].name, "idle");
+    EXPECT_TRUE(skeleton.animations[1].tracks.empty());
+}
+
+TEST(SkeletonFormat, ReadsPastAnotherHeaderText) {
+    const SkeletonFile skeleton = importSkeleton(writeSkeleton(R"({"version": "[Serializer_v1.00]",
+        "bones": [{"handle": 5}], "animations": [{"name": "a", "length": 1}]})"));
+    ASSERT_EQ(skeleton.bones.size(), 1u);
+    EXPECT_EQ(skeleton.bones[0].handle, 5);
+    EXPECT_EQ(skeleton.animations.size(), 1u);
+}
+
+TEST(SkeletonFormat, ACutFileKeepsItsCompleteBonesAndKeyFrames) {
+    const Bytes file = writeSkeleton(R"({"bones": [{"handle": 0}, {"handle": 1}, {"handle": 2}],
+        "animations": [{"name": "a", "length": 1, "tracks": [{"bone": 1, "key_frames":
+            [{"time": 0}, {"time": 0.5}, {"time": 1}]}]}]})");
+    const size_t bonesEnd = kHeaderSize + 3 * kBoneChunkSize;
+    const size_t firstKeyFrame = bonesEnd + 6 + 2 + 4 + 6 + 2;
+    ASSERT_EQ(file.size(), firstKeyFrame + 3 * kKeyFrameChunkSize);
+
+    LogCapture log;
+    for (size_t size = 0; size < file.size(); ++size) {
+        const SkeletonFile skeleton = importSkeleton(ByteView(file).first(size));
+        const size_t bones = size < kHeaderSize ? 0 : std::min<size_t>(3, (size - kHeaderSize) / kBoneChunkSize);
+        ASSERT_EQ(skeleton.bones.size(), bones) << size;
+        for (size_t i = 0; i < bones; ++i) EXPECT_EQ(skeleton.bones[i].handle, i) << size;
+
+        const size_t keyFrames = size < firstKeyFrame ? 0 : (size - firstKeyFrame) / kKeyFrameChunkSize;
+        const size_t kept = skeleton.animations.empty() || skeleton.animations[0].tracks.empty()
+                                ? 0
+                                : skeleton.animations[0].tracks[0].keyFrames.size();
+        ASSERT_EQ(kept, keyFrames) << size;
+        if (size >= firstKeyFrame) {
+            EXPECT_EQ(skeleton.animations.at(0).tracks.at(0).bone, 1) << size;
+        }
+    }
+    EXPECT_NE(log.take().find("Read Len Error:BufferSize="), std::string::npos);
+}
+
+TEST(SkeletonFormat, ADamagedByteAnywhereEndsTheReading) {
+    const Bytes file = writeSkeleton(kRig);
+    LogCapture log;
+    for (size_t position = 0; position < file.size(); ++position) {
+        for (const std::byte damage : {std::byte{0x00}, std::byte{0xFF}}) {
+            Bytes damaged = file;
+            damaged[position] = damage;
+            // A damaged id can turn an animation's body into top-level chunks, bones among them.
+            EXPECT_LE(importSkeleton(damaged).bones.size(), file.size() / kBoneChunkSize) << position;
+        }
+    }
+}
+
+TEST(SkeletonFormat, AnUnexpectedChunkEndsATrackAndAnAnimation) {
+    // The header of a bone after the key frames ends the track and the animation; the top level then reads it.
+    Bytes file = writeSkeleton(R"({"animations": [{"name": "a", "length": 1, "tracks": [{"bone": 1,
+        "key_frames": [{"time": 0}]}]}]})");
+    const Bytes bone = writeSkeleton(R"({"bones": [{"handle": 9}]})");
+    file.insert(file.end(), bone.begin() + kHeaderSize, bone.end());
+    const SkeletonFile skeleton = importSkeleton(file);
+    ASSERT_EQ(skeleton.bones.size(), 1u);
+    EXPECT_EQ(skeleton.bones[0].handle, 9);
+    ASSERT_EQ(skeleton.animations.size(), 1u);
+    EXPECT_EQ(skeleton.animations[0].tracks.at(0).keyFrames.size(), 1u);
+}
+
+}  // namespace
+}  // namespace quellix
