@@ -6,6 +6,7 @@
     python3 -m quellix_formats csprite OUT '{"images": [{"width": 8, "height": 8, "colour": [255, 0, 0], "alpha": 128}],
         "animations": [{"name": "run", "twin": "run_m", "frames": [{"left": 0, "top": 0, "size": [8, 8], "image": 0}]}],
         "aliases": [{"name": "walk", "target": "run"}], "groups": [{"animation": "run", "rects": [[0, 0, 4, 4]]}]}'
+    python3 -m quellix_formats map OUT '{"tile_size": 256, "width": 512, "height": 256, "zones": [0, 1, 0, 0]}'
 """
 
 import argparse
@@ -13,6 +14,7 @@ import json
 import sys
 
 from .csprite import write_csprite
+from .map_file import write_map_file
 from .pack_database import SCHEMA_VERSION, write_pack_database
 from .script_pack import PACK_KEY, write_script_pack
 from .version_list import write_version_list
@@ -20,13 +22,15 @@ from .version_list import write_version_list
 
 def main(arguments):
     parser = argparse.ArgumentParser(prog="quellix_formats")
-    parser.add_argument("format", choices=["version-list", "pack-database", "script-pack", "csprite"])
+    parser.add_argument("format", choices=["version-list", "pack-database", "script-pack", "csprite", "map"])
     parser.add_argument("output")
     parser.add_argument("description", help="the file's contents as JSON")
     options = parser.parse_args(arguments)
     description = json.loads(options.description)
     if options.format == "version-list":
         write_version_list(options.output, description.get("entries", []), description.get("names", True))
+    elif options.format == "map":
+        write_map_file(options.output, description)
     elif options.format == "csprite":
         write_csprite(options.output, description)
     elif options.format == "script-pack":
