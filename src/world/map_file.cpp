@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <limits>
 
 #include "foundation/compression/data_deflate.h"
@@ -176,7 +175,7 @@ std::optional<MapFile> parseMapFile(ByteView file, int zoneCellWidth, int zoneCe
     zones.cells.assign(static_cast<size_t>(zoneColumns * zoneRows), 1);
     if (reader.ok()) {
         const ByteView stored = reader.bytes(std::min<uint64_t>(reader.remaining(), zones.cells.size()));
-        std::memcpy(zones.cells.data(), stored.data(), stored.size());
+        std::copy(stored.begin(), stored.end(), reinterpret_cast<std::byte*>(zones.cells.data()));
     }
     return map;
 }
@@ -195,9 +194,9 @@ std::optional<ZoneGrid> parseMapZoneGrid(ByteView file) {
     if (columns * rows > kMaxMapGridCells || columns * rows > scene.zoneByteCount) return std::nullopt;
 
     ZoneGrid zones{static_cast<int>(columns), static_cast<int>(rows), {}};
-    const std::byte* tail = body->data() + (body->size() - static_cast<size_t>(scene.zoneByteCount));
+    const ByteView tail = ByteView(*body).last(static_cast<size_t>(scene.zoneByteCount));
     zones.cells.resize(static_cast<size_t>(columns * rows));
-    std::memcpy(zones.cells.data(), tail, zones.cells.size());
+    std::ranges::copy(tail.first(zones.cells.size()), reinterpret_cast<std::byte*>(zones.cells.data()));
     return zones;
 }
 
