@@ -6,6 +6,8 @@
 #include <random>
 #include <string>
 
+#include "support/allocation_counter.h"
+
 namespace quellix {
 namespace {
 
@@ -187,6 +189,18 @@ TEST(AStarFindPath, FindsAPathExactlyWhenAFloodFillReachesTheGoal) {
         EXPECT_EQ(points.back(), start);
     }
     EXPECT_GT(found, 30);
+}
+
+TEST(AStarFindPath, SearchesAgainWithoutAllocating) {
+    constexpr int kSize = 64;
+    std::vector<uint8_t> zones(kSize * kSize, 0);
+    for (int y = 0; y < kSize - 2; ++y) zones[32 * kSize + y] = kZoneBlocked;
+    myAStarFindPath grid;
+    grid.Init(zones.data(), kSize, kSize);
+    ASSERT_TRUE(grid.FindWay({0, 0}, {63, 0}, false));
+    const long before = allocationCount();
+    ASSERT_TRUE(grid.FindWay({0, 0}, {63, 0}, false));
+    EXPECT_EQ(allocationCount() - before, 0) << "the open list has already grown to what this search needs";
 }
 
 }  // namespace
