@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <new>
 
 #include "foundation/compression/data_deflate.h"
 #include "foundation/io/byte_reader.h"
@@ -29,7 +30,12 @@ std::optional<Bytes> inflateBody(ByteView file) {
     if (stream.size() > std::numeric_limits<unsigned>::max() || plainSize > stream.size() * kMaxInflateRatio) {
         return std::nullopt;
     }
-    Bytes body(plainSize);
+    Bytes body;
+    try {
+        body.resize(plainSize);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
     if (DataDeflate::Inflate(reinterpret_cast<const char*>(stream.data()), static_cast<unsigned>(stream.size()),
                              reinterpret_cast<char*>(body.data()), plainSize) < 0) {
         return std::nullopt;
