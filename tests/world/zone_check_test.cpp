@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/io/whole_file.h"
-#include "resources/service/service_fixture.h"
 #include "support/sample_writer.h"
+#include "support/service_fixture.h"
 
 namespace quellix {
 namespace {

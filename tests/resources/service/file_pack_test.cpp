@@ -6,8 +6,8 @@
 #include "resources/service/file_pack_set.h"
 #include "resources/service/path_tool.h"
 #include "resources/service/version_file_pack.h"
-#include "sample_formats.h"
 #include "support/log_capture.h"
+#include "support/sample_formats.h"
 #include "support/temp_directory.h"
 
 namespace quellix {

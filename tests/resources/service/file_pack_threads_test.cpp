@@ -5,7 +5,7 @@
 #include "foundation/text/format.h"
 #include "resources/service/file_pack_set.h"
 #include "resources/service/path_tool.h"
-#include "sample_formats.h"
+#include "support/sample_formats.h"
 #include "support/temp_directory.h"
 
 namespace quellix {

@@ -2,7 +2,7 @@
 
 #include "foundation/object/autorelease_pool.h"
 #include "resources/service/res_obj_manager.h"
-#include "service_fixture.h"
+#include "support/service_fixture.h"
 
 namespace quellix {
 namespace {

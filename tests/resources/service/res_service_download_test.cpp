@@ -5,9 +5,9 @@
 #include "foundation/system/clock.h"
 #include "resources/service/path_tool.h"
 #include "resources/service/res_service.h"
-#include "sample_formats.h"
-#include "service_fixture.h"
 #include "support/manual_clock.h"
+#include "support/sample_formats.h"
+#include "support/service_fixture.h"
 
 namespace quellix {
 namespace {

@@ -3,7 +3,7 @@
 #include <zlib.h>
 
 #include "foundation/log/log.h"
-#include "service_fixture.h"
+#include "support/service_fixture.h"
 
 namespace quellix {
 namespace {

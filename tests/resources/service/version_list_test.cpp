@@ -6,8 +6,8 @@
 
 #include "foundation/io/whole_file.h"
 #include "resources/service/path_tool.h"
-#include "sample_formats.h"
 #include "support/log_capture.h"
+#include "support/sample_formats.h"
 #include "support/temp_directory.h"
 
 namespace quellix {

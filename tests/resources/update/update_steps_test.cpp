@@ -7,11 +7,11 @@
 #include "foundation/io/whole_file.h"
 #include "foundation/log/log.h"
 #include "resources/service/path_tool.h"
-#include "resources/service/sample_formats.h"
-#include "resources/service/service_fixture.h"
 #include "resources/update/request_fields.h"
 #include "shell/lua/lua_engine.h"
+#include "support/sample_formats.h"
 #include "support/sample_writer.h"
+#include "support/service_fixture.h"
 
 namespace quellix {
 namespace {

@@ -8,9 +8,9 @@
 #include "foundation/object/autorelease_pool.h"
 #include "quellix/sprites/csprite/res_csprite_loader.h"
 #include "quellix/sprites/csprite/res_csprite_manager.h"
-#include "resources/service/service_fixture.h"
 #include "support/csprite_media.h"
 #include "support/sample_writer.h"
+#include "support/service_fixture.h"
 
 namespace quellix {
 namespace {

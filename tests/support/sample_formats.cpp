@@ -1,4 +1,4 @@
-#include "sample_formats.h"
+#include "support/sample_formats.h"
 
 #include "support/sample_writer.h"
 
