@@ -6,43 +6,18 @@
 
 #include "foundation/object/autorelease_pool.h"
 #include "quellix/script/handler_entry.h"
+#include "support/recording_script_engine.h"
 
 namespace quellix {
 namespace {
 
-/// An engine that keeps no scripts and writes down what it was asked to forget.
-class RecordingEngine : public CCScriptEngineProtocol {
+/// An engine that writes down what it was asked to forget, and when it died.
+class RecordingEngine : public RecordingScriptEngine {
 public:
     explicit RecordingEngine(std::vector<std::string>* journal) : m_journal(journal) {}
     ~RecordingEngine() override { m_journal->push_back(scriptEngine() ? "destroyed while installed" : "destroyed"); }
 
-    void removeScriptObjectByCCObject(CCObject*) override {}
     void removeScriptHandler(int handler) override { m_journal->push_back("removed " + std::to_string(handler)); }
-    int executeString(const char*) override { return 0; }
-    int executeScriptFile(const char*) override { return 0; }
-    int executeGlobalFunction(const char*) override { return 0; }
-    int executeNodeEvent(int, NodeEvent) override { return 0; }
-    int executeMenuItemEvent(int, int) override { return 0; }
-    int executeNotificationEvent(int, const char*) override { return 0; }
-    int executeCallFuncActionEvent(int, CCObject*, const char*) override { return 0; }
-    int executeSchedule(int, float) override { return 0; }
-    int executeLayerTouchesEvent(int, TouchEvent, std::span<const kmVec2>) override { return 0; }
-    int executeLayerTouchEvent(int, TouchEvent, const CCPoint&) override { return 0; }
-    int executeLayerKeypadEvent(int, KeypadEvent) override { return 0; }
-    int executeAccelerometerEvent(int, const CCAcceleration&) override { return 0; }
-    int executeCCResCspriteAnimateEndEvent(int, const char*) override { return 0; }
-    int executeControlEvent(int, int, myCCNode*, const CCPoint&) override { return 0; }
-    int CallGlobalFunctionAdv(const char*, const char*, ...) override { return 1; }
-    int CallFunctionInStackTop(const char*, const char*, ...) override { return 1; }
-    void SaveStackTop() override {}
-    void RestoreStackTop() override {}
-    bool pushFunction(int) override { return false; }
-    void Close() override {}
-    void HotUpdateAllScripts(bool) override {}
-    void HotReloadReloadDotLua(bool) override {}
-    void AddLuaPath(const std::string&) override {}
-    void SetGcStepmul(int) override {}
-
     int gcStepData() const { return m_nGcStepData; }
 
 private:
