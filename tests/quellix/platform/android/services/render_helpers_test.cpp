@@ -90,6 +90,7 @@ protected:
         env->DeleteLocalRef(apk);
         CCApplication::setFactory([] { return new QuadrantsApplication; });
         host->init();
+        CCFileUtils::sharedFileUtils()->setWritablePath(directory->path());
     }
     static void TearDownTestSuite() {
         CCApplication::setFactory(nullptr);
