@@ -34,6 +34,8 @@ void Java_org_quellix_lib_PlatformHelper_nativeCallScriptFunc(JNIEnv*, jobject, 
 void Java_org_quellix_lib_PlatformHelper_nativeSetRootDitchName(JNIEnv*, jobject);
 void Java_org_quellix_lib_PlatformHelper_nativeLogInfo(JNIEnv*, jobject, jstring);
 void Java_org_quellix_lib_QuellixBitmap_nativeInitBitmapDC(JNIEnv*, jclass, jint, jint, jbyteArray);
+jboolean Java_com_vornix_talvera_kemlo_TalveraMainActivity_nativeScreenShot(JNIEnv*, jobject, jstring, jint, jint, jint,
+                                                                            jint);
 }
 
 namespace quellix {
@@ -97,6 +99,11 @@ void registerNatives(JNIEnv* env) {
     add("org/quellix/lib/QuellixAccelerometer", accelerometer, std::size(accelerometer));
     add("org/quellix/lib/ImagePickerHelper", picker, std::size(picker));
     add("org/quellix/lib/PlatformHelper", platform, std::size(platform));
+    const JNINativeMethod activity[] = {
+        {const_cast<char*>("nativeScreenShot"), const_cast<char*>("(Ljava/lang/String;IIII)Z"),
+         reinterpret_cast<void*>(&Java_com_vornix_talvera_kemlo_TalveraMainActivity_nativeScreenShot)},
+    };
+    add("com/vornix/talvera/kemlo/TalveraMainActivity", activity, std::size(activity));
     ASSERT_TRUE(registerBitmapNatives(env));
     registered = true;
 }

@@ -1,10 +1,12 @@
-// The image picker's entry point, which the Java side calls on its GL thread.
+// The entry points of the image picker and of the main activity's screenshot, which the Java side calls on its GL
+// thread.
 #include <jni.h>
 
 #include <string>
 
 #include "quellix/platform/android/jni_helper.h"
 #include "quellix/platform/android/services/image_picker.h"
+#include "quellix/platform/android/services/render_helpers.h"
 
 extern "C" {
 
@@ -12,6 +14,14 @@ JNIEXPORT void JNICALL Java_org_quellix_lib_ImagePickerHelper_nativeOnPickFinish
                                                                                  jstring path) {
     const std::string text = quellix::JniHelper::jstring2string(path);
     quellix::ImagePicker::Instance()->OnPickFinish(ok == JNI_TRUE, text.c_str());
+}
+
+JNIEXPORT jboolean JNICALL Java_com_vornix_talvera_kemlo_TalveraMainActivity_nativeScreenShot(JNIEnv*, jobject,
+                                                                                              jstring path, jint x,
+                                                                                              jint y, jint width,
+                                                                                              jint height) {
+    const std::string text = quellix::JniHelper::jstring2string(path);
+    return quellix::screenShot(text.c_str(), x, y, width, height) ? JNI_TRUE : JNI_FALSE;
 }
 
 }  // extern "C"

@@ -264,6 +264,21 @@ TEST_F(DeviceServicesTest, NotificationsAndPushServicesPassTheirValuesToJava) {
     EXPECT_TRUE(host.callStaticBoolean("org/quellix/lib/MiPushHelper", "isRunning", "()Z"));
 }
 
+TEST_F(DeviceServicesTest, ScriptsRenderAGameSceneIntoATextureOfTheirSize) {
+    run(R"(
+        local helper = CCRenderToTextureHelper:create(32, 16)
+        local texture = helper:getTexture2D()
+        assert(texture:getPixelsWide() == 32 and texture:getPixelsHigh() == 16)
+        local scene = CCGameScene:create()
+        helper:setGameScene(scene)
+        helper:setUpdateInterval(0.5)
+        helper:startRender()
+        assert(scene:isRunning())
+        helper:stopRender()
+        assert(not scene:isRunning())
+    )");
+}
+
 TEST_F(DeviceServicesTest, AScriptsWrongArgumentIsALuaError) {
     const struct {
         const char* code;

@@ -45,6 +45,9 @@ public final class TalveraMainActivity {
 
     private TalveraMainActivity() {}
 
+    /** Draws the running scene's window rectangle into a PNG or JPEG file under the writable path. */
+    public static native boolean nativeScreenShot(String path, int x, int y, int width, int height);
+
     public static void main(String[] args) {
         TalveraMainActivity activity = new TalveraMainActivity();
         try {
