@@ -200,16 +200,8 @@ void myCCSpriteBatchNode::appendChild(myCCSprite* sprite) {
     if (myCCSpriteBatchNode* other = sprite->getMarkBatchNode(); other && other != this) other->removeMarkChild(sprite);
 
     m_bReorderChildDirty = true;
-    removeMarkChild(sprite);
-    sprite->setBatchNode(this);
-    sprite->setDirty(true);
-
+    if (!takeIntoAtlas(sprite)) return;
     const uint32_t quads = sprite->getQuadCount();
-    if (m_pobTextureAtlas->getCapacity() < m_pobTextureAtlas->getTotalQuads() + quads) increaseAtlasCapacity(quads);
-    if (m_pobTextureAtlas->getCapacity() < m_pobTextureAtlas->getTotalQuads() + quads) {
-        sprite->setBatchNode(nullptr);
-        return;
-    }
     m_descendants.push_back(sprite);
     sprite->setAtlasIndex(m_pobTextureAtlas->getTotalQuads());
     m_pobTextureAtlas->insertQuads(sprite->getQuadPtr(), m_pobTextureAtlas->getTotalQuads(), quads);
@@ -230,15 +222,8 @@ void myCCSpriteBatchNode::insertChild(myCCSprite* sprite, unsigned position) {
     if (myCCSpriteBatchNode* other = sprite->getBatchNode()) other->removeSpriteFromAtlas(sprite);
     if (myCCSpriteBatchNode* other = sprite->getMarkBatchNode(); other && other != this) other->removeMarkChild(sprite);
 
-    removeMarkChild(sprite);
-    sprite->setBatchNode(this);
-    sprite->setDirty(true);
+    if (!takeIntoAtlas(sprite)) return;
     const uint32_t quads = sprite->getQuadCount();
-    if (m_pobTextureAtlas->getCapacity() < m_pobTextureAtlas->getTotalQuads() + quads) increaseAtlasCapacity(quads);
-    if (m_pobTextureAtlas->getCapacity() < m_pobTextureAtlas->getTotalQuads() + quads) {
-        sprite->setBatchNode(nullptr);
-        return;
-    }
     position = std::min<unsigned>(position, static_cast<unsigned>(m_descendants.size()));
     const unsigned quadIndex = getQuadIndexBySpriteIndex(position);
     sprite->setAtlasIndex(quadIndex);
@@ -299,6 +284,17 @@ void myCCSpriteBatchNode::cheanUpAllDescendants() {
         if (sprite->getBatchNode() == this) sprite->setBatchNode(nullptr);
     }
     if (m_pobTextureAtlas) m_pobTextureAtlas->removeAllQuads();
+}
+
+bool myCCSpriteBatchNode::takeIntoAtlas(myCCSprite* sprite) {
+    removeMarkChild(sprite);
+    sprite->setBatchNode(this);
+    sprite->setDirty(true);
+    const uint32_t quads = sprite->getQuadCount();
+    if (m_pobTextureAtlas->getCapacity() < m_pobTextureAtlas->getTotalQuads() + quads) increaseAtlasCapacity(quads);
+    if (m_pobTextureAtlas->getCapacity() >= m_pobTextureAtlas->getTotalQuads() + quads) return true;
+    sprite->setBatchNode(nullptr);
+    return false;
 }
 
 void myCCSpriteBatchNode::increaseAtlasCapacity(uint32_t quads) {

@@ -63,6 +63,9 @@ public:
     void removeMarkChild(myCCSprite* sprite);
     void cleanUpAllMarkChild();
     void cheanUpAllDescendants();
+    /// Unmarks the sprite, makes it this node's and grows the atlas for its quads; false, leaving the sprite
+    /// without a batch node, when the atlas cannot hold them.
+    bool takeIntoAtlas(myCCSprite* sprite);
     void increaseAtlasCapacity(uint32_t quads);
     bool isMarked(const myCCSprite* sprite) const;
 
