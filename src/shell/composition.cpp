@@ -1,5 +1,7 @@
 #include "shell/composition.h"
 
+#include "effects/model3d/mesh.h"
+#include "effects/model3d/skeleton.h"
 #include "effects/particles/particle_data_manager.h"
 #include "extensions/network/http_client.h"
 #include "extensions/network/http_manager.h"
@@ -98,9 +100,15 @@ DirectorServices directorServices() {
                                                          myCCScheduler::kPrioritySystem, false);
         director.getScheduler()->scheduleUpdateForTarget(myCCParticleDataManager::SharedParticleDataMgr(),
                                                          myCCScheduler::kPrioritySystem, false);
+        director.getScheduler()->scheduleUpdateForTarget(CCMeshManager::sharedCCMeshManger(),
+                                                         myCCScheduler::kPrioritySystem, false);
+        director.getScheduler()->scheduleUpdateForTarget(CCSkeleton3DManager::sharedCCSkeletonManger(),
+                                                         myCCScheduler::kPrioritySystem, false);
     };
     services.stop = [] {
         myCCParticleDataManager::PurgeParticleDataMgr();
+        CCMeshManager::purgeSharedManager();
+        CCSkeleton3DManager::purgeSharedManager();
         // The sprite resources give their file requests back to the service while it runs.
         myCCResCspriteManager::purgeSharedManager();
         stopTextureDecoder();
