@@ -1,0 +1,63 @@
+"""Prints the medians of a benchmark run as ratios to their floors, beside the targets they are held to.
+
+usage: python3 bench/report.py RESULTS.json
+"""
+
+import json
+import sys
+
+
+def ratio(measured, floor):
+    return lambda time: time[measured] / time[floor]
+
+
+def off_screen(time):
+    """What one still off-screen sprite adds, against what one drawn sprite costs."""
+    drawn = time["SpritesOffScreen/0"] / 500
+    still = (time["SpritesOffScreen/50000"] - time["SpritesOffScreen/0"]) / 50_000
+    return still / drawn
+
+
+def spread(name, sizes):
+    """The dearest cost per sprite across the sizes, against the cheapest."""
+    def compute(time):
+        costs = [time[f"{name}/{size}"] / size for size in sizes]
+        return max(costs) / min(costs)
+    return compute
+
+
+# (what, how its ratio follows from the medians, the largest ratio allowed)
+TARGETS = [
+    ("a frame of 10,000 sprites moved natively, against the floor", ratio("SpritesMovedNatively/10000", "Floor/10000"),
+     5),
+    ("the same moved from Lua, against the floor", ratio("SpritesMovedFromLua/10000", "Floor/10000"), 15),
+    ("a still off-screen sprite, against a drawn one", off_screen, 0.1),
+    ("cost per sprite across 1,000 to 100,000 sprites, largest against smallest",
+     spread("SpritesBySize", [1000, 10_000, 100_000]), 3),
+    ("adding and removing, per sprite across 1,000 to 100,000", spread("SpritesAddedAndRemoved", [1000, 10_000, 100_000]),
+     3),
+]
+
+
+def main(path):
+    with open(path) as file:
+        runs = json.load(file)["benchmarks"]
+    time = {run["run_name"]: run["real_time"] for run in runs if run.get("aggregate_name") == "median"}
+    print("| work | ratio | target |")
+    print("|---|---|---|")
+    for what, compute, target in TARGETS:
+        try:
+            value = compute(time)
+        except KeyError:
+            continue
+        verdict = "met" if value <= target else "missed"
+        print(f"| {what} | {value:.2f} | at most {target} ({verdict}) |")
+    print()
+    print("| benchmark | median (ms) |")
+    print("|---|---|")
+    for name, value in time.items():
+        print(f"| {name} | {value:.4g} |")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
