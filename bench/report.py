@@ -36,6 +36,12 @@ TARGETS = [
      spread("SpritesBySize", [1000, 10_000, 100_000]), 3),
     ("adding and removing, per sprite across 1,000 to 100,000", spread("SpritesAddedAndRemoved", [1000, 10_000, 100_000]),
      3),
+    ("decoding a 1024 x 1024 colour-and-alpha JPEG pair, against libjpeg alone", ratio("JpegPairDecoded",
+     "JpegPairWithLibjpeg"), 1.3),
+    ("reading 2,000 files of 32 KiB from a pack, against one prepared SELECT", ratio("PackRead",
+     "PackReadWithOneStatement"), 1.5),
+    ("64 MiB over loopback: libcurl's time against the requester's (its rate against libcurl's)",
+     ratio("DownloadWithLibcurl/real_time", "DownloadWithRequester/real_time"), None),
 ]
 
 
@@ -50,8 +56,11 @@ def main(path):
             value = compute(time)
         except KeyError:
             continue
-        verdict = "met" if value <= target else "missed"
-        print(f"| {what} | {value:.2f} | at most {target} ({verdict}) |")
+        if target is None:
+            verdict = "at least 0.8 (" + ("met" if value >= 0.8 else "missed") + ")"
+        else:
+            verdict = f"at most {target} (" + ("met" if value <= target else "missed") + ")"
+        print(f"| {what} | {value:.2f} | {verdict} |")
     print()
     print("| benchmark | median (ms) |")
     print("|---|---|")
