@@ -26,22 +26,22 @@ def spread(name, sizes):
     return compute
 
 
-# (what, how its ratio follows from the medians, the largest ratio allowed)
+# (what, how its ratio follows from the medians, the bound, whether the bound is the largest or the smallest allowed)
 TARGETS = [
     ("a frame of 10,000 sprites moved natively, against the floor", ratio("SpritesMovedNatively/10000", "Floor/10000"),
-     5),
-    ("the same moved from Lua, against the floor", ratio("SpritesMovedFromLua/10000", "Floor/10000"), 15),
-    ("a still off-screen sprite, against a drawn one", off_screen, 0.1),
+     5, "most"),
+    ("the same moved from Lua, against the floor", ratio("SpritesMovedFromLua/10000", "Floor/10000"), 15, "most"),
+    ("a still off-screen sprite, against a drawn one", off_screen, 0.1, "most"),
     ("cost per sprite across 1,000 to 100,000 sprites, largest against smallest",
-     spread("SpritesBySize", [1000, 10_000, 100_000]), 3),
+     spread("SpritesBySize", [1000, 10_000, 100_000]), 3, "most"),
     ("adding and removing, per sprite across 1,000 to 100,000", spread("SpritesAddedAndRemoved", [1000, 10_000, 100_000]),
-     3),
+     3, "most"),
     ("decoding a 1024 x 1024 colour-and-alpha JPEG pair, against libjpeg alone", ratio("JpegPairDecoded",
-     "JpegPairWithLibjpeg"), 1.3),
+     "JpegPairWithLibjpeg"), 1.3, "most"),
     ("reading 2,000 files of 32 KiB from a pack, against one prepared SELECT", ratio("PackRead",
-     "PackReadWithOneStatement"), 1.5),
-    ("64 MiB over loopback: libcurl's time against the requester's (its rate against libcurl's)",
-     ratio("DownloadWithLibcurl/real_time", "DownloadWithRequester/real_time"), None),
+     "PackReadWithOneStatement"), 1.5, "most"),
+    ("64 MiB over loopback with the requester, its rate against libcurl's",
+     ratio("DownloadWithLibcurl/real_time", "DownloadWithRequester/real_time"), 0.8, "least"),
 ]
 
 
@@ -51,16 +51,13 @@ def main(path):
     time = {run["run_name"]: run["real_time"] for run in runs if run.get("aggregate_name") == "median"}
     print("| work | ratio | target |")
     print("|---|---|---|")
-    for what, compute, target in TARGETS:
+    for what, compute, bound, kind in TARGETS:
         try:
             value = compute(time)
         except KeyError:
             continue
-        if target is None:
-            verdict = "at least 0.8 (" + ("met" if value >= 0.8 else "missed") + ")"
-        else:
-            verdict = f"at most {target} (" + ("met" if value <= target else "missed") + ")"
-        print(f"| {what} | {value:.2f} | {verdict} |")
+        met = value <= bound if kind == "most" else value >= bound
+        print(f"| {what} | {value:.2f} | at {kind} {bound} ({'met' if met else 'missed'}) |")
     print()
     print("| benchmark | median (ms) |")
     print("|---|---|")
