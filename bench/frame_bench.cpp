@@ -1,0 +1,235 @@
+// The cost of whole frames against the floor: a bare loop that moves, transforms and uploads as many quads.
+
+#include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "foundation/geometry/vertex.h"
+#include "foundation/math/matrix.h"
+#include "foundation/object/autorelease_pool.h"
+#include "quellix/base/director.h"
+#include "quellix/gl/gl_state_cache.h"
+#include "quellix/platform/egl_view.h"
+#include "quellix/scene/game_scene.h"
+#include "quellix/scene/scene.h"
+#include "quellix/sprites/sprite.h"
+#include "quellix/sprites/texture_2d.h"
+#include "shell/composition.h"
+#include "shell/lua/lua_engine.h"
+#include "support/allocation_counter.h"
+#include "support/gl_context.h"
+#include "support/manual_clock.h"
+#include "tolua++.h"
+
+namespace quellix {
+namespace {
+
+constexpr int kWidth = 960;
+constexpr int kHeight = 640;
+
+/// Where sprite i stands in frame `frame`: spread over the window and moving a little every frame.
+CCPoint place(int i, int frame) {
+    const float x = static_cast<float>(i % 97) * 10 - 480 + static_cast<float>(frame % 7);
+    const float y = static_cast<float>(i / 97 % 64) * 10 - 320 + static_cast<float>(frame % 5);
+    return {x, y};
+}
+
+/// The director on an off-screen context, with a scene and one small texture; a frame is its main loop. One for the
+/// whole program, since the director's GL objects belong to the context it started on.
+class Engine {
+public:
+    static Engine& shared() {
+        static Engine engine;
+        return engine;
+    }
+
+    Engine() : gl(kWidth, kHeight) {
+        composeSubsystems();
+        director = myCCDirector::sharedDirector();
+        CCEGLView* view = CCEGLView::sharedOpenGLView();
+        view->setFrameSize(kWidth, kHeight);
+        director->setOpenGLView(view);
+        scene = myCCScene::create();
+        director->runWithScene(scene);
+        const std::vector<uint8_t> pixels(16 * 16 * 4, 200);
+        texture->initWithData(pixels.data(), kPixelFormatRGBA8888, 16, 16, CCSize(16, 16));
+        frame();
+    }
+    /// Leaves an empty scene for the next benchmark.
+    void clear() {
+        scene->removeAllChildren();
+        sprites.clear();
+        frame();
+    }
+
+    void addSprites(int count) {
+        for (int i = 0; i < count; ++i) {
+            myCCSprite* sprite = myCCSprite::createWithTexture(texture);
+            sprite->setPosition(place(i, 0));
+            scene->addChild(sprite);
+            sprites.push_back(sprite);
+        }
+    }
+    void frame() {
+        clock.advanceMilliseconds(16);
+        director->mainLoop();
+    }
+
+    GlContext gl;
+    ManualClock clock;
+    myCCDirector* director = nullptr;
+    Ref<myCCScene> scene;
+    Ref<CCTexture2D> texture = makeRef<CCTexture2D>();
+    std::vector<myCCSprite*> sprites;
+};
+
+/// Runs `frames` with the draw calls and allocations of the last one reported.
+template <class Frame>
+void measureFrames(benchmark::State& state, Frame frame) {
+    frame(0);  // sorting, batching and buffers settle in the first frames
+    frame(1);
+    int number = 2;
+    long allocations = 0;
+    uint32_t draws = 0;
+    for (auto _ : state) {
+        GLStateCache::resetDraws();
+        const long before = allocationCount();
+        frame(number++);
+        allocations = allocationCount() - before;
+        draws = GLStateCache::draws();
+    }
+    state.counters["draws"] = draws;
+    state.counters["allocations"] = static_cast<double>(allocations);
+}
+
+/// The floor: 10,000 quads moved, transformed by a matrix each and uploaded in one call.
+void Floor(benchmark::State& state) {
+    Engine::shared();
+    const int count = static_cast<int>(state.range(0));
+    std::vector<ccV3F_C4B_T2F_Quad> quads(static_cast<size_t>(count));
+    std::vector<ccV3F_C4B_T2F_Quad> transformed(quads.size());
+    std::vector<kmMat4> matrices(quads.size());
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (int i = 0; i < count; ++i) {
+            const CCPoint at = place(i, frame);
+            matrices[static_cast<size_t>(i)] = kmMat4Translation({at.x, at.y, 0});
+            const kmMat4& matrix = matrices[static_cast<size_t>(i)];
+            const ccV3F_C4B_T2F_Quad& quad = quads[static_cast<size_t>(i)];
+            ccV3F_C4B_T2F_Quad& out = transformed[static_cast<size_t>(i)];
+            for (auto [from, to] : {std::pair{&quad.tl, &out.tl}, std::pair{&quad.bl, &out.bl},
+                                    std::pair{&quad.tr, &out.tr}, std::pair{&quad.br, &out.br}}) {
+                to->vertices = kmVec3Transform(from->vertices, matrix);
+            }
+        }
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(transformed.size() * sizeof transformed[0]),
+                     transformed.data(), GL_DYNAMIC_DRAW);
+        benchmark::DoNotOptimize(transformed.data());
+    }
+    glDeleteBuffers(1, &buffer);
+}
+BENCHMARK(Floor)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+/// Every sprite of one texture moved natively, then the whole frame.
+void SpritesMovedNatively(benchmark::State& state) {
+    Engine& engine = Engine::shared();
+    engine.addSprites(static_cast<int>(state.range(0)));
+    measureFrames(state, [&](int frame) {
+        for (size_t i = 0; i < engine.sprites.size(); ++i) {
+            engine.sprites[i]->setPosition(place(static_cast<int>(i), frame));
+        }
+        engine.frame();
+    });
+    engine.clear();
+}
+BENCHMARK(SpritesMovedNatively)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+/// The same sprites moved by a script, one `setPosition(x, y)` call each through the checked bindings.
+void SpritesMovedFromLua(benchmark::State& state) {
+    Engine& engine = Engine::shared();
+    engine.addSprites(static_cast<int>(state.range(0)));
+    lua_State* L = myCCLuaEngine::defaultEngine()->getLuaState();
+    lua_newtable(L);
+    for (size_t i = 0; i < engine.sprites.size(); ++i) {
+        tolua_pushusertype(L, engine.sprites[i], "CCSprite");
+        lua_rawseti(L, -2, static_cast<int>(i + 1));
+    }
+    lua_setglobal(L, "sprites");
+    luaL_dostring(L, R"(
+        function move(frame)
+            for i = 1, #sprites do
+                local n = i - 1
+                sprites[i]:setPosition(n % 97 * 10 - 480 + frame % 7, math.floor(n / 97) % 64 * 10 - 320 + frame % 5)
+            end
+        end)");
+    measureFrames(state, [&](int frame) {
+        lua_getglobal(L, "move");
+        lua_pushinteger(L, frame);
+        lua_call(L, 1, 0);
+        engine.frame();
+    });
+    luaL_dostring(L, "sprites = nil; move = nil");
+    engine.clear();
+}
+BENCHMARK(SpritesMovedFromLua)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+/// In a game scene, whose index culls what its camera does not see: 500 sprites in view and `range` still ones far
+/// outside it.
+void SpritesOffScreen(benchmark::State& state) {
+    Engine& engine = Engine::shared();
+    const Ref<CCGameScene> game = CCGameScene::create();
+    engine.director->replaceScene(game);
+    constexpr int kWorldGroup = 11;  // the indexed group of the world, sorted by position
+    for (int i = 0; i < 500; ++i) {
+        myCCSprite* sprite = myCCSprite::createWithTexture(engine.texture);
+        sprite->setPosition(place(i, 0));
+        game->addToRenderGroup(sprite, kWorldGroup, 0, 0);
+    }
+    for (int i = 0; i < state.range(0); ++i) {
+        myCCSprite* sprite = myCCSprite::createWithTexture(engine.texture);
+        sprite->setPosition(CCPoint(5000 + static_cast<float>(i % 100) * 20, 5000 + static_cast<float>(i / 100) * 20));
+        game->addToRenderGroup(sprite, kWorldGroup, 0, 0);
+    }
+    measureFrames(state, [&](int) { engine.frame(); });
+    engine.director->replaceScene(engine.scene);
+    engine.frame();
+}
+BENCHMARK(SpritesOffScreen)->Arg(0)->Arg(50'000)->Unit(benchmark::kMillisecond);
+
+/// Sprites drawn, per sprite, across scene sizes.
+void SpritesBySize(benchmark::State& state) {
+    Engine& engine = Engine::shared();
+    engine.addSprites(static_cast<int>(state.range(0)));
+    measureFrames(state, [&](int) { engine.frame(); });
+    state.counters["per_sprite"] =
+        benchmark::Counter(static_cast<double>(state.range(0)),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    engine.clear();
+}
+BENCHMARK(SpritesBySize)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+/// Adding that many sprites to a scene and removing them again, per sprite.
+void SpritesAddedAndRemoved(benchmark::State& state) {
+    Engine& engine = Engine::shared();
+    const int count = static_cast<int>(state.range(0));
+    std::vector<Ref<myCCSprite>> sprites;
+    for (int i = 0; i < count; ++i) sprites.push_back(myCCSprite::createWithTexture(engine.texture));
+    CCPoolManager::sharedPoolManager()->pop();
+    for (auto _ : state) {
+        for (const Ref<myCCSprite>& sprite : sprites) engine.scene->addChild(sprite);
+        for (const Ref<myCCSprite>& sprite : sprites) engine.scene->removeChild(sprite, true);
+    }
+    state.counters["per_sprite"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    engine.clear();
+}
+BENCHMARK(SpritesAddedAndRemoved)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quellix
