@@ -45,6 +45,7 @@ extern int tolua_images_open(lua_State* L);
 extern int tolua_scene_engine_open(lua_State* L);
 extern int tolua_sprites_open(lua_State* L);
 extern int tolua_labels_open(lua_State* L);
+extern int tolua_sprite_nodes_open(lua_State* L);
 extern int tolua_tCookie_open(lua_State* L);
 extern int tolua_HttpExtension_open(lua_State* L);
 extern int tolua_UtilExtension_open(lua_State* L);
@@ -68,8 +69,8 @@ int openPackages(lua_State* L) {
 constexpr LuaModuleOpener tolua_Vandrel_open =
     openPackages<tolua_object_open, tolua_geometry_open, tolua_clock_open, tolua_digests_open, tolua_text_open,
                  tolua_performance_open, tolua_user_default_open, tolua_scene_engine_open, tolua_nodes_open,
-                 tolua_images_open, tolua_sprites_open, tolua_labels_open, tolua_csprite_open, tolua_particles_open,
-                 tolua_device_services_open, tolua_platform_adapter_open>;
+                 tolua_images_open, tolua_sprites_open, tolua_sprite_nodes_open, tolua_labels_open, tolua_csprite_open,
+                 tolua_particles_open, tolua_device_services_open, tolua_platform_adapter_open>;
 constexpr LuaModuleOpener tolua_SystemExtension_open = openPackages<tolua_state_open, tolua_timer_open>;
 constexpr LuaModuleOpener tolua_NetExtention_open = luaopen_net_manager;
 
