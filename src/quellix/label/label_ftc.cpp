@@ -52,7 +52,8 @@ CCLabelFTC* CCLabelFTC::create(const char* text, const char* fontName, float fon
 
 CCLabelFTC::CCLabelFTC() { m_pTypeName = "CCLabelFTC"; }
 
-CCLabelFTC::~CCLabelFTC() { removeFallback(); }
+// The node's own destruction lets the fallback go with the other children.
+CCLabelFTC::~CCLabelFTC() = default;
 
 bool CCLabelFTC::init() {
     return initWithString("", CCLabelTTF::kDefaultFont, CCLabelTTF::kDefaultFontSize, CCSizeZero, 0, 0, 0);
