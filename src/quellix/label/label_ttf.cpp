@@ -64,7 +64,7 @@ bool CCLabelTTF::initWithString(const char* text, const char* fontName, float fo
 bool CCLabelTTF::initWithStringAndTextDefinition(const char* text, const ccFontDefinition& definition) {
     if (!myCCSprite::init()) return false;
     setShaderProgram(CCShaderCache::sharedShaderCache()->programForKey("ShaderPositionTextureColorNoMVP"));
-    updateWithTextDefinition(definition, false);
+    _updateWithTextDefinition(definition, false);
     setString(text);
     // Shadow and stroke are refused while the text is empty: they take effect on the given text.
     if (definition.m_shadowEnabled) enableShadow(m_shadowColor, m_shadowSize, definition.m_shadowOpacity, false);
@@ -133,7 +133,7 @@ void CCLabelTTF::setFontFillColor(const ccColor3B& color, bool update) {
     if (update) m_bTextureDirty = true;
 }
 
-ccFontDefinition CCLabelTTF::prepareTextDefinition(bool scaled) const {
+ccFontDefinition CCLabelTTF::_prepareTextDefinition(bool scaled) const {
     const float scale = scaled ? myCCDirector::sharedDirector()->getContentScaleFactor() : 1.0f;
     ccFontDefinition definition;
     definition.m_fontSize = static_cast<int>(m_fFontSize * scale);
@@ -149,7 +149,7 @@ ccFontDefinition CCLabelTTF::prepareTextDefinition(bool scaled) const {
     return definition;
 }
 
-void CCLabelTTF::updateWithTextDefinition(const ccFontDefinition& definition, bool update) {
+void CCLabelTTF::_updateWithTextDefinition(const ccFontDefinition& definition, bool update) {
     m_tDimensions = definition.m_dimensions;
     m_hAlignment = definition.m_alignment;
     m_vAlignment = definition.m_vertAlignment;
@@ -161,10 +161,10 @@ void CCLabelTTF::updateWithTextDefinition(const ccFontDefinition& definition, bo
     if (update) m_bTextureDirty = true;
 }
 
-ccFontDefinition* CCLabelTTF::getTextDefinition() const { return new ccFontDefinition(prepareTextDefinition(false)); }
+ccFontDefinition* CCLabelTTF::getTextDefinition() const { return new ccFontDefinition(_prepareTextDefinition(false)); }
 
 void CCLabelTTF::setTextDefinition(const ccFontDefinition* definition) {
-    if (definition) updateWithTextDefinition(*definition, true);
+    if (definition) _updateWithTextDefinition(*definition, true);
 }
 
 void CCLabelTTF::initTexture() {
@@ -172,7 +172,7 @@ void CCLabelTTF::initTexture() {
     m_bTextureDirty = false;
     Ref<CCTexture2D> texture = makeRef<CCTexture2D>();
     // A text the renderer cannot draw leaves an empty texture: the label shows nothing.
-    texture->initWithString(m_string.c_str(), prepareTextDefinition(true));
+    texture->initWithString(m_string.c_str(), _prepareTextDefinition(true));
     setTexture(texture);
     setTextureRect(CCRect(CCPoint(), texture->getContentSize()));
     if (m_shadowEnabled) {

@@ -112,8 +112,8 @@ public:
 
 protected:
     /// The label's font as the text renderer takes it, in pixels when `scaled`.
-    ccFontDefinition prepareTextDefinition(bool scaled) const;
-    void updateWithTextDefinition(const ccFontDefinition& definition, bool update);
+    ccFontDefinition _prepareTextDefinition(bool scaled) const;
+    void _updateWithTextDefinition(const ccFontDefinition& definition, bool update);
     /// Replaces the running effect of the tag by one of the label's current settings.
     void restartEffect(int tag);
 

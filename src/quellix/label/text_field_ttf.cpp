@@ -43,7 +43,7 @@ myCCTextFieldTTF::myCCTextFieldTTF() { m_pTypeName = "CCTextFieldTTF"; }
 
 bool myCCTextFieldTTF::initWithPlaceHolder(const char* placeholder, const char* fontName, float fontSize) {
     if (placeholder) m_placeHolder = placeholder;
-    return initWithString(m_placeHolder.c_str(), fontName, fontSize, CCSizeZero, 1, 0, 0);
+    return initWithString(m_placeHolder.c_str(), fontName, fontSize, 0);
 }
 
 bool myCCTextFieldTTF::initWithPlaceHolder(const char* placeholder, const CCSize& dimensions, int alignment,

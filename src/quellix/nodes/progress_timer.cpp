@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <new>
 
+#include "foundation/log/log.h"
 #include "foundation/math/matrix_stack.h"
 #include "quellix/base/director.h"
 #include "quellix/gl/gl_program.h"
@@ -145,6 +147,16 @@ void CCProgressTimer::updateProgress() {
     m_bUpdated = true;
 }
 
+bool CCProgressTimer::allocateVertices(size_t count) {
+    try {
+        m_vertices.assign(count, ccV2F_C4B_T2F{});
+        return true;
+    } catch (const std::bad_alloc&) {
+        m_vertices.clear();
+        return checkThat(false, "m_pVertexData", "CCProgressTimer. Not enough memory");
+    }
+}
+
 void CCProgressTimer::updateRadial() {
     if (!m_pSprite) return;
     const float alpha = m_fPercentage / 100.f;
@@ -181,7 +193,7 @@ void CCProgressTimer::updateRadial() {
 
     const size_t count = static_cast<size_t>(index) + 3;
     const bool rewrite = m_vertices.size() != count;
-    if (rewrite) m_vertices.assign(count, ccV2F_C4B_T2F{});
+    if (rewrite && !allocateVertices(count)) return;
     updateColor();
     if (rewrite) {
         m_vertices[0] = vertexOf(m_tMidpoint);
@@ -221,10 +233,10 @@ void CCProgressTimer::updateBar() {
 
     size_t first = 0;
     if (!m_bReverseDirection) {
-        if (m_vertices.empty()) m_vertices.assign(4, ccV2F_C4B_T2F{});
+        if (m_vertices.empty() && !allocateVertices(4)) return;
     } else {
         if (m_vertices.empty()) {
-            m_vertices.assign(8, ccV2F_C4B_T2F{});
+            if (!allocateVertices(8)) return;
             m_vertices[0] = vertexOf(CCPoint(0, 1));
             m_vertices[1] = vertexOf(CCPoint(0, 0));
             m_vertices[6] = vertexOf(CCPoint(1, 1));

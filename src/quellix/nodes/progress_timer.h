@@ -72,6 +72,8 @@ private:
     ccV2F_C4B_T2F vertexOf(CCPoint alpha) const;
     /// A corner of the unit square, clockwise from the top right, or the other way round when reversed.
     CCPoint boundaryTexCoord(int index) const;
+    /// False, after logging, when there is no memory for them.
+    bool allocateVertices(size_t count);
     void updateColor();
     void updateRadial();
     void updateBar();
