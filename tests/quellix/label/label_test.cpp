@@ -311,6 +311,42 @@ void fillUp(CCFontCache& cache) {
     }
 }
 
+/// A blank bitmap of the size, to take room in a cache.
+Ref<CCTexture2D> blank(unsigned width, unsigned height) {
+    const std::vector<uint8_t> pixels(size_t{width} * height * 4, 0);
+    Ref<CCTexture2D> texture = makeRef<CCTexture2D>();
+    texture->initWithData(pixels.data(), kPixelFormatRGBA8888, width, height, CCSize(float(width), float(height)));
+    return texture;
+}
+
+TEST_F(LabelTest, GlyphsPlacedBeforeACacheFillsUpAreDrawnForLaterLabels) {
+    // Three channels full, and in the last a column as wide as "i": "i" still fits there, "W" fits nowhere.
+    const Ref<CCLabelTTF> narrow(CCLabelTTF::create("i", "黑体", 30, ccFontDefinition::kBoldWeight));
+    const Ref<CCLabelTTF> wide(CCLabelTTF::create("W", "黑体", 30, ccFontDefinition::kBoldWeight));
+    const auto width = static_cast<unsigned>(narrow->getContentSize().width);
+    ASSERT_GT(wide->getContentSize().width, float(width));
+    CCFontCache* cache = CCFontCacheManager::SharedFontCacheManager()->GetFontCache("黑体", 30);
+    ASSERT_NE(cache, nullptr);
+    CCRect rect;
+    for (char16_t c = 0xE000; c < 0xE003; ++c) ASSERT_TRUE(cache->FillToTexture(c, blank(1024, 1024), rect));
+    ASSERT_TRUE(cache->FillToTexture(0xE003, blank(1024 - width, 1024), rect));
+
+    const Ref<CCLabelFTC> label(CCLabelFTC::create("iW", "黑体", 30, 0));
+    ASSERT_NE(label->getFallbackLabel(), nullptr);
+    const CCFontCache::FontInfo info = cache->GetSingleFontInfo(u'i');
+    ASSERT_TRUE(cache->IsCache(u'i'));
+    EXPECT_EQ(info.channel, 3);
+
+    // The glyph is in the blue component already: a label of it alone draws it without a bitmap.
+    const uint64_t before = bitmapsDrawn();
+    const Ref<CCLabelFTC> alone(CCLabelFTC::create("i", "黑体", 30, 0));
+    EXPECT_EQ(alone->getFallbackLabel(), nullptr);
+    EXPECT_EQ(bitmapsDrawn(), before);
+    alone->setPosition(CCPoint(-50, -20));
+    drawFrame(alone);
+    EXPECT_GT(litPixels(-50, -20, alone->getContentSize().width, alone->getContentSize().height), 20);
+}
+
 TEST_F(LabelTest, GlyphCacheLabelsShareGlyphsAndRenderNoneTwice) {
     const Ref<CCLabelFTC> first(CCLabelFTC::create("AB", "黑体", 20, 0));
     ASSERT_NE(first, nullptr);
