@@ -9,6 +9,7 @@
 #include "quellix/base/director.h"
 #include "quellix/base/scheduler.h"
 #include "quellix/gl/shader_cache.h"
+#include "quellix/label/label_ttf.h"
 #include "quellix/platform/android/java_call.h"
 #include "quellix/platform/android/services/device.h"
 #include "quellix/platform/application.h"
@@ -45,6 +46,8 @@ extern int tolua_user_default_open(lua_State* L);
 extern int tolua_images_open(lua_State* L);
 extern int tolua_scene_engine_open(lua_State* L);
 extern int tolua_sprites_open(lua_State* L);
+extern int tolua_labels_open(lua_State* L);
+extern int tolua_sprite_nodes_open(lua_State* L);
 extern int tolua_tCookie_open(lua_State* L);
 extern int tolua_HttpExtension_open(lua_State* L);
 extern int tolua_UtilExtension_open(lua_State* L);
@@ -68,8 +71,8 @@ int openPackages(lua_State* L) {
 constexpr LuaModuleOpener tolua_Vandrel_open =
     openPackages<tolua_object_open, tolua_geometry_open, tolua_clock_open, tolua_digests_open, tolua_text_open,
                  tolua_performance_open, tolua_user_default_open, tolua_scene_engine_open, tolua_nodes_open,
-                 tolua_images_open, tolua_sprites_open, tolua_csprite_open, tolua_particles_open,
-                 tolua_device_services_open, tolua_platform_adapter_open>;
+                 tolua_images_open, tolua_sprites_open, tolua_sprite_nodes_open, tolua_labels_open, tolua_csprite_open,
+                 tolua_particles_open, tolua_device_services_open, tolua_platform_adapter_open>;
 constexpr LuaModuleOpener tolua_SystemExtension_open = openPackages<tolua_state_open, tolua_timer_open>;
 constexpr LuaModuleOpener tolua_NetExtention_open = luaopen_net_manager;
 
@@ -124,6 +127,15 @@ DirectorServices directorServices() {
     };
     services.isFileExist = [](const std::string& path) { return resources && resources->IsFileExist(path); };
     services.isFileInDB = [](const std::string& path) { return resources && resources->IsFileInDB(path); };
+    // The statistics labels are system-font labels in "Arial", held by the director.
+    services.createLabel = [](const char* text, float fontSize) -> myCCNode* {
+        CCLabelTTF* label = CCLabelTTF::create(text, "Arial", fontSize, 0);
+        if (label) label->retain();
+        return label;
+    };
+    services.setLabelText = [](myCCNode* label, const char* text) {
+        if (auto* ttf = dynamic_cast<CCLabelTTF*>(label)) ttf->setString(text);
+    };
     return services;
 }
 

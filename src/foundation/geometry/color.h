@@ -29,6 +29,7 @@ struct ccColor4F {
     friend bool operator==(const ccColor4F&, const ccColor4F&) = default;
 };
 
+constexpr ccColor3B ccc3(uint8_t r, uint8_t g, uint8_t b) { return {r, g, b}; }
 constexpr ccColor4F ccc4f(float r, float g, float b, float a) { return {r, g, b, a}; }
 
 constexpr ccColor3B ccWHITE{255, 255, 255};

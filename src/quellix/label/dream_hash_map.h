@@ -89,12 +89,36 @@ public:
         std::fill(std::begin(m_buckets), std::end(m_buckets), kNone);
     }
 
+    /// Walks the occupied slots in slot order.
+    class iterator {
+    public:
+        iterator(dream_hash_map& map, uint32_t slot) : m_map(&map), m_slot(slot) { next_valid(); }
+        Entry& operator*() const { return m_map->m_pool[m_slot]; }
+        Entry* operator->() const { return &m_map->m_pool[m_slot]; }
+        iterator& operator++() {
+            ++m_slot;
+            next_valid();
+            return *this;
+        }
+        friend bool operator==(const iterator& a, const iterator& b) { return a.m_slot == b.m_slot; }
+
+        /// Moves on to the first occupied slot from here, or to the end.
+        void next_valid() {
+            while (m_slot < m_map->capacity() && !m_map->m_used.Test(m_slot)) ++m_slot;
+        }
+
+    private:
+        dream_hash_map* m_map;
+        uint32_t m_slot;
+    };
+
+    iterator begin() { return iterator(*this, 0); }
+    iterator end() { return iterator(*this, capacity()); }
+
     /// Calls `visit(key, value)` for every entry, in slot order.
     template <class Visit>
     void for_each(Visit visit) {
-        for (uint32_t slot = 0; slot < capacity(); ++slot) {
-            if (m_used.Test(slot)) visit(m_pool[slot].key, m_pool[slot].value);
-        }
+        for (Entry& entry : *this) visit(entry.key, entry.value);
     }
 
 private:

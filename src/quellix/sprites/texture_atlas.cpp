@@ -123,9 +123,12 @@ void CCTextureAtlas::setUpBuffers() {
     m_dirtyTo = m_totalQuads;
 }
 
-void CCTextureAtlas::drawQuads() {
+void CCTextureAtlas::drawQuads() { drawNumberOfQuads(m_totalQuads); }
+
+void CCTextureAtlas::drawNumberOfQuads(uint32_t count) {
     m_quadsUploaded = 0;
-    if (m_totalQuads == 0) return;
+    const uint32_t drawn = std::min(count, m_totalQuads);
+    if (drawn == 0) return;
     if (m_bufferCapacity != getCapacity() || !m_buffers[0]) {
         setUpBuffers();
     } else {
@@ -143,8 +146,8 @@ void CCTextureAtlas::drawQuads() {
     GLStateCache::bindTexture2D(m_pTexture ? m_pTexture->getName() : 0);
     GLStateCache::enableVertexAttribs(GLStateCache::kAttribMaskPosColorTex);
     constexpr GLsizei stride = sizeof(ccV3F_C4B_T2F);
-    for (uint32_t first = 0; first < m_totalQuads; first += kQuadsPerDraw) {
-        const uint32_t count = std::min(kQuadsPerDraw, m_totalQuads - first);
+    for (uint32_t first = 0; first < drawn; first += kQuadsPerDraw) {
+        const uint32_t quads = std::min(kQuadsPerDraw, drawn - first);
         const size_t base = size_t{first} * sizeof(ccV3F_C4B_T2F_Quad);
         glVertexAttribPointer(kVertexAttribPosition, 3, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(base + offsetof(ccV3F_C4B_T2F, vertices)));
@@ -152,7 +155,7 @@ void CCTextureAtlas::drawQuads() {
                               reinterpret_cast<void*>(base + offsetof(ccV3F_C4B_T2F, colors)));
         glVertexAttribPointer(kVertexAttribTexCoords, 2, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(base + offsetof(ccV3F_C4B_T2F, texCoords)));
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT, nullptr);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_SHORT, nullptr);
         GLStateCache::addDraws(1);
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -46,6 +46,8 @@ public:
 
     /// Draws the quads in use, with the program and blend already set.
     void drawQuads();
+    /// The first quads in use, no more than `count`.
+    void drawNumberOfQuads(uint32_t count);
     /// Quads sent to GL by the last draw: the changed range only.
     uint32_t getQuadsUploaded() const { return m_quadsUploaded; }
 
