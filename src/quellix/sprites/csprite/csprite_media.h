@@ -8,6 +8,7 @@
 #include "foundation/object/object.h"
 #include "foundation/object/ref.h"
 #include "quellix/sprites/csprite/csprite_format.h"
+#include "quellix/sprites/image.h"
 
 namespace quellix {
 
@@ -26,7 +27,7 @@ struct CspriteDecoded {
     uint32_t width = 0;
     uint32_t height = 0;
     bool ok = false;
-    Ref<CCObject> image;
+    Ref<CCImage> image;
 };
 
 /// Told on the GL thread; `Free` comes exactly once, after the answer or instead of it when the batch was aborted.
