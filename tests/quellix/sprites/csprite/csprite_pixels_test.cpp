@@ -1,0 +1,199 @@
+#include <gmock/gmock.h>
+
+#include "foundation/object/autorelease_pool.h"
+#include "quellix/gl/gl_state_cache.h"
+#include "quellix/gl/shader_cache.h"
+#include "quellix/sprites/animation.h"
+#include "quellix/sprites/csprite/decoder_media.h"
+#include "quellix/sprites/csprite/res_csprite.h"
+#include "quellix/sprites/csprite/res_csprite_loader.h"
+#include "quellix/sprites/csprite/res_csprite_manager.h"
+#include "quellix/sprites/sprite.h"
+#include "quellix/sprites/texture_decoder.h"
+#include "support/draw_fixture.h"
+#include "support/sample_writer.h"
+#include "support/service_fixture.h"
+
+namespace quellix {
+namespace {
+
+/// A blue image at half alpha and an opaque green one. "run" is offset to the right and has a mirrored twin "back"
+/// and an alias "walk"; "stand" carries a rectangle group. "_hd" keeps the textures at 32 bits a pixel.
+constexpr const char* kSprites = R"({
+    "images": [{"width": 16, "height": 16, "colour": [0, 0, 255], "alpha": 128},
+               {"width": 8, "height": 8, "colour": [0, 255, 0]}],
+    "animations": [
+        {"name": "run", "twin": "back", "frames": [{"offset": [4, 0], "size": [8, 8], "image": 0}]},
+        {"name": "stand", "frames": [{"size": [8, 8], "image": 1}]}],
+    "aliases": [{"name": "walk", "target": "run"}],
+    "groups": [{"animation": "stand", "value": 7, "flag": 1, "rects": [[1, 2, 3, 4]]}]})";
+
+constexpr uint32_t kBlack = 0x000000FFu;
+
+uint32_t channel(uint32_t pixel, int shift) { return pixel >> shift & 0xFF; }
+
+/// Counts the answers, and keeps nothing of the resource.
+class Counter final : public myResObj::Listner {
+public:
+    explicit Counter(int& answered) : m_answered(answered) {}
+    void OnPreparedCompleted(myResObj*) override { ++m_answered; }
+    void Free() override { delete this; }
+
+private:
+    int& m_answered;
+};
+
+class CspritePixels : public ServiceTest {
+protected:
+    CspritePixels() {
+        service->AddDevelopFilePack("/res", "develop");
+        CCPoolManager::sharedPoolManager()->push();
+        setCspriteMedia(&media);
+        manager = myCCResCspriteManager::mysharedCCResCspriteManger();
+        myCCSprite::setFileLoader(manager);
+        decoder = myTexDecoder::sharedTexDecoder();
+    }
+    ~CspritePixels() override {
+        myCCSprite::setFileLoader(nullptr);
+        myCCResCspriteManager::purgeSharedManager();
+        myTexDecoder::purgeSharedTexDecoder();
+        setCspriteMedia(nullptr);
+        CCShaderCache::purgeSharedShaderCache();
+        CCPoolManager::sharedPoolManager()->pop();
+    }
+
+    void write(const std::string& name) { runSampleWriter("csprite", gameRoot + "/res/" + name, kSprites); }
+    /// One frame of the engine: file answers, decoded batches, then the manager's tick.
+    void frame() {
+        service->update(0);
+        decoder->update(0);
+        manager->update(0);
+    }
+    bool framesUntil(const std::function<bool()>& done) {
+        return deliverUntil([&] {
+            frame();
+            return done();
+        });
+    }
+    /// The pixels of a row through the middle, the sprite drawn alone on black at the origin.
+    std::vector<uint32_t> row(myCCNode* node) {
+        draw.clear();
+        GLStateCache::invalidate();
+        node->visit();
+        draw.endFrame();
+        std::vector<uint32_t> pixels;
+        for (int x = -7; x <= 7; x += 2) pixels.push_back(draw.pixelAt(static_cast<float>(x), 1));
+        return pixels;
+    }
+    static myCCSpriteFrame* firstFrame(myCCResCsprite* resource, const std::string& name) {
+        auto* animation = dynamic_cast<myCCAnimation*>(resource->GetAnimationByName(name));
+        myCCAnimationFrame* frame = animation ? animation->getAnimFrameByIndex(0) : nullptr;
+        return frame ? frame->getSpriteFrame() : nullptr;
+    }
+
+    DrawFixture draw{16, 16};
+    DecoderCspriteMedia media;
+    myCCResCspriteManager* manager = nullptr;
+    myTexDecoder* decoder = nullptr;
+    int answered = 0;
+};
+
+TEST_F(CspritePixels, WholeAndLazyLoadsDrawTheSame) {
+    ASSERT_TRUE(draw.gl);
+    write("whole_hd.csprite");
+    write("lazy_hd.csprite");
+    decoder->Start();
+    myCCResCspriteLoader whole("/res/whole_hd.csprite", new Counter(answered), 65500);
+    const char* names[] = {"run", "back", "walk", "stand"};
+    std::vector<std::unique_ptr<CCResAnimatonCspriteLoader>> lazy;
+    for (const char* name : names) {
+        lazy.push_back(
+            std::make_unique<CCResAnimatonCspriteLoader>("/res/lazy_hd.csprite", name, new Counter(answered), 65503));
+    }
+    ASSERT_TRUE(framesUntil([&] { return answered == 5; }));
+    myCCResCsprite* wholeResource = whole.GetResource();
+    myCCResCsprite* lazyResource = lazy[0]->GetResource();
+    ASSERT_TRUE(wholeResource->IsOk());
+    ASSERT_TRUE(lazyResource->IsOk());
+
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        myCCSpriteFrame* wholeFrame = firstFrame(wholeResource, name);
+        myCCSpriteFrame* lazyFrame = firstFrame(lazyResource, name);
+        ASSERT_TRUE(wholeFrame && lazyFrame);
+        EXPECT_EQ(wholeFrame->getTexture()->GetTextureName(), std::string("/res/whole_hd.csprite") +
+                                                                  (std::string(name) == "stand" ? "1" : "0"));
+        const std::vector<uint32_t> pixels = row(myCCSprite::createWithSpriteFrame(wholeFrame));
+        EXPECT_EQ(pixels, row(myCCSprite::createWithSpriteFrame(lazyFrame)));
+        EXPECT_EQ(wholeFrame->getRectGroup().size(), std::string(name) == "stand" ? 1u : 0u);
+        EXPECT_EQ(lazyFrame->getRectGroup().size(), wholeFrame->getRectGroup().size());
+    }
+
+    // The blue image, half covered, lies right of the centre; its twin left of it.
+    const std::vector<uint32_t> run = row(myCCSprite::createWithSpriteFrame(firstFrame(wholeResource, "run")));
+    const std::vector<uint32_t> back = row(myCCSprite::createWithSpriteFrame(firstFrame(wholeResource, "back")));
+    for (size_t i = 0; i < run.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool right = i >= 4;
+        EXPECT_EQ(run[i] == kBlack, !right);
+        EXPECT_EQ(back[i] == kBlack, right);
+        const uint32_t shown = right ? run[i] : back[i];
+        EXPECT_NEAR(channel(shown, 8), 128, 12) << std::hex << shown;
+        EXPECT_LT(channel(shown, 24) + channel(shown, 16), 16u) << std::hex << shown;
+    }
+    const std::vector<uint32_t> stand = row(myCCSprite::createWithSpriteFrame(firstFrame(lazyResource, "stand")));
+    EXPECT_GT(channel(stand[3], 16), 240u) << std::hex << stand[3];
+    EXPECT_EQ(stand[0], kBlack);
+
+    myCCSpriteFrame* grouped = firstFrame(lazyResource, "stand");
+    EXPECT_EQ(grouped->getRectGroupValue(), 7u);
+    EXPECT_EQ(grouped->getRectGroupFlag(), 1u);
+    EXPECT_EQ(grouped->getRectGroup()[0].origin.y, 2);
+    EXPECT_EQ(grouped->getRectGroup()[0].size.height, 4);
+}
+
+TEST_F(CspritePixels, ASpriteLoadsItsFileOnTheWorkersAndShowsItsFirstTexture) {
+    ASSERT_TRUE(draw.gl);
+    write("hero_hd.csprite");
+    Ref<myCCSprite> sprite = myCCSprite::create("/res/hero_hd.csprite");
+    ASSERT_TRUE(sprite);
+    auto* resource = static_cast<myCCResCsprite*>(manager->GetByName("/res/hero_hd.csprite"));
+    ASSERT_TRUE(framesUntil([&] { return resource->OutstandingDecodes() == 1; }));
+
+    // Without workers the batch only waits: nothing is decoded on this thread.
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_TRUE(sprite->isLoading());
+    EXPECT_EQ(decoder->queuedRequestIds().size(), 1u);
+
+    decoder->Start();
+    ASSERT_TRUE(framesUntil([&] { return !sprite->isLoading(); }));
+    ASSERT_TRUE(sprite->getTexture());
+    EXPECT_EQ(sprite->getTexture()->GetTextureName(), "/res/hero_hd.csprite0");
+    EXPECT_EQ(sprite->getContentSize().width, 16);
+}
+
+TEST_F(CspritePixels, DestroyingSpritesAndResourcesInMidDecodeIsClean) {
+    write("a_hd.csprite");
+    write("b_hd.csprite");
+    decoder->Start();
+    // A sprite that loads a second file gives the first back; the first request is never answered.
+    Ref<myCCSprite> sprite = myCCSprite::create("/res/a_hd.csprite");
+    auto* first = static_cast<myCCResCsprite*>(manager->GetByName("/res/a_hd.csprite"));
+    ASSERT_TRUE(framesUntil([&] { return first->OutstandingDecodes() == 1; }));
+    sprite->initWithFile("/res/b_hd.csprite");
+    // A resource is given up while its batch decodes, and another is torn down with its manager.
+    auto loader = std::make_unique<myCCResCspriteLoader>("/res/a_hd.csprite", new Counter(answered), 65500);
+    ASSERT_TRUE(framesUntil([&] { return first->OutstandingDecodes() == 1; }));
+    loader.reset();
+    sprite = nullptr;
+    myCCResCspriteManager::purgeSharedManager();
+    manager = myCCResCspriteManager::mysharedCCResCspriteManger();
+    myCCSprite::setFileLoader(manager);
+    for (int i = 0; i < 20 && !decoder->queuedRequestIds().empty(); ++i) frame();
+    decoder->Stop();
+    EXPECT_EQ(decoder->finishedCount(), 0u);
+    EXPECT_EQ(answered, 0);
+}
+
+}  // namespace
+}  // namespace quellix
