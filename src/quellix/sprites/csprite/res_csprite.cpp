@@ -1,6 +1,7 @@
 #include "quellix/sprites/csprite/res_csprite.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "foundation/log/log.h"
 #include "quellix/base/performance_module.h"
@@ -360,9 +361,13 @@ bool myCCResCsprite::OnCspriteAnimationDecodeComplete(const std::vector<CspriteD
 
 bool myCCResCsprite::buildWholeFile(const std::vector<CspriteDecoded>& results) {
     for (const CspriteDecoded& decoded : results) {
+        const auto started = std::chrono::steady_clock::now();
         std::optional<Texture> texture = makeTexture(decoded);
         if (!texture) return false;
         m_textures[decoded.imageIndex] = std::move(*texture);
+        const auto taken = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+        myPerformanceModule::sharePerformance()->printf("CCResCsprite::_DecodeCompleted2  %s  %lu ", m_name.c_str(),
+                                                        static_cast<unsigned long>(taken.count()));
     }
     const CspriteFile& file = *m_file;
     std::map<std::string, size_t> frameCounts;

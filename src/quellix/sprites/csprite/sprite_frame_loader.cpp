@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "foundation/geometry/text_forms.h"
+#include "foundation/text/format.h"
 #include "quellix/sprites/csprite/res_csprite.h"
 #include "quellix/sprites/sprite_frame.h"
 #include "quellix/sprites/sprite_frame_cache.h"
@@ -136,7 +137,7 @@ void myCCSpriteFrameLoader::onTextureLoaded(myResObj* object) {
 void myCCSpriteFrameLoader::OnTextureFinish(CCTexture2D* texture) {
     myCCSpriteFrameCache* cache = myCCSpriteFrameCache::sharedSpriteFrameCache();
     for (const auto& [name, image] : m_images) {
-        const std::string frameName = "set:" + m_setName + " image:" + name;
+        const std::string frameName = formatText("set:%s image:%s", m_setName.c_str(), name.c_str());
         cache->addSpriteFrame(myCCSpriteFrame::createWithTexture(texture, image.rect, image.innerRect), frameName);
     }
     if (!m_callback) return;
