@@ -47,7 +47,7 @@ uint32_t DecoderCspriteMedia::Decode(const std::vector<CspriteDecodeItem>& items
 
 void DecoderCspriteMedia::AbortDecode(uint32_t id) { myTexDecoder::sharedTexDecoder()->AbortDecode(id); }
 
-Ref<CCObject> DecoderCspriteMedia::MakeTexture(const std::string& name, const CspriteDecoded& decoded) {
+Ref<CCTexture2D> DecoderCspriteMedia::MakeTexture(const std::string& name, const CspriteDecoded& decoded) {
     if (!decoded.image) return nullptr;
     auto texture = makeRef<CCTexture2D>();
     texture->SetTextureName(name);
@@ -55,12 +55,12 @@ Ref<CCObject> DecoderCspriteMedia::MakeTexture(const std::string& name, const Cs
     return texture;
 }
 
-Ref<CCObject> DecoderCspriteMedia::MakeAnimation(const CspriteAnimationPlan& plan) {
+Ref<myCCAnimation> DecoderCspriteMedia::MakeAnimation(const CspriteAnimationPlan& plan) {
     Ref<CCArray> frames = makeRef<CCArray>();
     for (const CspriteFramePlan& frame : plan.frames) {
         const CspriteFrameGeometry& g = frame.geometry;
         myCCSpriteFrame* spriteFrame = myCCSpriteFrame::createWithTexture(
-            static_cast<CCTexture2D*>(frame.texture.get()), CCRect(g.x, g.y, g.width, g.height), false,
+            frame.texture, CCRect(g.x, g.y, g.width, g.height), false,
             CCPoint(g.offsetX, g.offsetY), CCSize(g.originalWidth, g.originalHeight));
         spriteFrame->setMirror(frame.mirrored);
         spriteFrame->setResScale(frame.scale);
@@ -73,8 +73,8 @@ Ref<CCObject> DecoderCspriteMedia::MakeAnimation(const CspriteAnimationPlan& pla
     return animation;
 }
 
-void DecoderCspriteMedia::ApplyRectGroup(CCObject* animation, const CspriteFile::RectGroup& group) {
-    myCCAnimationFrame* first = static_cast<myCCAnimation*>(animation)->getAnimFrameByIndex(0);
+void DecoderCspriteMedia::ApplyRectGroup(myCCAnimation* animation, const CspriteFile::RectGroup& group) {
+    myCCAnimationFrame* first = animation->getAnimFrameByIndex(0);
     myCCSpriteFrame* frame = first ? first->getSpriteFrame() : nullptr;
     if (!frame) return;
     frame->setRectGroupFlag(group.flag ? 1 : 0);

@@ -11,9 +11,9 @@ public:
     uint32_t Decode(const std::vector<CspriteDecodeItem>& items, CspriteDecodeListner* listener,
                     uint8_t priority) override;
     void AbortDecode(uint32_t id) override;
-    Ref<CCObject> MakeTexture(const std::string& name, const CspriteDecoded& decoded) override;
-    Ref<CCObject> MakeAnimation(const CspriteAnimationPlan& plan) override;
-    void ApplyRectGroup(CCObject* animation, const CspriteFile::RectGroup& group) override;
+    Ref<CCTexture2D> MakeTexture(const std::string& name, const CspriteDecoded& decoded) override;
+    Ref<myCCAnimation> MakeAnimation(const CspriteAnimationPlan& plan) override;
+    void ApplyRectGroup(myCCAnimation* animation, const CspriteFile::RectGroup& group) override;
 };
 
 }  // namespace quellix

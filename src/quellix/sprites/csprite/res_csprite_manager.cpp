@@ -21,8 +21,7 @@ public:
 
     void OnPreparedCompleted(myResObj* object) override {
         auto* resource = dynamic_cast<myCCResCsprite*>(object);
-        CCObject* texture = resource && resource->IsOk() ? resource->GetFirstTexture2D() : nullptr;
-        m_sprite->onFileLoaded(dynamic_cast<CCTexture2D*>(texture));
+        m_sprite->onFileLoaded(resource && resource->IsOk() ? resource->GetFirstTexture2D() : nullptr);
     }
     void Free() override { delete this; }
 

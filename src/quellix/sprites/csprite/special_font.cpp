@@ -88,7 +88,7 @@ void myCCSpriteSpecialFont::removeFromParent() {
 
 bool myCCSpriteSpecialFont::GetImageRect(myCCResCsprite* resource, const char* name, CCRect& rect) {
     if (!resource || !name) return false;
-    auto* animation = dynamic_cast<myCCAnimation*>(resource->GetAnimationByName(name));
+    auto* animation = resource->GetAnimationByName(name);
     myCCAnimationFrame* first = animation ? animation->getAnimFrameByIndex(0) : nullptr;
     myCCSpriteFrame* frame = first ? first->getSpriteFrame() : nullptr;
     if (!frame) return false;
@@ -135,7 +135,7 @@ void myCCSpriteSpecialFont::OnLoadComplete(myCCResCsprite* resource) {
     }
     m_ready = true;
     layOut(resource);
-    initWithTexture(dynamic_cast<CCTexture2D*>(resource->GetFirstTexture2D()),
+    initWithTexture(resource->GetFirstTexture2D(),
                     static_cast<uint32_t>(m_positions.size()));
     setPosition(m_position);
     if (m_parent) m_parent->addChild(this);

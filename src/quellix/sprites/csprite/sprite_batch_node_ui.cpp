@@ -17,7 +17,7 @@ public:
     void OnPreparedCompleted(myResObj* object) override {
         auto* resource = dynamic_cast<myCCResCsprite*>(object);
         if (!resource || !m_node || !resource->IsOk()) return;
-        auto* texture = dynamic_cast<CCTexture2D*>(resource->GetFirstTexture2D());
+        auto* texture = resource->GetFirstTexture2D();
         if (!texture) {
             CCLog(kLogError, "!! no Texture2D found with res name: %s", m_path.c_str());
             return;

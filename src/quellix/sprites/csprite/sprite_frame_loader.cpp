@@ -126,7 +126,7 @@ void myCCSpriteFrameLoader::requestTexture() {
 void myCCSpriteFrameLoader::onTextureLoaded(myResObj* object) {
     const Ref<myCCSpriteFrameLoader> self(this);
     auto* resource = dynamic_cast<myCCResCsprite*>(object);
-    auto* texture = resource ? dynamic_cast<CCTexture2D*>(resource->GetFirstTexture2D()) : nullptr;
+    auto* texture = resource ? resource->GetFirstTexture2D() : nullptr;
     if (!texture) {
         finish(false);
         return;

@@ -16,7 +16,7 @@ public:
     void OnPreparedCompleted(myResObj* object) override {
         auto* resource = dynamic_cast<myCCResCsprite*>(object);
         if (!resource || !m_sprite || !resource->IsOk()) return;
-        auto* animation = dynamic_cast<myCCAnimation*>(resource->GetAnimationByName(m_animation));
+        auto* animation = resource->GetAnimationByName(m_animation);
         myCCAnimationFrame* first = animation ? animation->getAnimFrameByIndex(0) : nullptr;
         if (!first || !first->getSpriteFrame()) {
             CCLog(kLogError, "!! no Animation found with name: %s", m_animation.c_str());

@@ -96,7 +96,7 @@ protected:
         return pixels;
     }
     static myCCSpriteFrame* firstFrame(myCCResCsprite* resource, const std::string& name) {
-        auto* animation = dynamic_cast<myCCAnimation*>(resource->GetAnimationByName(name));
+        auto* animation = resource->GetAnimationByName(name);
         myCCAnimationFrame* frame = animation ? animation->getAnimFrameByIndex(0) : nullptr;
         return frame ? frame->getSpriteFrame() : nullptr;
     }

@@ -59,22 +59,29 @@ TEST_F(UIResources, ASpriteUIRunsItsCallbacksInOrderOnceItsImageArrives) {
     Ref<myCCSpriteUI> sprite = myCCSpriteUI::createWithResCSpriteLoader("/res/ui_hd.csprite", "stand", noteHook);
     ASSERT_TRUE(sprite);
     for (const char* name : {"a", "b", "c"}) sprite->registerUserCallback(new Noting(trace, name));
-    // A copy made before the image arrived loads it again, and has callbacks of its own.
-    Ref<myCCSpriteUI> copy = static_cast<myCCSpriteUI*>(sprite->clone(nullptr));
-    copy->registerUserCallback(new Noting(trace, "copy"));
     EXPECT_TRUE(trace.empty());
-
-    ASSERT_TRUE(framesUntil([&] { return sprite->isUISourceLoaded() && copy->isUISourceLoaded(); }));
-    std::erase(trace, "copy");
-    std::erase(trace, "copy freed");
+    ASSERT_TRUE(framesUntil([&] { return sprite->isUISourceLoaded(); }));
     EXPECT_THAT(trace, ElementsAre("a", "a freed", "b", "b freed", "c", "c freed", "hook stand"));
-    EXPECT_EQ(copy->getResName(), "/res/ui_hd.csprite");
 
     trace.clear();
     sprite->registerUserCallback(new Noting(trace, "late"));
     EXPECT_THAT(trace, ElementsAre("late", "late freed"));
     EXPECT_GT(channel(row(sprite)[3], 16), 240u) << "the green image";
-    EXPECT_GT(channel(row(copy)[3], 16), 240u);
+}
+
+TEST_F(UIResources, ASpriteUICopiedBeforeItsImageArrivedLoadsItAgain) {
+    ASSERT_TRUE(draw.gl);
+    write("ui_hd.csprite");
+    Ref<myCCSpriteUI> sprite = myCCSpriteUI::createWithResCSpriteLoader("/res/ui_hd.csprite", "stand");
+    Ref<myCCSpriteUI> copy = static_cast<myCCSpriteUI*>(sprite->clone(nullptr));
+    sprite->registerUserCallback(new Noting(trace, "sprite"));
+    copy->registerUserCallback(new Noting(trace, "copy"));
+    ASSERT_TRUE(framesUntil([&] { return sprite->isUISourceLoaded() && copy->isUISourceLoaded(); }));
+    EXPECT_THAT(trace, testing::UnorderedElementsAre("sprite", "sprite freed", "copy", "copy freed"));
+    EXPECT_EQ(copy->getResName(), "/res/ui_hd.csprite");
+    EXPECT_EQ(copy->getImageName(), "stand");
+    EXPECT_EQ(copy->getTexture(), sprite->getTexture());
+    EXPECT_EQ(copy->getTextureRect().size.width, 8);
 }
 
 TEST_F(UIResources, MissingAnimationsAndShortPathsLeaveTheNodeWaiting) {
