@@ -57,7 +57,8 @@ FileEmbedHeader readHeader(ByteReader& reader) {
 }
 
 /// A range counted from the image data area, checked against the file.
-std::optional<CspriteFile::Range> dataRange(const FileEmbedHeader& header, uint32_t offset, uint32_t length, size_t fileSize) {
+std::optional<CspriteFile::Range> dataRange(const FileEmbedHeader& header, uint32_t offset, uint32_t length,
+                                            size_t fileSize) {
     const uint64_t begin = uint64_t{header.imageData} + offset;
     if (begin > fileSize || length > fileSize - begin) return std::nullopt;
     return CspriteFile::Range{static_cast<size_t>(begin), length};

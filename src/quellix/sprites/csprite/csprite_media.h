@@ -7,8 +7,8 @@
 #include "foundation/io/bytes.h"
 #include "foundation/object/object.h"
 #include "foundation/object/ref.h"
-#include "quellix/sprites/csprite/csprite_format.h"
 #include "quellix/sprites/animation.h"
+#include "quellix/sprites/csprite/csprite_format.h"
 #include "quellix/sprites/image.h"
 #include "quellix/sprites/texture_2d.h"
 

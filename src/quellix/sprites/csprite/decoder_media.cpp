@@ -60,8 +60,8 @@ Ref<myCCAnimation> DecoderCspriteMedia::MakeAnimation(const CspriteAnimationPlan
     for (const CspriteFramePlan& frame : plan.frames) {
         const CspriteFrameGeometry& g = frame.geometry;
         myCCSpriteFrame* spriteFrame = myCCSpriteFrame::createWithTexture(
-            frame.texture, CCRect(g.x, g.y, g.width, g.height), false,
-            CCPoint(g.offsetX, g.offsetY), CCSize(g.originalWidth, g.originalHeight));
+            frame.texture, CCRect(g.x, g.y, g.width, g.height), false, CCPoint(g.offsetX, g.offsetY),
+            CCSize(g.originalWidth, g.originalHeight));
         spriteFrame->setMirror(frame.mirrored);
         spriteFrame->setResScale(frame.scale);
         frames->addObject(spriteFrame);

@@ -301,7 +301,7 @@ std::optional<myCCResCsprite::Texture> myCCResCsprite::makeTexture(const Csprite
 }
 
 Ref<myCCAnimation> myCCResCsprite::buildAnimation(const CspriteFile::Animation& record, bool mirrored,
-                                             const std::map<uint32_t, Texture>& textures) {
+                                                  const std::map<uint32_t, Texture>& textures) {
     CspriteAnimationPlan plan;
     plan.loopType = record.loopType;
     plan.delayPerUnit = static_cast<float>(record.delayMs) / 1000.0f;
@@ -365,7 +365,8 @@ bool myCCResCsprite::buildWholeFile(const std::vector<CspriteDecoded>& results) 
         std::optional<Texture> texture = makeTexture(decoded);
         if (!texture) return false;
         m_textures[decoded.imageIndex] = std::move(*texture);
-        const auto taken = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+        const auto taken =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
         myPerformanceModule::sharePerformance()->printf("CCResCsprite::_DecodeCompleted2  %s  %lu ", m_name.c_str(),
                                                         static_cast<unsigned long>(taken.count()));
     }

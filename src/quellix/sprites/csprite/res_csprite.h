@@ -96,7 +96,7 @@ private:
     std::optional<Texture> makeTexture(const CspriteDecoded& decoded) const;
     /// Null when a frame's texture is missing.
     Ref<myCCAnimation> buildAnimation(const CspriteFile::Animation& record, bool mirrored,
-                                 const std::map<uint32_t, Texture>& textures);
+                                      const std::map<uint32_t, Texture>& textures);
     bool startDecode(const std::vector<uint32_t>& indices);
     void abortDecodes();
     void dropEverything();

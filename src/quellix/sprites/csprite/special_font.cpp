@@ -116,9 +116,9 @@ void myCCSpriteSpecialFont::layOut(myCCResCsprite* resource) {
         _FontPosition placed;
         // Half the height, not the width: stored layouts place the row by it.
         placed.x = width + w / 2 - newHeight / 2;
-        placed.y = m_align == kSpecialAlignTop ? (newHeight - h) / 2
+        placed.y = m_align == kSpecialAlignTop      ? (newHeight - h) / 2
                    : m_align == kSpecialAlignBottom ? (h - newHeight) / 2
-                                                     : 0;
+                                                    : 0;
         placed.rect = rect;
         m_positions.push_back(placed);
         m_contentWidth = static_cast<int32_t>(std::trunc(newWidth));
@@ -135,8 +135,7 @@ void myCCSpriteSpecialFont::OnLoadComplete(myCCResCsprite* resource) {
     }
     m_ready = true;
     layOut(resource);
-    initWithTexture(resource->GetFirstTexture2D(),
-                    static_cast<uint32_t>(m_positions.size()));
+    initWithTexture(resource->GetFirstTexture2D(), static_cast<uint32_t>(m_positions.size()));
     setPosition(m_position);
     if (m_parent) m_parent->addChild(this);
     if (m_parent && m_ready) {

@@ -61,8 +61,8 @@ bool myCCSpriteUI::initWithResCspriteLoader(const std::string& path, const std::
     m_resName = path;
     m_imageName = animation;
     if (path.size() > 1) {
-        m_loader = std::make_unique<CCResAnimatonCspriteLoader>(path, animation, new SpriteUILoadCallback(this, animation),
-                                                                kLoadPriority);
+        m_loader = std::make_unique<CCResAnimatonCspriteLoader>(
+            path, animation, new SpriteUILoadCallback(this, animation), kLoadPriority);
     }
     return true;
 }

@@ -20,8 +20,7 @@ public:
     static myCCSpriteUI* create();
     static myCCSpriteUI* createWithSpriteFrame(myCCSpriteFrame* frame);
     /// Null for a null path or name.
-    static myCCSpriteUI* createWithResCSpriteLoader(const char* path, const char* animation,
-                                                    LoadedHook hook = nullptr);
+    static myCCSpriteUI* createWithResCSpriteLoader(const char* path, const char* animation, LoadedHook hook = nullptr);
 
     myCCSpriteUI();
     ~myCCSpriteUI() override;

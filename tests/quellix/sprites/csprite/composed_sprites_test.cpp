@@ -121,7 +121,8 @@ TEST_F(ComposedSprites, ASpecialFontGivesEverythingBackWhateverBecomesOfItsLoad)
         Ref<myCCAction> action = myCCActionInterval::create(1);
         Ref<myCCSpriteSpecialFont> font = myCCSpriteSpecialFont::create();
         font->AddContent("1", "num_");
-        font->RegisterTo(c.withParent ? parent.get() : nullptr, c.path, CCPoint(), c.withAction ? action.get() : nullptr);
+        font->RegisterTo(c.withParent ? parent.get() : nullptr, c.path, CCPoint(),
+                         c.withAction ? action.get() : nullptr);
         if (c.removedFirst) font->removeFromParent();
         ASSERT_TRUE(framesUntil([&] { return font->retainCount() == 1; }));
         EXPECT_EQ(font->getParent(), nullptr);

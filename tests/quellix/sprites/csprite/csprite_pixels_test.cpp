@@ -28,8 +28,8 @@ TEST_F(CspritePixels, WholeAndLazyLoadsDrawTheSame) {
         myCCSpriteFrame* wholeFrame = firstFrame(wholeResource, name);
         myCCSpriteFrame* lazyFrame = firstFrame(lazyResource, name);
         ASSERT_TRUE(wholeFrame && lazyFrame);
-        EXPECT_EQ(wholeFrame->getTexture()->GetTextureName(), std::string("/res/whole_hd.csprite") +
-                                                                  (std::string(name) == "stand" ? "1" : "0"));
+        EXPECT_EQ(wholeFrame->getTexture()->GetTextureName(),
+                  std::string("/res/whole_hd.csprite") + (std::string(name) == "stand" ? "1" : "0"));
         const std::vector<uint32_t> pixels = row(myCCSprite::createWithSpriteFrame(wholeFrame));
         EXPECT_EQ(pixels, row(myCCSprite::createWithSpriteFrame(lazyFrame)));
         EXPECT_EQ(wholeFrame->getRectGroup().size(), std::string(name) == "stand" ? 1u : 0u);

@@ -85,8 +85,7 @@ TEST_F(UIResources, ASpriteUICopiedBeforeItsImageArrivedLoadsItAgain) {
 }
 
 TEST_F(UIResources, MissingAnimationsAndShortPathsLeaveTheNodeWaiting) {
-    write("ui_hd.csprite",
-          R"({"images": [{}], "animations": [{"name": "empty"}, {"name": "one", "frames": [{}]}]})");
+    write("ui_hd.csprite", R"({"images": [{}], "animations": [{"name": "empty"}, {"name": "one", "frames": [{}]}]})");
     LogCapture log;
     struct Case {
         const char* path;
