@@ -82,21 +82,22 @@ TEST_F(CspritePixels, ASpriteLoadsItsFileOnTheWorkersAndShowsItsFirstTexture) {
 TEST_F(CspritePixels, DestroyingSpritesAndResourcesInMidDecodeIsClean) {
     write("a_hd.csprite");
     write("b_hd.csprite");
-    decoder->Start();
     // A sprite that loads a second file gives the first back; the first request is never answered.
     Ref<myCCSprite> sprite = myCCSprite::create("/res/a_hd.csprite");
     auto* first = static_cast<myCCResCsprite*>(manager->GetByName("/res/a_hd.csprite"));
     ASSERT_TRUE(framesUntil([&] { return first->OutstandingDecodes() == 1; }));
     sprite->initWithFile("/res/b_hd.csprite");
-    // A resource is given up while its batch decodes, and another is torn down with its manager.
     auto loader = std::make_unique<myCCResCspriteLoader>("/res/a_hd.csprite", new Counter(answered), 65500);
-    ASSERT_TRUE(framesUntil([&] { return first->OutstandingDecodes() == 1; }));
+    auto* second = static_cast<myCCResCsprite*>(manager->GetByName("/res/b_hd.csprite"));
+    ASSERT_TRUE(framesUntil([&] { return second->OutstandingDecodes() == 1; }));
+    // The workers take the batches while the resources go: one given up, the rest torn down with their manager.
+    decoder->Start();
     loader.reset();
     sprite = nullptr;
     myCCResCspriteManager::purgeSharedManager();
     manager = myCCResCspriteManager::mysharedCCResCspriteManger();
     myCCSprite::setFileLoader(manager);
-    for (int i = 0; i < 20 && !decoder->queuedRequestIds().empty(); ++i) frame();
+    for (int i = 0; i < 20; ++i) frame();
     decoder->Stop();
     EXPECT_EQ(decoder->finishedCount(), 0u);
     EXPECT_EQ(answered, 0);

@@ -44,16 +44,14 @@ void noteHook(myCCSpriteUI* sprite) { g_hookTrace->push_back("hook " + sprite->g
 
 class UIResources : public CspriteScene {
 protected:
-    UIResources() {
-        g_hookTrace = &trace;
-        decoder->Start();
-    }
+    UIResources() { g_hookTrace = &trace; }
     ~UIResources() override { g_hookTrace = nullptr; }
 
     Trace trace;
 };
 
 TEST_F(UIResources, ASpriteUIRunsItsCallbacksInOrderOnceItsImageArrives) {
+    decoder->Start();
     ASSERT_TRUE(draw.gl);
     write("ui_hd.csprite");
     Ref<myCCSpriteUI> sprite = myCCSpriteUI::createWithResCSpriteLoader("/res/ui_hd.csprite", "stand", noteHook);
@@ -70,6 +68,7 @@ TEST_F(UIResources, ASpriteUIRunsItsCallbacksInOrderOnceItsImageArrives) {
 }
 
 TEST_F(UIResources, ASpriteUICopiedBeforeItsImageArrivedLoadsItAgain) {
+    decoder->Start();
     ASSERT_TRUE(draw.gl);
     write("ui_hd.csprite");
     Ref<myCCSpriteUI> sprite = myCCSpriteUI::createWithResCSpriteLoader("/res/ui_hd.csprite", "stand");
@@ -85,6 +84,7 @@ TEST_F(UIResources, ASpriteUICopiedBeforeItsImageArrivedLoadsItAgain) {
 }
 
 TEST_F(UIResources, MissingAnimationsAndShortPathsLeaveTheNodeWaiting) {
+    decoder->Start();
     write("ui_hd.csprite", R"({"images": [{}], "animations": [{"name": "empty"}, {"name": "one", "frames": [{}]}]})");
     LogCapture log;
     struct Case {
@@ -123,6 +123,7 @@ TEST_F(UIResources, MissingAnimationsAndShortPathsLeaveTheNodeWaiting) {
 }
 
 TEST_F(UIResources, ABatchNodeUITakesTheFirstTextureAndItsCopiesKeepTheCapacityAskedFor) {
+    decoder->Start();
     ASSERT_TRUE(draw.gl);
     write("ui_hd.csprite");
     Ref<myCCSpriteBatchNodeUI> node = myCCSpriteBatchNodeUI::createWithResCSpriteLoader("/res/ui_hd.csprite", 5);
@@ -162,6 +163,7 @@ private:
 };
 
 TEST_F(UIResources, AnImageSetAddsItsRectanglesOnceItsImageHasLoaded) {
+    decoder->Start();
     write("ui_hd.csprite");
     writeXml(gameRoot + "/res/set.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
 <Imageset Name="ui" Imagefile="/res/ui_hd.csprite">
@@ -238,6 +240,7 @@ TEST_F(UIResources, ALoaderGoneInMidLoadTellsNobody) {
     loader = nullptr;
     CCPoolManager::sharedPoolManager()->pop();
     EXPECT_THAT(trace, ElementsAre("freed"));
+    decoder->Start();
     for (int i = 0; i < 10; ++i) frame();
     EXPECT_THAT(trace, ElementsAre("freed"));
 }
