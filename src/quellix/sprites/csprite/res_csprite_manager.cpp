@@ -15,13 +15,13 @@ namespace {
 myCCResCspriteManager* g_sharedResCspriteManger = nullptr;
 
 /// Keeps the sprite and its resource alive until the file has loaded or the request is cancelled.
-class SpriteFileListner final : public myResObj::Listner {
+class CCSpriteListner final : public myResObj::Listner {
 public:
-    SpriteFileListner(myCCSprite* sprite, myResObj* resource) : m_sprite(sprite), m_resource(resource) {}
+    CCSpriteListner(myCCSprite* sprite, myResObj* resource) : m_sprite(sprite), m_resource(resource) {}
 
     void OnPreparedCompleted(myResObj* object) override {
         auto* resource = dynamic_cast<myCCResCsprite*>(object);
-        m_sprite->onFileLoaded(resource && resource->IsOk() ? resource->GetFirstTexture2D() : nullptr);
+        m_sprite->_OnResLoaded(resource && resource->IsOk() ? resource->GetFirstTexture2D() : nullptr);
     }
     void Free() override { delete this; }
 
@@ -99,7 +99,7 @@ unsigned myCCResCspriteManager::myAsyncAnimatinLoad(const std::string& path, con
 }
 
 uint32_t myCCResCspriteManager::requestSpriteFile(const std::string& path, myCCSprite* sprite) {
-    auto* listener = new SpriteFileListner(sprite, Create(path));
+    auto* listener = new CCSpriteListner(sprite, Create(path));
     return myAsyncLoad(path, listener, nullptr, myResObj::kDefaultPriority, -1, false);
 }
 
