@@ -15,6 +15,7 @@
 #include "quellix/platform/application.h"
 #include "quellix/scene/node.h"
 #include "quellix/sprites/animation_cache.h"
+#include "quellix/sprites/csprite/decoder_media.h"
 #include "quellix/sprites/csprite/res_csprite_loader.h"
 #include "quellix/sprites/csprite/res_csprite_manager.h"
 #include "quellix/sprites/sprite_frame_cache.h"
@@ -87,6 +88,7 @@ constexpr LuaModuleOpener kLuaModules[] = {
 ScriptObject describeNode(myCCNode* node) { return {node->getTypeName(), node}; }
 
 HttpErrorLogUploader g_errorLogUploader;
+DecoderCspriteMedia g_cspriteMedia;
 
 /// The long-lived services that the director starts in its `init` and schedules before every game target, in this
 /// order, and releases at its destruction.
@@ -99,8 +101,9 @@ DirectorServices directorServices() {
         resources->Start();
         director.getScheduler()->scheduleUpdateForTarget(resources, myCCScheduler::kPrioritySystem, false);
         startTextureDecoder(*director.getScheduler());
-        director.getScheduler()->scheduleUpdateForTarget(myCCResCspriteManager::mysharedCCResCspriteManger(),
-                                                         myCCScheduler::kPrioritySystem, false);
+        myCCResCspriteManager* sprites = myCCResCspriteManager::mysharedCCResCspriteManger();
+        director.getScheduler()->scheduleUpdateForTarget(sprites, myCCScheduler::kPrioritySystem, false);
+        myCCSprite::setFileLoader(sprites);
         director.getScheduler()->scheduleUpdateForTarget(myCCParticleDataManager::SharedParticleDataMgr(),
                                                          myCCScheduler::kPrioritySystem, false);
         director.getScheduler()->scheduleUpdateForTarget(CCMeshManager::sharedCCMeshManger(),
@@ -113,6 +116,7 @@ DirectorServices directorServices() {
         CCMeshManager::purgeSharedManager();
         CCSkeleton3DManager::purgeSharedManager();
         // The sprite resources give their file requests back to the service while it runs.
+        myCCSprite::setFileLoader(nullptr);
         myCCResCspriteManager::purgeSharedManager();
         stopTextureDecoder();
         if (!resources) return;
@@ -157,6 +161,7 @@ void composeSubsystems() {
     CCApplication::setFactory([] { return new myAppDelegate; });
     setErrorLogUploader(&g_errorLogUploader);
     setBatchRequestFactory(makeCspriteBatchRequest);
+    setCspriteMedia(&g_cspriteMedia);
     myHttpManager::setSdkVersionSource(androidSdkVersion);
     myCCHttpClient::setDownloadDirectoryResolver(
         [](const std::string& directory) { return myResService::sharedResService()->GetAbsolutePath(directory); });

@@ -10,7 +10,8 @@
 namespace quellix {
 
 /// What the csprite resource builds, kept as it was asked for.
-class TestTexture : public CCObject {
+/// A texture without pixels: only its name and size as they were asked for.
+class TestTexture : public CCTexture2D {
 public:
     TestTexture(std::string name, uint32_t width, uint32_t height)
         : name(std::move(name)), width(width), height(height) {}
@@ -19,7 +20,7 @@ public:
     uint32_t height;
 };
 
-class TestAnimation : public CCObject {
+class TestAnimation : public myCCAnimation {
 public:
     explicit TestAnimation(CspriteAnimationPlan plan) : plan(std::move(plan)) {}
     CspriteAnimationPlan plan;
@@ -75,12 +76,12 @@ public:
             return;
         }
     }
-    Ref<CCObject> MakeTexture(const std::string& name, const CspriteDecoded& decoded) override {
+    Ref<CCTexture2D> MakeTexture(const std::string& name, const CspriteDecoded& decoded) override {
         if (refuseTextures) return nullptr;
         return makeRef<TestTexture>(name, decoded.width, decoded.height);
     }
-    Ref<CCObject> MakeAnimation(const CspriteAnimationPlan& plan) override { return makeRef<TestAnimation>(plan); }
-    void ApplyRectGroup(CCObject* animation, const CspriteFile::RectGroup& group) override {
+    Ref<myCCAnimation> MakeAnimation(const CspriteAnimationPlan& plan) override { return makeRef<TestAnimation>(plan); }
+    void ApplyRectGroup(myCCAnimation* animation, const CspriteFile::RectGroup& group) override {
         std::string& text = static_cast<TestAnimation*>(animation)->group;
         text += " group " + std::to_string(group.value) + " " + (group.flag ? "1" : "0");
         for (const CspriteFile::Rect& rect : group.rects) {

@@ -54,7 +54,7 @@ bool CCImage::myinitWithImageData(const void* data, int size, int format, int wi
         if (width <= 0 || height <= 0) return false;
         return take(decodeRawRgba(bytes, static_cast<uint32_t>(width), static_cast<uint32_t>(height)),
                     bitsPerComponent);
-    case kImageFormatTga: return take(decodeTga(bytes));
+    case kImageFormatTga: return _initWidthTgaData(bytes);
     case kImageFormatWebp: return take(decodeWebp(bytes));
     default: return false;
     }

@@ -54,6 +54,8 @@ public:
 
 private:
     bool take(std::optional<DecodedImage> decoded, int bitsPerComponent = 8);
+    /// The system's own TGA reader.
+    bool _initWidthTgaData(ByteView bytes) { return take(decodeTga(bytes)); }
     /// Moves the text bitmap in; false when none was drawn.
     bool takeTextBitmap();
 

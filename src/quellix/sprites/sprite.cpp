@@ -151,7 +151,7 @@ bool myCCSprite::initWithFile(const std::string& file, const CCRect& /*rect*/) {
     return true;
 }
 
-void myCCSprite::onFileLoaded(CCTexture2D* firstTexture) {
+void myCCSprite::_OnResLoaded(CCTexture2D* firstTexture) {
     m_bLoading = false;
     m_uLoadRequestId = 0;
     if (!firstTexture) return;

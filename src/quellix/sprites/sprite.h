@@ -19,7 +19,7 @@ class myCCSprite;
 class myCCSpriteBatchNode;
 
 /// Where sprites load their image files from. The loader answers each request exactly once on the GL thread, by
-/// `myCCSprite::onFileLoaded` with the file's first texture (null when it failed), unless it was cancelled first; it
+/// `myCCSprite::_OnResLoaded` with the file's first texture (null when it failed), unless it was cancelled first; it
 /// keeps the sprite alive until then.
 class SpriteFileLoader {
 public:
@@ -73,7 +73,7 @@ public:
     /// Starts loading the file; the sprite shows nothing until it arrives. The rectangle is not used.
     virtual bool initWithFile(const std::string& file, const CCRect& rect);
     /// The loader's answer to the current request.
-    void onFileLoaded(CCTexture2D* firstTexture);
+    void _OnResLoaded(CCTexture2D* firstTexture);
     bool isLoading() const { return m_bLoading; }
     const std::string& getFilePath() const { return m_strFilePath; }
 

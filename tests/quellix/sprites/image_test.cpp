@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "image_samples.h"
+#include "quellix/sprites/font_util.h"
 #include "support/temp_directory.h"
 
 namespace quellix {
@@ -317,6 +318,12 @@ TEST(Image, SniffsAsTheTextureDecoderDoes) {
         SCOPED_TRACE(test.name);
         EXPECT_EQ(sniffImageFormat(test.bytes), test.format);
     }
+}
+
+TEST(FontUtil, StylesMapToWeights) {
+    const std::pair<int, int> styles[] = {{1, 700}, {2, 400}, {3, 400}, {4, 700}, {5, 400}, {0, 400}, {-1, 400}};
+    for (const auto& [style, weight] : styles) EXPECT_EQ(CCFontUtil::fontWeightOfStyle(style), weight) << style;
+    EXPECT_EQ(CCFontUtil::sharedCCFontUtil()->stringSizeWithFont(nullptr, "", 12, 0).width, 0);
 }
 
 }  // namespace

@@ -46,5 +46,39 @@ TEST_F(LuaTest, ScriptsBuildSpritesFromFramesAnimationsAndBatchNodes) {
     CCPoolManager::sharedPoolManager()->pop();
 }
 
+TEST_F(LuaTest, ScriptsComposeUISpritesBlendersAndSpecialFonts) {
+    DrawFixture draw{16, 16};
+    ASSERT_TRUE(draw.gl);
+    const Ref<CCTexture2D> texture = quartersTexture(8, 8);
+    myCCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFrame(
+        myCCSpriteFrame::createWithTexture(texture, CCRect(0, 0, 4, 4)), "red");
+    run(R"(
+        local frame = CCSpriteFrameCache:sharedSpriteFrameCache():spriteFrameByName("red")
+        local ui = CCSpriteUI:createWithSpriteFrame(frame)
+        assert(tolua.type(ui) == "CCSpriteUI" and ui:getContentSize().width == 4)
+        assert(ui:initWithResCspriteLoader("/", "run") and ui:getResName() == "/" and ui:getImageName() == "run")
+        assert(CCSpriteUI:createWithResCSpriteLoader("/", "run"):getImageName() == "run")
+
+        local batch = CCSpriteBatchNodeUI:create()
+        assert(tolua.type(batch) == "CCSpriteBatchNodeUI" and batch:initWithResCspriteLoader("/", 4))
+        assert(CCSpriteBatchNodeUI:createWithResCSpriteLoader("/", 4):getResName() == "/")
+
+        local blender = CCSpritesBlender:create(CCSprite:createWithSpriteFrame(frame), CCSprite:create())
+        assert(tolua.type(blender) == "CCSpritesBlender" and blender:getContentSize().width == 4)
+
+        local font = CCSpriteSpecialFont:create()
+        font:AddContent("12", "num_")
+        font:AddContent("dot")
+        font:SetVerticalAlign(2)
+        font:SetVerticalAlign(7)
+        assert(font:GetVerticalAlign() == 2 and font:getSpacing() == 10 and not font:isReady())
+        font:setSpacing(3)
+        assert(font:getSpacing() == 3 and font:getContentWidth() == 0)
+    )");
+    EXPECT_NE(errorOf("CCSpriteSpecialFont:create():SetVerticalAlign('x')"), "");
+    myCCSpriteFrameCache::purgeSharedSpriteFrameCache();
+    CCPoolManager::sharedPoolManager()->pop();
+}
+
 }  // namespace
 }  // namespace quellix

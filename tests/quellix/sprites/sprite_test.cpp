@@ -234,7 +234,7 @@ public:
     }
     void answer(uint32_t id, CCTexture2D* texture) {
         auto request = pending.extract(id);
-        if (request) request.mapped().second->onFileLoaded(texture);
+        if (request) request.mapped().second->_OnResLoaded(texture);
     }
 
     std::map<uint32_t, std::pair<std::string, Ref<myCCSprite>>> pending;

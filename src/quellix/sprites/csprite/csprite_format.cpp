@@ -9,8 +9,8 @@
 namespace quellix {
 namespace {
 
-/// The header's words, at their byte offsets.
-struct Header {
+/// The words of the file's header, at their byte offsets.
+struct FileEmbedHeader {
     uint32_t magic = 0;
     uint32_t version = 0;
     uint32_t scale = 0;
@@ -28,8 +28,8 @@ struct Header {
     uint32_t groupsEnabled = 0;
 };
 
-Header readHeader(ByteReader& reader) {
-    Header header;
+FileEmbedHeader readHeader(ByteReader& reader) {
+    FileEmbedHeader header;
     header.magic = reader.read<uint32_t>();
     header.version = reader.read<uint32_t>();
     reader.seek(64);
@@ -57,13 +57,15 @@ Header readHeader(ByteReader& reader) {
 }
 
 /// A range counted from the image data area, checked against the file.
-std::optional<CspriteFile::Range> dataRange(const Header& header, uint32_t offset, uint32_t length, size_t fileSize) {
+std::optional<CspriteFile::Range> dataRange(const FileEmbedHeader& header, uint32_t offset, uint32_t length,
+                                            size_t fileSize) {
     const uint64_t begin = uint64_t{header.imageData} + offset;
     if (begin > fileSize || length > fileSize - begin) return std::nullopt;
     return CspriteFile::Range{static_cast<size_t>(begin), length};
 }
 
-bool readImages(ByteReader& reader, const Header& header, size_t fileSize, CspriteFile& file) {
+/// The `FileEmbedImageInfo` records, 19 bytes each.
+bool readImages(ByteReader& reader, const FileEmbedHeader& header, size_t fileSize, CspriteFile& file) {
     reader.seek(header.imageTable);
     if (!reader.canHold(header.imageCount, CspriteFile::kImageRecordSize)) return false;
     for (uint16_t i = 0; i < header.imageCount; ++i) {
@@ -86,6 +88,7 @@ bool readImages(ByteReader& reader, const Header& header, size_t fileSize, Cspri
     return reader.ok();
 }
 
+/// An animation's `FileEmbedFrameInfo` records, 47 bytes each and consecutive.
 bool readFrames(ByteReader& reader, uint64_t position, uint8_t count, size_t imageCount,
                 std::vector<CspriteFile::Frame>& frames) {
     reader.seek(position);
@@ -108,7 +111,8 @@ bool readFrames(ByteReader& reader, uint64_t position, uint8_t count, size_t ima
     return reader.ok();
 }
 
-bool readAnimations(ByteReader& reader, const Header& header, CspriteFile& file) {
+/// The `FileEmbedSpriteInfo` records, 164 bytes each.
+bool readAnimations(ByteReader& reader, const FileEmbedHeader& header, CspriteFile& file) {
     for (uint16_t i = 0; i < header.animationCount; ++i) {
         reader.seek(uint64_t{header.animationTable} + uint64_t{i} * CspriteFile::kAnimationRecordSize);
         CspriteFile::Animation animation;
@@ -135,7 +139,8 @@ bool readAnimations(ByteReader& reader, const Header& header, CspriteFile& file)
     return true;
 }
 
-bool readAliases(ByteReader& reader, const Header& header, CspriteFile& file) {
+/// The `FileEmbedAliasInfo` records: two names of 64 bytes.
+bool readAliases(ByteReader& reader, const FileEmbedHeader& header, CspriteFile& file) {
     if (header.aliasCount == 0) return true;
     reader.seek(header.aliasTable);
     if (!reader.canHold(header.aliasCount, CspriteFile::kAliasRecordSize)) return false;
@@ -148,7 +153,8 @@ bool readAliases(ByteReader& reader, const Header& header, CspriteFile& file) {
     return reader.ok();
 }
 
-bool readGroups(ByteReader& reader, const Header& header, CspriteFile& file) {
+/// The `FileEmbedRectGroup` records: 73 bytes, then 16 for each rectangle.
+bool readGroups(ByteReader& reader, const FileEmbedHeader& header, CspriteFile& file) {
     if (!header.groupsPresent || header.groupCount == 0 || header.groupsEnabled == 0) return true;
     reader.seek(header.firstGroup);
     for (uint32_t i = 0; i < header.groupCount && reader.canHold(1, CspriteFile::kGroupHeadSize); ++i) {
@@ -168,7 +174,7 @@ bool readGroups(ByteReader& reader, const Header& header, CspriteFile& file) {
 
 std::optional<CspriteFile> parseCsprite(ByteView bytes) {
     ByteReader reader(bytes);
-    const Header header = readHeader(reader);
+    const FileEmbedHeader header = readHeader(reader);
     if (!reader.ok() || header.magic != CspriteFile::kMagic || header.version != CspriteFile::kVersion) {
         return std::nullopt;
     }

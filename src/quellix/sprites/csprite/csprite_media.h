@@ -7,7 +7,10 @@
 #include "foundation/io/bytes.h"
 #include "foundation/object/object.h"
 #include "foundation/object/ref.h"
+#include "quellix/sprites/animation.h"
 #include "quellix/sprites/csprite/csprite_format.h"
+#include "quellix/sprites/image.h"
+#include "quellix/sprites/texture_2d.h"
 
 namespace quellix {
 
@@ -26,7 +29,7 @@ struct CspriteDecoded {
     uint32_t width = 0;
     uint32_t height = 0;
     bool ok = false;
-    Ref<CCObject> image;
+    Ref<CCImage> image;
 };
 
 /// Told on the GL thread; `Free` comes exactly once, after the answer or instead of it when the batch was aborted.
@@ -41,7 +44,7 @@ protected:
 
 /// One sprite frame to build.
 struct CspriteFramePlan {
-    Ref<CCObject> texture;
+    Ref<CCTexture2D> texture;
     CspriteFrameGeometry geometry;
     double scale = 1.0;
     /// Sprites showing the frame flip horizontally.
@@ -69,10 +72,10 @@ public:
     /// The batch's listener is freed untold.
     virtual void AbortDecode(uint32_t id) = 0;
     /// A texture of that name from a decoded image; null when the texture refuses the image.
-    virtual Ref<CCObject> MakeTexture(const std::string& name, const CspriteDecoded& decoded) = 0;
-    virtual Ref<CCObject> MakeAnimation(const CspriteAnimationPlan& plan) = 0;
+    virtual Ref<CCTexture2D> MakeTexture(const std::string& name, const CspriteDecoded& decoded) = 0;
+    virtual Ref<myCCAnimation> MakeAnimation(const CspriteAnimationPlan& plan) = 0;
     /// Gives the one frame of an animation the group's flag, value and rectangles.
-    virtual void ApplyRectGroup(CCObject* animation, const CspriteFile::RectGroup& group) = 0;
+    virtual void ApplyRectGroup(myCCAnimation* animation, const CspriteFile::RectGroup& group) = 0;
 };
 
 /// Set by the application's composition; without it every decode fails.

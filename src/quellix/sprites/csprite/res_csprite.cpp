@@ -1,6 +1,7 @@
 #include "quellix/sprites/csprite/res_csprite.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "foundation/log/log.h"
 #include "quellix/base/performance_module.h"
@@ -60,17 +61,17 @@ bool myCCResCsprite::IsOk() const {
     return m_lazy_stage == kWholeFile ? m_load_state == kLoaded : m_load_state != kFailed;
 }
 
-CCObject* myCCResCsprite::GetAnimationByName(const std::string& name) const {
+myCCAnimation* myCCResCsprite::GetAnimationByName(const std::string& name) const {
     if (!IsOk()) return nullptr;
     const auto found = m_animations.find(name);
     return found == m_animations.end() ? nullptr : found->second.get();
 }
 
-CCObject* myCCResCsprite::GetFirstAnimation() const {
+myCCAnimation* myCCResCsprite::GetFirstAnimation() const {
     return IsOk() && !m_animations.empty() ? m_animations.begin()->second.get() : nullptr;
 }
 
-CCObject* myCCResCsprite::GetFirstTexture2D() const {
+CCTexture2D* myCCResCsprite::GetFirstTexture2D() const {
     if (!IsOk()) return nullptr;
     if (!m_textures.empty()) return m_textures.begin()->second.texture.get();
     if (!m_textures_by_index.empty()) return m_textures_by_index.begin()->second.texture.get();
@@ -294,13 +295,13 @@ int myCCResCsprite::AnimationPresentAsyn() {
 }
 
 std::optional<myCCResCsprite::Texture> myCCResCsprite::makeTexture(const CspriteDecoded& decoded) const {
-    Ref<CCObject> texture = cspriteMedia()->MakeTexture(m_name + std::to_string(decoded.imageIndex), decoded);
+    Ref<CCTexture2D> texture = cspriteMedia()->MakeTexture(m_name + std::to_string(decoded.imageIndex), decoded);
     if (!texture) return std::nullopt;
     return Texture{std::move(texture), decoded.width, decoded.height};
 }
 
-Ref<CCObject> myCCResCsprite::buildAnimation(const CspriteFile::Animation& record, bool mirrored,
-                                             const std::map<uint32_t, Texture>& textures) {
+Ref<myCCAnimation> myCCResCsprite::buildAnimation(const CspriteFile::Animation& record, bool mirrored,
+                                                  const std::map<uint32_t, Texture>& textures) {
     CspriteAnimationPlan plan;
     plan.loopType = record.loopType;
     plan.delayPerUnit = static_cast<float>(record.delayMs) / 1000.0f;
@@ -340,7 +341,7 @@ bool myCCResCsprite::OnCspriteAnimationDecodeComplete(const std::vector<CspriteD
         if (const auto alias = m_alias_targets.find(*name); !mirrored && alias != m_alias_targets.end()) {
             mirrored = mirroredIn(alias->second);
         }
-        Ref<CCObject> built = mirrored ? buildAnimation(animation, *mirrored, m_textures_by_index) : nullptr;
+        Ref<myCCAnimation> built = mirrored ? buildAnimation(animation, *mirrored, m_textures_by_index) : nullptr;
         if (!built) {
             ++name;
             continue;
@@ -360,15 +361,20 @@ bool myCCResCsprite::OnCspriteAnimationDecodeComplete(const std::vector<CspriteD
 
 bool myCCResCsprite::buildWholeFile(const std::vector<CspriteDecoded>& results) {
     for (const CspriteDecoded& decoded : results) {
+        const auto started = std::chrono::steady_clock::now();
         std::optional<Texture> texture = makeTexture(decoded);
         if (!texture) return false;
         m_textures[decoded.imageIndex] = std::move(*texture);
+        const auto taken =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+        myPerformanceModule::sharePerformance()->printf("CCResCsprite::_DecodeCompleted2  %s  %lu ", m_name.c_str(),
+                                                        static_cast<unsigned long>(taken.count()));
     }
     const CspriteFile& file = *m_file;
     std::map<std::string, size_t> frameCounts;
     auto store = [&](const std::string& name, const CspriteFile::Animation& record, bool mirrored) {
         if (m_animations.contains(name)) return;
-        if (Ref<CCObject> built = buildAnimation(record, mirrored, m_textures)) {
+        if (Ref<myCCAnimation> built = buildAnimation(record, mirrored, m_textures)) {
             m_animations.emplace(name, std::move(built));
             frameCounts[name] = record.frames.size();
         }
@@ -380,7 +386,7 @@ bool myCCResCsprite::buildWholeFile(const std::vector<CspriteDecoded>& results) 
     for (const CspriteFile::Alias& alias : file.aliases) {
         const auto target = m_animations.find(alias.target);
         if (target == m_animations.end() || m_animations.contains(alias.name)) continue;
-        Ref<CCObject> same = target->second;
+        Ref<myCCAnimation> same = target->second;
         frameCounts[alias.name] = frameCounts[alias.target];
         m_animations.emplace(alias.name, std::move(same));
     }

@@ -55,9 +55,9 @@ public:
 
     void EnsureResourceType();
     bool IsOk() const override;
-    CCObject* GetAnimationByName(const std::string& name) const;
-    CCObject* GetFirstAnimation() const;
-    CCObject* GetFirstTexture2D() const;
+    myCCAnimation* GetAnimationByName(const std::string& name) const;
+    myCCAnimation* GetFirstAnimation() const;
+    CCTexture2D* GetFirstTexture2D() const;
     const CCPoint& GetSortPoint() const { return m_sort_point; }
     bool IsAnimatinPresented(const std::string& name) const { return m_animations.contains(name); }
     bool IsAnimatinPresenting(const std::string& name) const { return m_pending.contains(name); }
@@ -80,7 +80,7 @@ public:
 
 private:
     struct Texture {
-        Ref<CCObject> texture;
+        Ref<CCTexture2D> texture;
         uint32_t width = 0;
         uint32_t height = 0;
     };
@@ -95,8 +95,8 @@ private:
     bool buildImage(const std::vector<CspriteDecoded>& results);
     std::optional<Texture> makeTexture(const CspriteDecoded& decoded) const;
     /// Null when a frame's texture is missing.
-    Ref<CCObject> buildAnimation(const CspriteFile::Animation& record, bool mirrored,
-                                 const std::map<uint32_t, Texture>& textures);
+    Ref<myCCAnimation> buildAnimation(const CspriteFile::Animation& record, bool mirrored,
+                                      const std::map<uint32_t, Texture>& textures);
     bool startDecode(const std::vector<uint32_t>& indices);
     void abortDecodes();
     void dropEverything();
@@ -108,7 +108,7 @@ private:
     std::set<uint32_t> m_decode_request_ids;
     double m_resource_scale = 1.0;
     std::map<uint32_t, Texture> m_textures;  // by image index; the whole-file path
-    std::map<std::string, Ref<CCObject>> m_animations;
+    std::map<std::string, Ref<myCCAnimation>> m_animations;
     std::map<uint32_t, Texture> m_textures_by_index;  // the lazy path
     std::set<uint32_t> m_images_in_flight;
     std::set<std::string> m_pending;

@@ -5,6 +5,7 @@
 #include "foundation/log/log.h"
 #include "quellix/base/performance_module.h"
 #include "quellix/sprites/csprite/res_csprite.h"
+#include "quellix/sprites/texture_2d.h"
 #include "resources/service/engine_clock.h"
 #include "resources/service/path_tool.h"
 
@@ -12,6 +13,22 @@ namespace quellix {
 namespace {
 
 myCCResCspriteManager* g_sharedResCspriteManger = nullptr;
+
+/// Keeps the sprite and its resource alive until the file has loaded or the request is cancelled.
+class CCSpriteListner final : public myResObj::Listner {
+public:
+    CCSpriteListner(myCCSprite* sprite, myResObj* resource) : m_sprite(sprite), m_resource(resource) {}
+
+    void OnPreparedCompleted(myResObj* object) override {
+        auto* resource = dynamic_cast<myCCResCsprite*>(object);
+        m_sprite->_OnResLoaded(resource && resource->IsOk() ? resource->GetFirstTexture2D() : nullptr);
+    }
+    void Free() override { delete this; }
+
+private:
+    Ref<myCCSprite> m_sprite;
+    Ref<myResObj> m_resource;
+};
 
 }  // namespace
 
@@ -79,6 +96,15 @@ unsigned myCCResCspriteManager::myAsyncAnimatinLoad(const std::string& path, con
     resource->SetRequest(static_cast<int>(word), flag);
     resource->RequestAnimation(animation, listener, id);
     return id;
+}
+
+uint32_t myCCResCspriteManager::requestSpriteFile(const std::string& path, myCCSprite* sprite) {
+    auto* listener = new CCSpriteListner(sprite, Create(path));
+    return myAsyncLoad(path, listener, nullptr, myResObj::kDefaultPriority, -1, false);
+}
+
+void myCCResCspriteManager::cancelSpriteFile(const std::string& path, uint32_t requestId) {
+    CancelAsyncLoad(path, requestId);
 }
 
 void myCCResCspriteManager::AddAToAnimatonTimedAReleaseQueue(myCCResCsprite* resource, uint32_t due) {

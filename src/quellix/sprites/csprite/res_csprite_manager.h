@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "quellix/sprites/sprite.h"
 #include "resources/service/res_obj_manager.h"
 
 namespace quellix {
@@ -12,7 +13,7 @@ class myCCResCsprite;
 
 /// The csprite resources by path: it answers requests for whole resources and for single animations, and gives
 /// animations back some time after their last user let go. GL thread only.
-class myCCResCspriteManager : public myResObjManager {
+class myCCResCspriteManager : public myResObjManager, public SpriteFileLoader {
 public:
     /// Created on first use.
     static myCCResCspriteManager* mysharedCCResCspriteManger();
@@ -33,6 +34,10 @@ public:
                                  myResObj** out, unsigned short priority, unsigned int word, bool flag);
     void AddAToAnimatonTimedAReleaseQueue(myCCResCsprite* resource, uint32_t due);
     void UpdateImple() override;
+
+    /// A sprite's `initWithFile`: the whole resource at the default priority, answered with its first texture.
+    uint32_t requestSpriteFile(const std::string& path, myCCSprite* sprite) override;
+    void cancelSpriteFile(const std::string& path, uint32_t requestId) override;
 
 private:
     /// Due time in engine milliseconds to resource handle; equal times keep their order.
