@@ -1,8 +1,14 @@
 #include "effects/particles/particle_data_manager.h"
 
+#include "effects/particles/billboard_renderer.h"
+#include "effects/particles/force_affectors.h"
+#include "effects/particles/look_affectors.h"
 #include "effects/particles/particle_affector.h"
 #include "effects/particles/particle_emitter.h"
+#include "effects/particles/particle_emitters.h"
 #include "effects/particles/particle_renderer.h"
+#include "effects/particles/path_affectors.h"
+#include "effects/particles/ribbon_renderer.h"
 #include "effects/particles/particle_system.h"
 #include "effects/particles/particle_system_reader.h"
 #include "quellix/base/director.h"
@@ -42,7 +48,30 @@ void myCCParticleDataManager::PurgeParticleDataMgr() {
 
 bool myCCParticleDataManager::HasParticleDataMgr() { return s_instance != nullptr; }
 
-myCCParticleDataManager::myCCParticleDataManager() : m_reader(std::make_unique<CCParticleSystemReader>()) {}
+myCCParticleDataManager::myCCParticleDataManager() : m_reader(std::make_unique<CCParticleSystemReader>()) {
+    AddEmitterFactory(new EmitterFactoryOf<myCCParticleCircleEmitter>("Circle"));
+    AddEmitterFactory(new EmitterFactoryOf<myCCParticleBoxEmitter>("Box"));
+    AddEmitterFactory(new EmitterFactoryOf<myCCParticlePointEmitter>("Point"));
+    AddEmitterFactory(new EmitterFactoryOf<myCCParticleLineEmitter>("Line"));
+    AddEmitterFactory(new EmitterFactoryOf<myCCParticlePositionEmitter>("Position"));
+    AddEmitterFactory(new EmitterFactoryOf<myCCParticleSphereEmitter>("Sphere"));
+
+    AddAffectorFactory(new AffectorFactoryOf<myCCParticleColourAffector>("Colour"));
+    AddAffectorFactory(new AffectorFactoryOf<myCCParticleLinearForceAffector>("LinearForce"));
+    AddAffectorFactory(new AffectorFactoryOf<myCCParticleRandomiserAffector>("Randomiser"));
+    AddAffectorFactory(new AffectorFactoryOf<myCCParticleRotationAffector>("Rotation"));
+    AddAffectorFactory(new AffectorFactoryOf<myCCParticleScaleAffector>("Scale"));
+    AddAffectorFactory(new AffectorFactoryOf<myCCParticleTexAnimAffector>("TextureAnimator"));
+    AddAffectorFactory(new AffectorFactoryOf<myCCPathFollowerAffector>("PathFollower"));
+    AddAffectorFactory(new AffectorFactoryOf<myCCParticleElasticityAffector>("Elasticity"));
+    AddAffectorFactory(new AffectorFactoryOf<myCCParticleDeflectorAffector>("Deflector"));
+    AddAffectorFactory(new AffectorFactoryOf<myCCParticleVortexAffector>("Vortex"));
+    AddAffectorFactory(new AffectorFactoryOf<myCCParticleSuctionAffector>("Suction"));
+
+    // The emitted-system and entity renderers are not made by this build.
+    AddRendererFactory(new RendererFactoryOf<myCCRibbonParticleRenderer>("RibbonTrail"));
+    AddRendererFactory(new RendererFactoryOf<myCCBillboardParticleRenderer>("Billboard"));
+}
 
 myCCParticleDataManager::~myCCParticleDataManager() {
     // Templates go first: their techniques delete what the factories made.
