@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/particles/billboard_renderer.h"
 #include "effects/particles/force_affectors.h"
 #include "effects/particles/look_affectors.h"
 #include "effects/particles/particle_data_manager.h"
@@ -16,7 +17,9 @@
 #include "effects/particles/ribbon_renderer.h"
 #include "foundation/object/autorelease_pool.h"
 #include "quellix/gl/shader_cache.h"
+#include "quellix/sprites/texture_2d.h"
 #include "support/draw_fixture.h"
+#include "support/temp_directory.h"
 
 namespace quellix {
 namespace {
@@ -65,6 +68,12 @@ protected:
 std::string technique(const std::string& type, const std::string& emitter, const std::string& rest = "") {
     return "<ParticleSystem><Technique><render type=\"Billboard\"/>" + rest + "<Emitter type=\"" + type + "\">" +
            emitter + "</Emitter></Technique></ParticleSystem>";
+}
+
+/// A billboard technique whose point emitter makes still particles.
+std::string stillBillboard() {
+    return R"(<ParticleSystem><Technique><render type="Billboard"><mat_type>1</mat_type></render>
+        <Emitter type="Point"/></Technique></ParticleSystem>)";
 }
 
 const char* const kStill = R"(<dyn type="angle" dyn_type="fixed"><value>0</value></dyn>
@@ -341,6 +350,136 @@ TEST_F(ParticleRuntime, RibbonChainsStayWithinTheirSegments) {
     // A reset empties the chains, so that no trail continues from an old one.
     ribbon->ResetData();
     EXPECT_EQ(ribbon->GetNumChainElements(3), 0u);
+}
+
+}  // namespace
+}  // namespace quellix
+
+namespace quellix {
+namespace {
+
+/// Every emitter and every affector, each with a setting of its own away from its default.
+const char* const kEverything = R"(<ParticleSystem is_cycle="false">
+    <cycle_total_time>4</cycle_total_time><scale_time>0.5</scale_time><bound>-50 -50 50 80</bound>
+    <Technique><name>looks</name><particle_quota>30</particle_quota>
+        <render type="Billboard"><billboard_type>oriented_self</billboard_type><billboard_origin>bottom_center</billboard_origin>
+            <billboard_rot_type>texcoord</billboard_rot_type><billboard_common_up_dir>0 1 0</billboard_common_up_dir>
+            <mat_type>1</mat_type><add_power_ratio>0.5</add_power_ratio></render>
+        <Emitter type="Box"><name>box</name><size>10 20 30</size><box_dir>1 0 0</box_dir></Emitter>
+        <Emitter type="Circle"><name>circle</name><circle_random>false</circle_random><circle_step>15</circle_step>
+            <circle_angle>30</circle_angle><circle_normal>0 0 1</circle_normal><circle_x_radius>5</circle_x_radius>
+            <circle_z_radius>7</circle_z_radius><circle_auto_dir>true</circle_auto_dir><axis_type>1</axis_type></Emitter>
+        <Emitter type="Line"><name>line</name><start_point>1 2 3</start_point><line_direction>4 5 6</line_direction>
+            <is_randomized>false</is_randomized><increment>2</increment></Emitter>
+        <Emitter type="Point"><name>point</name><emission_rate>3</emission_rate>
+            <dyn type="velocity" dyn_type="curve_linear"><points>0 1</points><points>1 9</points></dyn></Emitter>
+        <Emitter type="Position"><name>position</name><pos_random>false</pos_random>
+            <position>1 0 0</position><position>0 2 0</position></Emitter>
+        <Emitter type="Sphere"><name>sphere</name><sphere_radius>12</sphere_radius><sphere_aotu_dir>true</sphere_aotu_dir>
+            <dyn type="live_time" dyn_type="random"><min>1</min><max>2</max></dyn></Emitter>
+        <Affector type="Colour"><name>colour</name><time_colour>0 1 0 0 1</time_colour><time_colour>0.5 0 1 0 0.5</time_colour></Affector>
+        <Affector type="Scale"><name>scale</name><is_all_scale>false</is_all_scale><scale_fixed>true</scale_fixed>
+            <dyn type="scale_x" dyn_type="fixed"><value>3</value></dyn></Affector>
+        <Affector type="Rotation"><name>rotation</name><dyn type="rot_speed" dyn_type="fixed"><value>45</value></dyn>
+            <dyn type="rot_start_angle" dyn_type="random"><min>0</min><max>90</max></dyn></Affector>
+        <Affector type="TextureAnimator"><name>flipbook</name><row_num>2</row_num><col_num>3</col_num>
+            <anim_num>5</anim_num><amin_type>0</amin_type><start_frame>1</start_frame><random_start>true</random_start>
+            <time_step>0.1</time_step></Affector>
+        <Affector type="PathFollower"><name>path</name><pf_pos>0 0 0</pf_pos><pf_pos>5 5 0</pf_pos></Affector>
+    </Technique>
+    <Technique><name>forces</name><is_local>false</is_local><emitter_quota>2</emitter_quota>
+        <render type="RibbonTrail"><ribbon_width>9</ribbon_width><ribbon_length>64</ribbon_length>
+            <ribbon_max_element>20</ribbon_max_element><ribbon_uv_dir>1</ribbon_uv_dir>
+            <ribbon_colour>1 0.5 0.5 1</ribbon_colour><ribbon_change_color>0.1 0.1 0.1 0.1</ribbon_change_color>
+            <ribbon_change_width>2</ribbon_change_width></render>
+        <Emitter type="Point"><name>root</name><emitted_name>child</emitted_name></Emitter>
+        <Emitter type="Point"><name>child</name><emission_rate>5</emission_rate></Emitter>
+        <Affector type="LinearForce"><name>linear</name><force_vector>1 0 0</force_vector><froce_app>2</froce_app>
+            <dyn type="dyn_force" dyn_type="fixed"><value>7</value></dyn></Affector>
+        <Affector type="Randomiser"><name>random</name><is_random_direction>false</is_random_direction>
+            <max_deviation>0.5 0.25 0</max_deviation></Affector>
+        <Affector type="Vortex"><name>vortex</name><vortex_vec>0 1 0</vortex_vec>
+            <dyn type="vortex_rot_speed" dyn_type="fixed"><value>30</value></dyn></Affector>
+        <Affector type="Suction"><name>suction</name><suction_pos>1 2 3</suction_pos><suction_cv>true</suction_cv>
+            <suction_type>0</suction_type><dyn type="suction_force" dyn_type="fixed"><value>10</value></dyn></Affector>
+        <Affector type="Elasticity"><name>elastic</name><reverse_limit>10</reverse_limit><distance_factor>0.5</distance_factor>
+            <time_start>0.1</time_start><reverse_factor>0.5</reverse_factor><offset_radius>4</offset_radius></Affector>
+        <Affector type="Deflector"><name>floor</name><plane_point>0 -10 0</plane_point><plane_normal>0 1 0</plane_normal>
+            <dyn type="plane_bounce" dyn_type="fixed"><value>0.5</value></dyn></Affector>
+    </Technique>
+</ParticleSystem>)";
+
+TEST_F(ParticleRuntime, EveryKindSurvivesTheFileAndPlaysAsACopyOfItsTemplate) {
+    TempDirectory directory;
+    const std::string first = directory.write("everything.xml", kEverything);
+    myCCParticleDataManager* manager = myCCParticleDataManager::SharedParticleDataMgr();
+    myCCMyParticleSystem* source = manager->ParseScript(first);
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(source->GetNumTechniques(), 2u);
+    EXPECT_EQ(source->GetTechnique(0)->GetNumEmitter(), 6u);
+    EXPECT_EQ(source->GetTechnique(0)->GetNumAffector() + source->GetTechnique(1)->GetNumAffector(), 11u);
+
+    const std::string text = CCParticleSystemReader::ScriptText(source);
+    const std::string second = directory / "again.xml";
+    ASSERT_TRUE(manager->SaveScript(source, second));
+    myCCMyParticleSystem* reread = manager->ParseScript(second);
+    ASSERT_NE(reread, nullptr);
+    // Affectors of equal weight come back reversed, so a second round restores their order.
+    const std::string rereadText = CCParticleSystemReader::ScriptText(reread);
+    EXPECT_NE(rereadText, text);
+    EXPECT_EQ(CCParticleSystemReader::ScriptText(parse(rereadText, "thrice")), text);
+    for (const char* kept : {"<billboard_type>oriented_self", "<sphere_aotu_dir>true", "<froce_app>2",
+                             "<amin_type>0", "<ribbon_change_color>", "<add_power_ratio>0.5000"}) {
+        EXPECT_NE(text.find(kept), std::string::npos) << kept;
+    }
+
+    // A copy holds what its template holds, and plays.
+    myCCMyParticleSystem* copy = myCCMyParticleSystem::CopyData(source, nullptr);
+    systems.emplace_back(copy);
+    EXPECT_EQ(CCParticleSystemReader::ScriptText(copy), text);
+    for (int i = 0; i < 60; ++i) copy->update(0.05f);
+    EXPECT_GT(copy->GetTotalActiveNum(), 0u);
+    EXPECT_GT(copy->GetTechnique(1)->GetActiveEmittedEmitters().size(), 0u);
+}
+
+TEST_F(ParticleRuntime, RenderersKeepTheirMaterial) {
+    myCCMyParticleSystem* source = parse(stillBillboard());
+    myCCParticleRenderer* templateRenderer = source->GetTechnique(0)->GetRender();
+    // A template's renderer has no buffer to pass these to.
+    templateRenderer->SetMaterialType(MT_ADD);
+    templateRenderer->SetMaterialTexture("spark.csprite");
+    EXPECT_EQ(templateRenderer->GetFullTextureName(), "spark.csprite");
+    for (const auto& [text, stored] : std::vector<std::pair<const char*, float>>{
+             {"-1", 0}, {"0", 0}, {"0.5", 50000}, {"0.55", 55000}, {"1", 100000}, {"3", 100000}}) {
+        templateRenderer->SetAttribute("add_power_ratio", text);
+        EXPECT_EQ(templateRenderer->GetAddPowerRatio(), stored) << text;
+    }
+    // Written as the value that reads back to the same.
+    templateRenderer->SetAttribute("add_power_ratio", "0.5");
+    const std::string script = CCParticleSystemReader::ScriptText(source);
+    myCCMyParticleSystem* reread = parse(script, "again");
+    EXPECT_EQ(reread->GetTechnique(0)->GetRender()->GetAddPowerRatio(), 50000);
+
+    templateRenderer->SetMaterialTexture("");
+    myCCMyParticleSystem* copy = myCCMyParticleSystem::CopyData(source, nullptr);
+    systems.emplace_back(copy);
+    auto* billboard = static_cast<myCCBillboardParticleRenderer*>(copy->GetTechnique(0)->GetRender());
+    myCCParticleRenderBuffer* buffer = billboard->GetRenderBuffer();
+    EXPECT_EQ(buffer->GetMaterialType(), MT_ADD);
+    EXPECT_EQ(buffer->getBlendFunc(), (ccBlendFunc{1, 771}));
+    EXPECT_EQ(buffer->GetShaderProgram(), CCShaderCache::sharedShaderCache()->programForKey("ShaderParticleAddBlend"));
+    billboard->SetMaterialType(MT_ALPHA);
+    EXPECT_EQ(buffer->getBlendFunc(), (ccBlendFunc{770, 771}));
+    EXPECT_EQ(buffer->GetShaderProgram(),
+              CCShaderCache::sharedShaderCache()->programForKey("ShaderPositionTextureColorNoMVP"));
+    EXPECT_EQ(buffer->GetVertexCapacity(), 4u * 50);
+
+    // The buffer holds its texture while it draws with it.
+    {
+        auto texture = makeRef<CCTexture2D>();
+        buffer->setTexture(texture.get());
+    }
+    EXPECT_EQ(buffer->getTexture()->retainCount(), 1u);
 }
 
 }  // namespace
