@@ -30,7 +30,7 @@ constexpr KindName kKinds[] = {
 };
 
 /// By index: where the quad lies around its particle.
-constexpr const char* kOrigins[] = {"top_left",    "top_center", "top_right",     "center_left",  "center",
+constexpr const char* kOrigins[] = {"top_left",     "top_center",  "top_right",     "center_left", "center",
                                     "center_right", "bottom_left", "bottom_center", "bottom_right"};
 
 /// A component outside 0 to 1 keeps the low 8 bits of its truncated product; a negative or NaN one gives 0.
@@ -47,8 +47,7 @@ struct BillboardAttributes {
                 [](B& b, const std::string& v) { b.SetBillboardType(v); }, std::string(), std::string(B::DEFAULT_TYPE)),
             ScriptAccessor<B>(
                 "billboard_origin", [](B& b) { return b.m_originText; },
-                [](B& b, const std::string& v) { b.SetOrigionType(v); }, std::string(),
-                std::string(B::DEFAULT_ORIGIN)),
+                [](B& b, const std::string& v) { b.SetOrigionType(v); }, std::string(), std::string(B::DEFAULT_ORIGIN)),
             ScriptAccessor<B>(
                 "billboard_rot_type", [](B& b) { return b.m_rotationText; },
                 [](B& b, const std::string& v) { b.SetRotationType(v); }, std::string(), std::string(B::DEFAULT_ROT)),

@@ -18,9 +18,7 @@ using H = myCCParticleHelper;
 constexpr float kDegreesToRadians = 0.017453f;
 
 /// The system's position in its cycle, where the affectors read their dynamic attributes.
-float cyclePositionOf(const myCCParticleTechnique* technique) {
-    return technique ? technique->GetCyclePosition() : 0;
-}
+float cyclePositionOf(const myCCParticleTechnique* technique) { return technique ? technique->GetCyclePosition() : 0; }
 
 template <class Owner>
 using Row = typename ScriptAttributeTable<Owner>::Row;
@@ -81,9 +79,8 @@ void myCCParticleLinearForceAffector::SaveScript(TiXmlElement* element) { Linear
 struct RandomiserAttributes {
     using R = myCCParticleRandomiserAffector;
     static Row<R> component(const char* name, float kmVec3::*component) {
-        return ScriptSetter<R>(name, [component](R& r, const std::string& text) {
-            r.m_maxDeviation.*component = H::ParseFloat(text);
-        });
+        return ScriptSetter<R>(
+            name, [component](R& r, const std::string& text) { r.m_maxDeviation.*component = H::ParseFloat(text); });
     }
     static const ScriptAttributeTable<R>& table() {
         static const ScriptAttributeTable<R> rows{
@@ -111,7 +108,8 @@ void myCCParticleRandomiserAffector::EffectParticle(myCCParticle* particle, floa
     const float y = H::RangeRandom(-m_maxDeviation.y, m_maxDeviation.y);
     const float z = H::RangeRandom(-m_maxDeviation.z, m_maxDeviation.z);
     const kmVec3 d = m_technique ? kmVec3{x * m_technique->GetDefaultWidth(), y * m_technique->GetDefaultHeight(),
-                                          z * m_technique->GetDefaultDepth()} * dt
+                                          z * m_technique->GetDefaultDepth()} *
+                                       dt
                                  : kmVec3{};
     if (m_randomDirection) {
         particle->m_direction += d;

@@ -183,7 +183,9 @@ bool myCCParticleScaleAffector::IsFitParticle(myCCParticle* particle) {
 void myCCParticleScaleAffector::EffectParticle(myCCParticle* particle, float dt) {
     const float t = std::min(dt, particle->m_timeToLive);
     const float f = particle->GetLifeFraction();
-    const auto apply = [this, t](float& dimension, float value) { dimension = m_fixed ? value : dimension + t * value; };
+    const auto apply = [this, t](float& dimension, float value) {
+        dimension = m_fixed ? value : dimension + t * value;
+    };
     if (m_allScale) {
         const float v = AttributeCalculate(m_scaleXYZ.get(), f, 0);
         apply(particle->m_width, v);

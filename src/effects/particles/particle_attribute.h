@@ -129,7 +129,9 @@ inline void ParseScriptValue(const std::string& text, uint32_t& value) {
 // Components the text does not give keep the value's.
 inline void ParseScriptValue(const std::string& text, kmVec2& value) { myCCParticleHelper::ParseVec2(text, &value); }
 inline void ParseScriptValue(const std::string& text, kmVec3& value) { myCCParticleHelper::ParseVec3(text, &value); }
-inline void ParseScriptValue(const std::string& text, ccColor4F& value) { myCCParticleHelper::ParseColor(text, &value); }
+inline void ParseScriptValue(const std::string& text, ccColor4F& value) {
+    myCCParticleHelper::ParseColor(text, &value);
+}
 inline std::string ScriptText(uint32_t value) { return myCCParticleHelper::ToString(static_cast<int>(value)); }
 inline std::string ScriptText(const std::string& value) { return value; }
 template <class Value>
@@ -190,22 +192,21 @@ typename ScriptAttributeTable<Owner>::Row ScriptSetter(const char* name,
 /// copies.
 template <class Owner, class Get, class Set>
 typename ScriptAttributeTable<Owner>::Row ScriptDynamicAccessor(const char* name, Get get, Set set, float fallback) {
-    return {name,
-            [set](Owner& owner, const std::string& text) {
-                set(owner, CCParticleAttribute::ParseDynamicAttribute(text));
-            },
-            [get](Owner& owner) {
-                std::string text;
-                CCParticleAttribute::GetDynamicAttribute(get(owner), text);
-                return text;
-            },
-            [name, get, fallback](Owner& owner, TiXmlElement& element) {
-                if (!IsFixedValue(get(owner), fallback)) AddDynamicElement(element, name, get(owner));
-            },
-            [get, set](const Owner& source, Owner& target) {
-                set(target, CloneDynamicAttribute(get(const_cast<Owner&>(source))));
-            },
-            [set](Owner& owner, myDynamicAttribute* attribute) { set(owner, attribute); }};
+    return {
+        name,
+        [set](Owner& owner, const std::string& text) { set(owner, CCParticleAttribute::ParseDynamicAttribute(text)); },
+        [get](Owner& owner) {
+            std::string text;
+            CCParticleAttribute::GetDynamicAttribute(get(owner), text);
+            return text;
+        },
+        [name, get, fallback](Owner& owner, TiXmlElement& element) {
+            if (!IsFixedValue(get(owner), fallback)) AddDynamicElement(element, name, get(owner));
+        },
+        [get, set](const Owner& source, Owner& target) {
+            set(target, CloneDynamicAttribute(get(const_cast<Owner&>(source))));
+        },
+        [set](Owner& owner, myDynamicAttribute* attribute) { set(owner, attribute); }};
 }
 
 /// A dynamic attribute: read from its string form or a "dyn" element, answered in its string form, written as a

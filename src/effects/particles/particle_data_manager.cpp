@@ -7,10 +7,10 @@
 #include "effects/particles/particle_emitter.h"
 #include "effects/particles/particle_emitters.h"
 #include "effects/particles/particle_renderer.h"
-#include "effects/particles/path_affectors.h"
-#include "effects/particles/ribbon_renderer.h"
 #include "effects/particles/particle_system.h"
 #include "effects/particles/particle_system_reader.h"
+#include "effects/particles/path_affectors.h"
+#include "effects/particles/ribbon_renderer.h"
 #include "quellix/base/director.h"
 
 namespace quellix {

@@ -198,18 +198,18 @@ struct LineAttributes {
     using L = myCCParticleLineEmitter;
 
     /// Written whatever its value.
-    static ScriptAttributeTable<L>::Row always(const char* name, kmVec3 L::*member,
-                                                void (*apply)(L&, const kmVec3&)) {
-        return {name,
-                [apply](L& l, const std::string& text) {
-                    kmVec3 v;
-                    H::ParseVec3(text, &v);
-                    apply(l, v);
-                },
-                [member](L& l) { return H::ToString(l.*member); },
-                [name, member](L& l, TiXmlElement& element) { AddScriptElement(element, name, H::ToString(l.*member)); },
-                [member, apply](const L& source, L& target) { apply(target, source.*member); },
-                {}};
+    static ScriptAttributeTable<L>::Row always(const char* name, kmVec3 L::*member, void (*apply)(L&, const kmVec3&)) {
+        return {
+            name,
+            [apply](L& l, const std::string& text) {
+                kmVec3 v;
+                H::ParseVec3(text, &v);
+                apply(l, v);
+            },
+            [member](L& l) { return H::ToString(l.*member); },
+            [name, member](L& l, TiXmlElement& element) { AddScriptElement(element, name, H::ToString(l.*member)); },
+            [member, apply](const L& source, L& target) { apply(target, source.*member); },
+            {}};
     }
 
     static const ScriptAttributeTable<L>& table() {

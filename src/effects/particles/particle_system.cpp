@@ -1,10 +1,9 @@
 #include "effects/particles/particle_system.h"
 
+#include <strings.h>
 #include <tinyxml.h>
 
 #include <cmath>
-
-#include <strings.h>
 
 #include "effects/particles/particle_attribute.h"
 #include "effects/particles/particle_data_manager.h"
@@ -126,7 +125,6 @@ struct SystemAttributes {
     }
 };
 
-
 /// Lives in the scene as long as the scene does, so that an effect that outlives its scene learns that it is gone.
 class ParticleSceneWatch final : public myCCNode {
 public:
@@ -145,7 +143,8 @@ private:
 
 void myParticleSystemLoader::myOperationCompleted(unsigned long long, ResLoadInfo& info) {
     if (m_system && info.result == 0) {
-        m_system->OnXmlFileFinish(reinterpret_cast<const char*>(info.data), static_cast<size_t>(std::max(0, info.length)));
+        m_system->OnXmlFileFinish(reinterpret_cast<const char*>(info.data),
+                                  static_cast<size_t>(std::max(0, info.length)));
     }
 }
 
@@ -379,7 +378,8 @@ void myCCMyParticleSystem::PlaceTechnique(myCCParticleTechnique* technique) {
 const kmMat4* myCCMyParticleSystem::GetCurCameraTransorm() const {
     if (!m_scene) return nullptr;
     myCCRenderGroup* group = m_scene->getRenderGroup(m_renderGroupId);
-    if (group && group->isUseCustomCamera() && group->getCustomCamera()) return &group->getCustomCamera()->getLookupMat();
+    if (group && group->isUseCustomCamera() && group->getCustomCamera())
+        return &group->getCustomCamera()->getLookupMat();
     myCCCamera* camera = m_scene->getCamera();
     return camera ? &camera->getLookupMat() : nullptr;
 }

@@ -1,12 +1,11 @@
 #include "effects/particles/particle_technique.h"
 
-#include <tinyxml.h>
-
 #include <GLES2/gl2.h>
+#include <strings.h>
+#include <tinyxml.h>
 
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 
 #include "effects/particles/particle_affector.h"
 #include "effects/particles/particle_data_manager.h"

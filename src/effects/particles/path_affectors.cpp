@@ -186,8 +186,7 @@ struct PathFollowerAttributes {
 
 using PathFollowerChain = AttributeChain<myCCPathFollowerAffector, myCCParticleAffector, PathFollowerAttributes>;
 
-myCCPathFollowerAffector::myCCPathFollowerAffector(myCCParticleTechnique* technique)
-    : myCCParticleAffector(technique) {
+myCCPathFollowerAffector::myCCPathFollowerAffector(myCCParticleTechnique* technique) : myCCParticleAffector(technique) {
     m_typeName = "PathFollower";
     m_weight = 10;
 }

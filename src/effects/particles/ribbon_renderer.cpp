@@ -29,8 +29,8 @@ struct RibbonAttributes {
         static const ScriptAttributeTable<R> rows{
             ScriptValue("ribbon_width", &R::m_width, R::DEFAULT_WIDTH),
             ScriptAccessor<R>(
-                "ribbon_length", [](R& r) { return r.m_trailLength; }, [](R& r, float v) { r.SetTrailLength(v); },
-                0.f, R::DEFAULT_TRAIL_LEN),
+                "ribbon_length", [](R& r) { return r.m_trailLength; }, [](R& r, float v) { r.SetTrailLength(v); }, 0.f,
+                R::DEFAULT_TRAIL_LEN),
             ScriptAccessor<R>(
                 "ribbon_max_element", [](R& r) { return static_cast<int>(r.m_maxElements); },
                 [](R& r, int v) { r.SetMaxElements(static_cast<uint32_t>(std::max(v, 0))); }, 0,
@@ -267,8 +267,8 @@ void myCCRibbonParticleRenderer::UpdateUV() {
             const uint32_t next = NextSlot(slot);
             g_distances[i] = total;
             if (i + 1 < count)
-                total += kmVec3Length(m_elements[segment.start + next].position -
-                                      m_elements[segment.start + slot].position);
+                total +=
+                    kmVec3Length(m_elements[segment.start + next].position - m_elements[segment.start + slot].position);
             slot = next;
         }
         const float scale = total > 0.001f ? 1 / total : total;

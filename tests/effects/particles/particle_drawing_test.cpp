@@ -143,10 +143,10 @@ TEST_F(ParticleDrawing, BlendModesMixOverTheBackground) {
         float ratio;
         uint32_t expected;
     } cases[] = {
-        {0, 0, 0x7F0080FF},    // alpha blending
-        {1, 0, 0x7F00FFFF},    // additive: the light is added, nothing beneath is hidden
-        {1, 0.5f, 0x7F00BFFF}, // half of the alpha blending mixed in
-        {1, 1, 0x7F0080FF},    // all of it: alpha blending with premultiplied colour
+        {0, 0, 0x7F0080FF},     // alpha blending
+        {1, 0, 0x7F00FFFF},     // additive: the light is added, nothing beneath is hidden
+        {1, 0.5f, 0x7F00BFFF},  // half of the alpha blending mixed in
+        {1, 1, 0x7F0080FF},     // all of it: alpha blending with premultiplied colour
         {1, 3, 0x7F0080FF},
     };
     for (const auto& c : cases) {
@@ -194,7 +194,8 @@ myCCMyParticleSystem* sampleTemplate(const char* file) {
     myCCMyParticleSystem* source = myCCParticleDataManager::SharedParticleDataMgr()->ParseScript(sampleScript(file));
     if (!source) return nullptr;
     // The game's textures come through the csprite loader; these tests hand theirs over directly.
-    for (size_t i = 0; i < source->GetNumTechniques(); ++i) source->GetTechnique(i)->GetRender()->SetMaterialTexture("");
+    for (size_t i = 0; i < source->GetNumTechniques(); ++i)
+        source->GetTechnique(i)->GetRender()->SetMaterialTexture("");
     return source;
 }
 

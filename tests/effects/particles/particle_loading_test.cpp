@@ -206,7 +206,8 @@ TEST_F(ParticleLoading, AnEffectOutlivesItsScene) {
         Ref<CCGameScene> scene = CCGameScene::create();
         system = myCCMyParticleSystem::Create("boom", scene.get());
         EXPECT_EQ(system->GetScene(), scene.get());
-        EXPECT_EQ(system->getParent(), static_cast<myCCNode*>(scene->getRenderGroup(myCCMyParticleSystem::kSystemGroup)));
+        EXPECT_EQ(system->getParent(),
+                  static_cast<myCCNode*>(scene->getRenderGroup(myCCMyParticleSystem::kSystemGroup)));
         EXPECT_EQ(system->GetTechnique(0)->getParent(), static_cast<myCCNode*>(scene->getRenderGroup(61)));
         system->SetRenderGroupID(100);
         ASSERT_NE(scene->getRenderGroup(100), nullptr);

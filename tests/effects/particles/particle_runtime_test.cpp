@@ -47,7 +47,7 @@ protected:
 
     myCCMyParticleSystem* parse(const std::string& script, const std::string& name = "fx") {
         return myCCParticleDataManager::SharedParticleDataMgr()->ParseScriptWithData(script.data(), script.size(),
-                                                                                      name);
+                                                                                     name);
     }
     myCCMyParticleSystem* play(const std::string& script, const std::string& name = "fx") {
         myCCMyParticleSystem* source = parse(script, name);
@@ -91,12 +91,12 @@ TEST_F(ParticleRuntime, CountsFollowRateBurstAndQuota) {
     EXPECT_THAT(counts, ElementsAre(0, 1, 1, 2, 2, 3, 3, 4, 4, 5));
 
     // A burst of 30 at 0.5 s, once; the quota of 20 keeps the rest back.
-    myCCMyParticleSystem* burst =
-        play(technique("Point",
-                       std::string(kStill) +
-                           "<force_emit>true</force_emit><emission_rate>30</emission_rate><cycle_time>0.5 3</cycle_time>",
-                       "<particle_quota>20</particle_quota>"),
-             "burst");
+    myCCMyParticleSystem* burst = play(
+        technique("Point",
+                  std::string(kStill) +
+                      "<force_emit>true</force_emit><emission_rate>30</emission_rate><cycle_time>0.5 3</cycle_time>",
+                  "<particle_quota>20</particle_quota>"),
+        "burst");
     counts.clear();
     for (int i = 0; i < 4; ++i) {
         burst->update(0.2f);
@@ -118,8 +118,8 @@ TEST_F(ParticleRuntime, CountsFollowRateBurstAndQuota) {
 }
 
 TEST_F(ParticleRuntime, ParticlesExpireAndReturnToTheirPool) {
-    myCCMyParticleSystem* system = play(technique(
-        "Point", R"(<force_emit>true</force_emit><emission_rate>3</emission_rate>
+    myCCMyParticleSystem* system =
+        play(technique("Point", R"(<force_emit>true</force_emit><emission_rate>3</emission_rate>
         <dyn type="live_time" dyn_type="fixed"><value>0.5</value></dyn>)"));
     system->update(0.25f);
     myCCParticleTechnique* t = system->GetTechnique(0);
@@ -224,31 +224,80 @@ struct AffectorCase {
 TEST_F(ParticleRuntime, ForcesMoveParticlesAsWorkedOutByHand) {
     const AffectorCase cases[] = {
         {"LinearForce adds", R"(<Affector type="LinearForce"/>)", {}, {}, 10, 0.1f, {}, {0, -10, 0}},
-        {"LinearForce averages", R"(<Affector type="LinearForce"><froce_app>0</froce_app></Affector>)", {}, {}, 10,
-         0.1f, {}, {0, -50, 0}},
+        {"LinearForce averages",
+         R"(<Affector type="LinearForce"><froce_app>0</froce_app></Affector>)",
+         {},
+         {},
+         10,
+         0.1f,
+         {},
+         {0, -50, 0}},
         {"LinearForce within the life left", R"(<Affector type="LinearForce"/>)", {}, {}, 0.05f, 0.1f, {}, {0, -5, 0}},
-        {"Vortex turns a quarter in a second", R"(<Affector type="Vortex"><dyn type="vortex_rot_speed"
+        {"Vortex turns a quarter in a second",
+         R"(<Affector type="Vortex"><dyn type="vortex_rot_speed"
             dyn_type="fixed"><value>90</value></dyn></Affector>)",
-         {1, 0, 0}, {1, 0, 0}, 10, 1, {0, 1, 0}, {0, 1, 0}},
-        {"Deflector bounces back along the path", R"(<Affector type="Deflector"/>)", {0, -1, 0}, {0, 10, 0}, 10, 0.2f,
-         {0, -1, 0}, {0, -10, 0}},
-        {"Deflector with bounce 0 stops at the plane", R"(<Affector type="Deflector"><dyn type="plane_bounce"
+         {1, 0, 0},
+         {1, 0, 0},
+         10,
+         1,
+         {0, 1, 0},
+         {0, 1, 0}},
+        {"Deflector bounces back along the path",
+         R"(<Affector type="Deflector"/>)",
+         {0, -1, 0},
+         {0, 10, 0},
+         10,
+         0.2f,
+         {0, -1, 0},
+         {0, -10, 0}},
+        {"Deflector with bounce 0 stops at the plane",
+         R"(<Affector type="Deflector"><dyn type="plane_bounce"
             dyn_type="fixed"><value>0</value></dyn></Affector>)",
-         {0, -1, 0}, {0, 10, 0}, 10, 0.2f, {0, 0, 0}, {0, 0, 0}},
-        {"Deflector leaves a particle moving along the plane", R"(<Affector type="Deflector"/>)", {0, 0, 0},
-         {10, 0, 0}, 10, 0.2f, {0, 0, 0}, {10, 0, 0}},
-        {"Suction pulls the position", R"(<Affector type="Suction"><suction_pos>100 0 0</suction_pos></Affector>)",
-         {}, {}, 10, 0.5f, {32, 0, 0}, {}},
-        {"Randomiser of no deviation", R"(<Affector type="Randomiser"><max_deviation>0 0 0</max_deviation></Affector>)",
-         {1, 2, 3}, {4, 5, 6}, 10, 0.5f, {1, 2, 3}, {4, 5, 6}},
-        {"PathFollower at half its life", R"(<Affector type="PathFollower"><pf_pos>0 0 0</pf_pos>
+         {0, -1, 0},
+         {0, 10, 0},
+         10,
+         0.2f,
+         {0, 0, 0},
+         {0, 0, 0}},
+        {"Deflector leaves a particle moving along the plane",
+         R"(<Affector type="Deflector"/>)",
+         {0, 0, 0},
+         {10, 0, 0},
+         10,
+         0.2f,
+         {0, 0, 0},
+         {10, 0, 0}},
+        {"Suction pulls the position",
+         R"(<Affector type="Suction"><suction_pos>100 0 0</suction_pos></Affector>)",
+         {},
+         {},
+         10,
+         0.5f,
+         {32, 0, 0},
+         {}},
+        {"Randomiser of no deviation",
+         R"(<Affector type="Randomiser"><max_deviation>0 0 0</max_deviation></Affector>)",
+         {1, 2, 3},
+         {4, 5, 6},
+         10,
+         0.5f,
+         {1, 2, 3},
+         {4, 5, 6}},
+        {"PathFollower at half its life",
+         R"(<Affector type="PathFollower"><pf_pos>0 0 0</pf_pos>
             <pf_pos>10 20 0</pf_pos></Affector>)",
-         {}, {}, 5, 0, {5, 10, 0}, {}},
+         {},
+         {},
+         5,
+         0,
+         {5, 10, 0},
+         {}},
     };
     for (const AffectorCase& c : cases) {
         SCOPED_TRACE(c.name);
         myCCParticleTechnique* t =
-            play(technique("Point", "", c.affector), std::string("a") + std::to_string(systems.size()))->GetTechnique(0);
+            play(technique("Point", "", c.affector), std::string("a") + std::to_string(systems.size()))
+                ->GetTechnique(0);
         t->Update(0);  // sets up the pools and the transform
         myCCParticle* p = t->CreateParticle();
         ASSERT_NE(p, nullptr);
@@ -264,12 +313,11 @@ TEST_F(ParticleRuntime, ForcesMoveParticlesAsWorkedOutByHand) {
 
 TEST_F(ParticleRuntime, SuctionSwallowsParticlesItReaches) {
     for (const bool keep : {false, true}) {
-        myCCParticleTechnique* t =
-            play(technique("Point", "",
-                           std::string("<Affector type=\"Suction\"><suction_cv>") + (keep ? "true" : "false") +
-                               "</suction_cv></Affector>"),
-                 keep ? "keep" : "swallow")
-                ->GetTechnique(0);
+        myCCParticleTechnique* t = play(technique("Point", "",
+                                                  std::string("<Affector type=\"Suction\"><suction_cv>") +
+                                                      (keep ? "true" : "false") + "</suction_cv></Affector>"),
+                                        keep ? "keep" : "swallow")
+                                       ->GetTechnique(0);
         t->Update(0);
         myCCParticle* p = t->CreateParticle();
         p->m_position = {5, 0, 0};
@@ -297,7 +345,7 @@ TEST_F(ParticleRuntime, LooksChangeOverALife) {
     t->TriggerAffectors(0.5f);
     EXPECT_THAT((std::vector<float>{p->m_color.r, p->m_color.g, p->m_color.b, p->m_color.a}),
                 Pointwise(FloatNear(1e-5f), std::vector<float>{0.5f, 0, 0.5f, 0.5f}));
-    EXPECT_EQ(p->m_width, 0);  // 30 - 50, held at 0
+    EXPECT_EQ(p->m_width, 0);            // 30 - 50, held at 0
     EXPECT_FLOAT_EQ(p->m_rotation, 35);  // 350 + 45 - 360
     // Four frames played once from frame 2: at 1 s it holds (3 + 2) mod 4.
     EXPECT_THAT(std::vector<float>(p->m_texRect, p->m_texRect + 4), ElementsAre(0.5f, 0, 1, 0.5f));
@@ -428,8 +476,8 @@ TEST_F(ParticleRuntime, EveryKindSurvivesTheFileAndPlaysAsACopyOfItsTemplate) {
     const std::string rereadText = CCParticleSystemReader::ScriptText(reread);
     EXPECT_NE(rereadText, text);
     EXPECT_EQ(CCParticleSystemReader::ScriptText(parse(rereadText, "thrice")), text);
-    for (const char* kept : {"<billboard_type>oriented_self", "<sphere_aotu_dir>true", "<froce_app>2",
-                             "<amin_type>0", "<ribbon_change_color>", "<add_power_ratio>0.5000"}) {
+    for (const char* kept : {"<billboard_type>oriented_self", "<sphere_aotu_dir>true", "<froce_app>2", "<amin_type>0",
+                             "<ribbon_change_color>", "<add_power_ratio>0.5000"}) {
         EXPECT_NE(text.find(kept), std::string::npos) << kept;
     }
 
