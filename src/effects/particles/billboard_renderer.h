@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "effects/particles/particle_factories.h"
 #include "effects/particles/particle_renderer.h"
 #include "effects/particles/render_buffer.h"
 #include "foundation/math/matrix.h"
@@ -97,5 +98,7 @@ private:
     uint32_t m_indexCount = 0;
     float m_left = 0, m_right = 0, m_top = 0, m_bottom = 0;
 };
+
+using CCBillboardParticleRendererFactory = RendererFactoryOf<myCCBillboardParticleRenderer>;
 
 }  // namespace quellix

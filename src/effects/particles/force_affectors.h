@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/particles/particle_affector.h"
+#include "effects/particles/particle_factories.h"
 #include "foundation/math/quaternion.h"
 
 namespace quellix {
@@ -172,5 +173,12 @@ private:
     DynamicAttributePtr m_bounce;
     float m_distance = 0;
 };
+
+using CCParticleLinearForceAffectorFactory = AffectorFactoryOf<myCCParticleLinearForceAffector>;
+using CCParticleRandomiserAffectorFactory = AffectorFactoryOf<myCCParticleRandomiserAffector>;
+using CCParticleVortexAffectorFactory = AffectorFactoryOf<myCCParticleVortexAffector>;
+using CCParticleSuctionAffectorFactory = AffectorFactoryOf<myCCParticleSuctionAffector>;
+using CCParticleElasticityAffectorFactory = AffectorFactoryOf<myCCParticleElasticityAffector>;
+using CCParticleDeflectorAffectorFactory = AffectorFactoryOf<myCCParticleDeflectorAffector>;
 
 }  // namespace quellix

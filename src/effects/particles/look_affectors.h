@@ -3,6 +3,7 @@
 #include <map>
 
 #include "effects/particles/particle_affector.h"
+#include "effects/particles/particle_factories.h"
 #include "foundation/geometry/color.h"
 
 namespace quellix {
@@ -96,5 +97,9 @@ private:
     DynamicAttributePtr m_startAngle;
     float m_cachedSpeed = 0;
 };
+
+using CCParticleColourAffectorFactory = AffectorFactoryOf<myCCParticleColourAffector>;
+using CCParticleScaleAffectorFactory = AffectorFactoryOf<myCCParticleScaleAffector>;
+using CCParticleRotationAffectorFactory = AffectorFactoryOf<myCCParticleRotationAffector>;
 
 }  // namespace quellix

@@ -49,28 +49,28 @@ void myCCParticleDataManager::PurgeParticleDataMgr() {
 bool myCCParticleDataManager::HasParticleDataMgr() { return s_instance != nullptr; }
 
 myCCParticleDataManager::myCCParticleDataManager() : m_reader(std::make_unique<CCParticleSystemReader>()) {
-    AddEmitterFactory(new EmitterFactoryOf<myCCParticleCircleEmitter>("Circle"));
-    AddEmitterFactory(new EmitterFactoryOf<myCCParticleBoxEmitter>("Box"));
-    AddEmitterFactory(new EmitterFactoryOf<myCCParticlePointEmitter>("Point"));
-    AddEmitterFactory(new EmitterFactoryOf<myCCParticleLineEmitter>("Line"));
-    AddEmitterFactory(new EmitterFactoryOf<myCCParticlePositionEmitter>("Position"));
-    AddEmitterFactory(new EmitterFactoryOf<myCCParticleSphereEmitter>("Sphere"));
+    AddEmitterFactory(new CCParticleCircleEmitterFactory("Circle"));
+    AddEmitterFactory(new CCParticleBoxEmitterFactory("Box"));
+    AddEmitterFactory(new CCParticlePointEmitterFactory("Point"));
+    AddEmitterFactory(new CCParticleLineEmitterFactory("Line"));
+    AddEmitterFactory(new CCParticlePositionEmitterFactory("Position"));
+    AddEmitterFactory(new CCParticleSphereEmitterFactory("Sphere"));
 
-    AddAffectorFactory(new AffectorFactoryOf<myCCParticleColourAffector>("Colour"));
-    AddAffectorFactory(new AffectorFactoryOf<myCCParticleLinearForceAffector>("LinearForce"));
-    AddAffectorFactory(new AffectorFactoryOf<myCCParticleRandomiserAffector>("Randomiser"));
-    AddAffectorFactory(new AffectorFactoryOf<myCCParticleRotationAffector>("Rotation"));
-    AddAffectorFactory(new AffectorFactoryOf<myCCParticleScaleAffector>("Scale"));
-    AddAffectorFactory(new AffectorFactoryOf<myCCParticleTexAnimAffector>("TextureAnimator"));
-    AddAffectorFactory(new AffectorFactoryOf<myCCPathFollowerAffector>("PathFollower"));
-    AddAffectorFactory(new AffectorFactoryOf<myCCParticleElasticityAffector>("Elasticity"));
-    AddAffectorFactory(new AffectorFactoryOf<myCCParticleDeflectorAffector>("Deflector"));
-    AddAffectorFactory(new AffectorFactoryOf<myCCParticleVortexAffector>("Vortex"));
-    AddAffectorFactory(new AffectorFactoryOf<myCCParticleSuctionAffector>("Suction"));
+    AddAffectorFactory(new CCParticleColourAffectorFactory("Colour"));
+    AddAffectorFactory(new CCParticleLinearForceAffectorFactory("LinearForce"));
+    AddAffectorFactory(new CCParticleRandomiserAffectorFactory("Randomiser"));
+    AddAffectorFactory(new CCParticleRotationAffectorFactory("Rotation"));
+    AddAffectorFactory(new CCParticleScaleAffectorFactory("Scale"));
+    AddAffectorFactory(new CCParticleTexAnimAffectorFactory("TextureAnimator"));
+    AddAffectorFactory(new CCPathFollowerAffectorFactory("PathFollower"));
+    AddAffectorFactory(new CCParticleElasticityAffectorFactory("Elasticity"));
+    AddAffectorFactory(new CCParticleDeflectorAffectorFactory("Deflector"));
+    AddAffectorFactory(new CCParticleVortexAffectorFactory("Vortex"));
+    AddAffectorFactory(new CCParticleSuctionAffectorFactory("Suction"));
 
     // The emitted-system and entity renderers are not made by this build.
-    AddRendererFactory(new RendererFactoryOf<myCCRibbonParticleRenderer>("RibbonTrail"));
-    AddRendererFactory(new RendererFactoryOf<myCCBillboardParticleRenderer>("Billboard"));
+    AddRendererFactory(new CCRibbonParticleRendererFactory("RibbonTrail"));
+    AddRendererFactory(new CCBillboardParticleRendererFactory("Billboard"));
 }
 
 myCCParticleDataManager::~myCCParticleDataManager() {

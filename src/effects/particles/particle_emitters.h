@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "effects/particles/particle_emitter.h"
+#include "effects/particles/particle_factories.h"
 #include "foundation/math/quaternion.h"
 
 namespace quellix {
@@ -176,5 +177,13 @@ private:
     kmVec3 m_lastUnitOffset;
     bool m_autoDirection = DEFAULT_AUTO;
 };
+
+// The factories that the data manager registers under the shapes' type names.
+using CCParticleBoxEmitterFactory = EmitterFactoryOf<myCCParticleBoxEmitter>;
+using CCParticleCircleEmitterFactory = EmitterFactoryOf<myCCParticleCircleEmitter>;
+using CCParticleLineEmitterFactory = EmitterFactoryOf<myCCParticleLineEmitter>;
+using CCParticlePointEmitterFactory = EmitterFactoryOf<myCCParticlePointEmitter>;
+using CCParticlePositionEmitterFactory = EmitterFactoryOf<myCCParticlePositionEmitter>;
+using CCParticleSphereEmitterFactory = EmitterFactoryOf<myCCParticleSphereEmitter>;
 
 }  // namespace quellix

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "effects/particles/particle_affector.h"
+#include "effects/particles/particle_factories.h"
 #include "foundation/math/simple_spline.h"
 
 namespace quellix {
@@ -77,5 +78,8 @@ private:
 
     myCCSimpleSpline m_path;
 };
+
+using CCParticleTexAnimAffectorFactory = AffectorFactoryOf<myCCParticleTexAnimAffector>;
+using CCPathFollowerAffectorFactory = AffectorFactoryOf<myCCPathFollowerAffector>;
 
 }  // namespace quellix

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "effects/particles/particle_factories.h"
 #include "effects/particles/particle_renderer.h"
 #include "effects/particles/render_buffer.h"
 #include "foundation/geometry/color.h"
@@ -128,5 +129,7 @@ private:
     uint32_t m_vertexCount = 0;
     std::unique_ptr<myCCParticleRenderBuffer> m_buffer;
 };
+
+using CCRibbonParticleRendererFactory = RendererFactoryOf<myCCRibbonParticleRenderer>;
 
 }  // namespace quellix
