@@ -158,6 +158,19 @@ TEST_F(ParticleDrawing, BlendModesMixOverTheBackground) {
     }
 }
 
+TEST_F(ParticleDrawing, AScaledTurnedEffectWithoutCameraKeepsItsSize) {
+    ASSERT_TRUE(draw.gl);
+    Ref<CCTexture2D> white = textureOf({kWhite}, 1, 1);
+    myCCMyParticleSystem* system = play(stillQuad("1 1 1 1", 0, 0), white.get());
+    system->SetParticleSystemScale(0.5f, 0.5f, 1);
+    system->SetZRotation(0.3f);
+    frame(0.016f);
+    const std::vector<uint8_t> first = draw.gl.readPixels();
+    EXPECT_EQ(draw.pixelAt(0, 0), kWhite);
+    for (int i = 0; i < 5; ++i) frame(0.016f);
+    EXPECT_EQ(draw.gl.readPixels(), first);
+}
+
 const char* const kTwoTrails = R"(<ParticleSystem><Technique><particle_quota>2</particle_quota>
     <render type="RibbonTrail"><ribbon_change_color>0 0 0 0</ribbon_change_color></render>
     <Emitter type="Position"><pos_random>false</pos_random><position>-60 -80 0</position><position>60 -40 0</position>
