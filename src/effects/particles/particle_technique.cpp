@@ -150,6 +150,7 @@ myCCParticleTechnique::myCCParticleTechnique(myCCMyParticleSystem* parent) : m_p
 }
 
 myCCParticleTechnique::~myCCParticleTechnique() {
+    m_activeParticles.clear();
     DestoryAllEmitter();
     DestoryAllAffector();
     DestoryAllEmittedEmitters();
@@ -493,7 +494,7 @@ void myCCParticleTechnique::AddFreeEmittedEmitters() {
 }
 
 void myCCParticleTechnique::DestoryParticlePool() {
-    std::erase_if(m_activeParticles, [](const myCCParticle* p) { return p->m_type == myCCParticle::PT_VISUAL; });
+    std::erase_if(m_activeParticles, [this](const myCCParticle* p) { return !m_emittedPoolOf.contains(p); });
     m_freeParticles.clear();
     m_particlePool.clear();
 }
