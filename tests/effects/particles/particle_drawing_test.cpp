@@ -15,6 +15,7 @@
 #include "quellix/base/director.h"
 #include "quellix/gl/shader_cache.h"
 #include "quellix/renderer/renderer.h"
+#include "quellix/scene/game_scene.h"
 #include "quellix/sprites/image.h"
 #include "quellix/sprites/image_formats.h"
 #include "quellix/sprites/texture_2d.h"
@@ -169,6 +170,34 @@ TEST_F(ParticleDrawing, AScaledTurnedEffectWithoutCameraKeepsItsSize) {
     EXPECT_EQ(draw.pixelAt(0, 0), kWhite);
     for (int i = 0; i < 5; ++i) frame(0.016f);
     EXPECT_EQ(draw.gl.readPixels(), first);
+}
+
+TEST_F(ParticleDrawing, AnEffectInTheSceneDrawsWhereItIs) {
+    ASSERT_TRUE(draw.gl);
+    Ref<CCTexture2D> white = textureOf({kWhite}, 1, 1);
+    myCCParticleDataManager* manager = myCCParticleDataManager::SharedParticleDataMgr();
+    const std::string script = stillQuad("1 1 1 1", 0, 0);
+    ASSERT_NE(manager->ParseScriptWithData(script.data(), script.size(), "fx"), nullptr);
+    Ref<CCGameScene> scene = CCGameScene::create();
+    scene->onEnter();
+    for (const int group : {40, 100}) {
+        // Outside groups 88 to 122 the scene draws the technique, inside them the system does.
+        Ref<myCCMyParticleSystem> system = myCCMyParticleSystem::Create("fx", scene.get());
+        ASSERT_TRUE(system->IsLoaded());
+        system->SetRenderGroupID(group);
+        system->setPosition(group == 40 ? -60 : 60, 30, 0);
+        bufferOf(system.get(), 0)->setTexture(white.get());
+        system->update(0.016f);
+    }
+    draw.clear();
+    myCCDirector::sharedDirector()->setProjection(myCCDirector::kCCDirectorProjection2D);
+    scene->visit();
+    draw.endFrame();
+    EXPECT_EQ(draw.pixelAt(-60, 30), kWhite);
+    EXPECT_EQ(draw.pixelAt(60, 30), kWhite);
+    EXPECT_EQ(draw.pixelAt(0, 30), 0x000000FFu);
+    EXPECT_EQ(draw.pixelAt(-60, -30), 0x000000FFu);
+    scene->onExit();
 }
 
 const char* const kTwoTrails = R"(<ParticleSystem><Technique><particle_quota>2</particle_quota>
