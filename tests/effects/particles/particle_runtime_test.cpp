@@ -17,6 +17,7 @@
 #include "effects/particles/ribbon_renderer.h"
 #include "foundation/object/autorelease_pool.h"
 #include "quellix/gl/shader_cache.h"
+#include "quellix/renderer/renderer.h"
 #include "quellix/sprites/texture_2d.h"
 #include "support/draw_fixture.h"
 #include "support/temp_directory.h"
@@ -528,6 +529,94 @@ TEST_F(ParticleRuntime, RenderersKeepTheirMaterial) {
         buffer->setTexture(texture.get());
     }
     EXPECT_EQ(buffer->getTexture()->retainCount(), 1u);
+}
+
+}  // namespace
+}  // namespace quellix
+
+namespace quellix {
+namespace {
+
+TEST_F(ParticleRuntime, BillboardsMapTheirAtlasFrameAndOrigin) {
+    myCCMyParticleSystem* system = play(R"(<ParticleSystem><Technique><render type="Billboard">
+        <billboard_origin>bottom_center</billboard_origin></render>
+        <Emitter type="Point"><force_emit>true</force_emit><emission_rate>1</emission_rate></Emitter>
+        </Technique></ParticleSystem>)");
+    auto* billboard = static_cast<myCCBillboardParticleRenderer*>(system->GetTechnique(0)->GetRender());
+    myCCParticleRenderBuffer* buffer = billboard->GetRenderBuffer();
+    const std::vector<uint8_t> pixels(256 * 256 * 4, 255);
+    auto texture = makeRef<CCTexture2D>();
+    texture->initWithData(pixels.data(), kPixelFormatRGBA8888, 256, 256, CCSize(256, 256));
+    buffer->setTexture(texture.get());
+    system->update(0.1f);
+    myCCParticle* particle = particles(system).front();
+    particle->m_width = 10;
+    particle->m_height = 20;
+    particle->m_position = {};
+    particle->m_color = {1, 0.5f, 1.5f, -1};
+
+    const auto texCoords = [&] {
+        billboard->Draw(system->GetTechnique(0)->GetActiveParticles());
+        std::vector<kmVec2> result;
+        for (int i = 0; i < 4; ++i)
+            result.push_back({buffer->GetVertices()[i].texCoords.u, buffer->GetVertices()[i].texCoords.v});
+        return result;
+    };
+    buffer->SetFrame(CCRect(64, 0, 32, 32), false, false);
+    std::vector<kmVec2> tc = texCoords();
+    EXPECT_FLOAT_EQ(tc[0].x, 0.375f);
+    EXPECT_FLOAT_EQ(tc[0].y, 0);
+    EXPECT_FLOAT_EQ(tc[3].x, 0.25f);
+    EXPECT_FLOAT_EQ(tc[3].y, 0.125f);
+    buffer->SetFrame(CCRect(64, 0, 32, 32), false, true);
+    tc = texCoords();
+    EXPECT_FLOAT_EQ(tc[0].x, 0.25f);
+    EXPECT_FLOAT_EQ(tc[1].x, 0.375f);
+    // Bottom centre: the quad stands on its particle, 10 wide and 20 high.
+    EXPECT_EQ(billboard->GetLeft(), -5);
+    EXPECT_EQ(billboard->GetRight(), 5);
+    EXPECT_EQ(billboard->GetTop(), -20);
+    EXPECT_EQ(billboard->GetBottom(), 0);
+    // Above 1 the low bits of the product, below 0 nothing.
+    const ccColor4B colour = buffer->GetVertices()[0].colors;
+    EXPECT_EQ(colour.r, 255);
+    EXPECT_EQ(colour.g, 127);
+    EXPECT_EQ(colour.b, 126);
+    EXPECT_EQ(colour.a, 0);
+
+    // Texts outside the tables.
+    billboard->SetAttribute("billboard_origin", "middle");
+    billboard->SetAttribute("billboard_type", "sideways");
+    char text[32] = {};
+    ASSERT_TRUE(billboard->GetAttribute("billboard_origin", text, sizeof text));
+    EXPECT_STREQ(text, "middle");
+    EXPECT_EQ(billboard->GetOriginIndex(), 0);
+    ASSERT_TRUE(billboard->GetAttribute("billboard_type", text, sizeof text));
+    EXPECT_STREQ(text, "point");
+}
+
+TEST_F(ParticleRuntime, StoppedTechniquesWithEverlastingParticlesVanish) {
+    myCCMyParticleSystem* system = play(R"(<ParticleSystem><Technique><render type="Billboard"/>
+        <Emitter type="Point"><live_forever>true</live_forever><force_emit>true</force_emit>
+            <emission_rate>2</emission_rate><dyn type="live_time" dyn_type="fixed"><value>0.3</value></dyn></Emitter>
+        </Technique></ParticleSystem>)");
+    for (int i = 0; i < 10; ++i) system->update(0.1f);
+    EXPECT_EQ(system->GetTotalActiveNum(), 2u);  // their lives restart
+    char list[64] = {};
+    ASSERT_TRUE(system->GetAttribute("tech_name_list", list, sizeof list));
+    EXPECT_STREQ(list, "|");
+    auto* billboard = static_cast<myCCBillboardParticleRenderer*>(system->GetTechnique(0)->GetRender());
+    Ref<CCTexture2D> texture = makeRef<CCTexture2D>();
+    billboard->GetRenderBuffer()->setTexture(texture.get());
+    system->SetForceDrawFromPs(true);
+    const auto drawnIndices = [&] {
+        system->visit();
+        draw.endFrame();
+        return draw.renderer->getDrawnIndices();
+    };
+    EXPECT_EQ(drawnIndices(), 12);
+    system->SetStopEmitted(true);  // gone at once, where others would let their particles die out
+    EXPECT_EQ(drawnIndices(), 0);
 }
 
 }  // namespace
