@@ -24,6 +24,11 @@ public:
     /// Kind, position, direction, both lives, colour, emitter and rotation.
     virtual void CopyAttributesTo(myCCParticle* target) const;
 
+    /// Seconds lived.
+    float GetAge() const { return m_totalTimeToLive - m_timeToLive; }
+    /// 0 at birth, 1 at death.
+    float GetLifeFraction() const { return GetAge() / m_totalTimeToLive; }
+
     uint32_t m_type = PT_VISUAL;
     kmVec3 m_position;
     /// The velocity, in units per second.

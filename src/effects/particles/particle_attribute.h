@@ -72,6 +72,13 @@ public:
         const Row* row = find(name);
         return row && row->get && CCParticleAttribute::CopyText(row->get(owner), buffer, size);
     }
+    /// As Get, but the text is cut to leave room for a terminating zero.
+    bool GetTerminated(Owner& owner, const std::string& name, char* buffer, size_t size) const {
+        if (!Get(owner, name, buffer, size)) return false;
+        if (buffer && size > 0) buffer[size - 1] = '\0';
+        return true;
+    }
+    bool Has(const std::string& name) const { return find(name) != nullptr; }
     bool SetDynamic(Owner& owner, const std::string& name, myDynamicAttribute* attribute) const {
         const Row* row = find(name);
         if (!row || !row->setDynamic) return false;
@@ -116,12 +123,23 @@ inline void ParseScriptValue(const std::string& text, float& value) { value = my
 inline void ParseScriptValue(const std::string& text, int& value) { value = myCCParticleHelper::ParseInt(text); }
 inline void ParseScriptValue(const std::string& text, bool& value) { value = myCCParticleHelper::ParseBool(text); }
 inline void ParseScriptValue(const std::string& text, std::string& value) { value = text; }
+inline void ParseScriptValue(const std::string& text, uint32_t& value) {
+    value = static_cast<uint32_t>(myCCParticleHelper::ParseInt(text));
+}
+// Components the text does not give keep the value's.
+inline void ParseScriptValue(const std::string& text, kmVec2& value) { myCCParticleHelper::ParseVec2(text, &value); }
+inline void ParseScriptValue(const std::string& text, kmVec3& value) { myCCParticleHelper::ParseVec3(text, &value); }
+inline void ParseScriptValue(const std::string& text, ccColor4F& value) {
+    myCCParticleHelper::ParseColor(text, &value);
+}
+inline std::string ScriptText(uint32_t value) { return myCCParticleHelper::ToString(static_cast<int>(value)); }
 inline std::string ScriptText(const std::string& value) { return value; }
 template <class Value>
 std::string ScriptText(const Value& value) {
     return myCCParticleHelper::ToString(value);
 }
 inline bool IsScriptDefault(const std::string& value, const std::string& fallback) { return value == fallback; }
+inline bool IsScriptDefault(uint32_t value, uint32_t fallback) { return value == fallback; }
 template <class Value>
 bool IsScriptDefault(const Value& value, const Value& fallback) {
     return myCCParticleHelper::IsEqual(value, fallback);
@@ -139,6 +157,56 @@ typename ScriptAttributeTable<Owner>::Row ScriptValue(const char* name, Value Ow
             },
             [member](const Owner& source, Owner& target) { target.*member = source.*member; },
             {}};
+}
+
+/// A value reached through the owner's accessors, which may do more than store it: read over `preset` (what
+/// components missing from the text become), answered, written when it differs from `fallback`, and copied
+/// through the setter.
+template <class Owner, class Value, class Get, class Set>
+typename ScriptAttributeTable<Owner>::Row ScriptAccessor(const char* name, Get get, Set set, Value preset,
+                                                         Value fallback) {
+    return {name,
+            [set, preset](Owner& owner, const std::string& text) {
+                Value value = preset;
+                ParseScriptValue(text, value);
+                set(owner, value);
+            },
+            [get](Owner& owner) { return ScriptText(Value(get(owner))); },
+            [name, get, fallback](Owner& owner, TiXmlElement& element) {
+                const Value value = get(owner);
+                if (!IsScriptDefault(value, fallback)) AddScriptElement(element, name, ScriptText(value));
+            },
+            [get, set](const Owner& source, Owner& target) { set(target, get(const_cast<Owner&>(source))); },
+            {}};
+}
+
+/// A value that scripts may only set, such as one component of another.
+template <class Owner>
+typename ScriptAttributeTable<Owner>::Row ScriptSetter(const char* name,
+                                                       std::function<void(Owner&, const std::string&)> set) {
+    return {name, std::move(set), {}, {}, {}, {}};
+}
+
+/// A dynamic attribute behind a setter that takes ownership (and may do more than store it): read from its
+/// string form or a "dyn" element, answered in its string form, written unless a fixed `fallback`, and cloned by
+/// copies.
+template <class Owner, class Get, class Set>
+typename ScriptAttributeTable<Owner>::Row ScriptDynamicAccessor(const char* name, Get get, Set set, float fallback) {
+    return {
+        name,
+        [set](Owner& owner, const std::string& text) { set(owner, CCParticleAttribute::ParseDynamicAttribute(text)); },
+        [get](Owner& owner) {
+            std::string text;
+            CCParticleAttribute::GetDynamicAttribute(get(owner), text);
+            return text;
+        },
+        [name, get, fallback](Owner& owner, TiXmlElement& element) {
+            if (!IsFixedValue(get(owner), fallback)) AddDynamicElement(element, name, get(owner));
+        },
+        [get, set](const Owner& source, Owner& target) {
+            set(target, CloneDynamicAttribute(get(const_cast<Owner&>(source))));
+        },
+        [set](Owner& owner, myDynamicAttribute* attribute) { set(owner, attribute); }};
 }
 
 /// A dynamic attribute: read from its string form or a "dyn" element, answered in its string form, written as a

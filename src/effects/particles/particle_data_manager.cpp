@@ -1,10 +1,16 @@
 #include "effects/particles/particle_data_manager.h"
 
+#include "effects/particles/billboard_renderer.h"
+#include "effects/particles/force_affectors.h"
+#include "effects/particles/look_affectors.h"
 #include "effects/particles/particle_affector.h"
 #include "effects/particles/particle_emitter.h"
+#include "effects/particles/particle_emitters.h"
 #include "effects/particles/particle_renderer.h"
 #include "effects/particles/particle_system.h"
 #include "effects/particles/particle_system_reader.h"
+#include "effects/particles/path_affectors.h"
+#include "effects/particles/ribbon_renderer.h"
 #include "quellix/base/director.h"
 
 namespace quellix {
@@ -42,7 +48,30 @@ void myCCParticleDataManager::PurgeParticleDataMgr() {
 
 bool myCCParticleDataManager::HasParticleDataMgr() { return s_instance != nullptr; }
 
-myCCParticleDataManager::myCCParticleDataManager() : m_reader(std::make_unique<CCParticleSystemReader>()) {}
+myCCParticleDataManager::myCCParticleDataManager() : m_reader(std::make_unique<CCParticleSystemReader>()) {
+    AddEmitterFactory(new CCParticleCircleEmitterFactory("Circle"));
+    AddEmitterFactory(new CCParticleBoxEmitterFactory("Box"));
+    AddEmitterFactory(new CCParticlePointEmitterFactory("Point"));
+    AddEmitterFactory(new CCParticleLineEmitterFactory("Line"));
+    AddEmitterFactory(new CCParticlePositionEmitterFactory("Position"));
+    AddEmitterFactory(new CCParticleSphereEmitterFactory("Sphere"));
+
+    AddAffectorFactory(new CCParticleColourAffectorFactory("Colour"));
+    AddAffectorFactory(new CCParticleLinearForceAffectorFactory("LinearForce"));
+    AddAffectorFactory(new CCParticleRandomiserAffectorFactory("Randomiser"));
+    AddAffectorFactory(new CCParticleRotationAffectorFactory("Rotation"));
+    AddAffectorFactory(new CCParticleScaleAffectorFactory("Scale"));
+    AddAffectorFactory(new CCParticleTexAnimAffectorFactory("TextureAnimator"));
+    AddAffectorFactory(new CCPathFollowerAffectorFactory("PathFollower"));
+    AddAffectorFactory(new CCParticleElasticityAffectorFactory("Elasticity"));
+    AddAffectorFactory(new CCParticleDeflectorAffectorFactory("Deflector"));
+    AddAffectorFactory(new CCParticleVortexAffectorFactory("Vortex"));
+    AddAffectorFactory(new CCParticleSuctionAffectorFactory("Suction"));
+
+    // The emitted-system and entity renderers are not made by this build.
+    AddRendererFactory(new CCRibbonParticleRendererFactory("RibbonTrail"));
+    AddRendererFactory(new CCBillboardParticleRendererFactory("Billboard"));
+}
 
 myCCParticleDataManager::~myCCParticleDataManager() {
     // Templates go first: their techniques delete what the factories made.

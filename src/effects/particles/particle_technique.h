@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <list>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,11 +30,17 @@ public:
     static constexpr float DEFAULT_WIDTH = 64;
     static constexpr float DEFAULT_HEIGHT = 64;
     static constexpr float DEFAULT_DEPTH = 64;
+    static constexpr float kFirstFrameTime = 0.0167f;
+    /// Render groups whose techniques only their system draws; the scene's visit draws the others.
+    static constexpr unsigned kSystemDrawnFirstGroup = 88;
+    static constexpr unsigned kSystemDrawnLastGroup = 122;
 
     explicit myCCParticleTechnique(myCCMyParticleSystem* parent);
     ~myCCParticleTechnique() override;
 
     myCCMyParticleSystem* GetParentSystem() const { return m_parentSystem; }
+    /// Its system lets go of it.
+    void SetParentSystem(myCCMyParticleSystem* system) { m_parentSystem = system; }
     /// Without a system, or of a template: never updated, and renderers make no buffers for it.
     bool IsTemplate() const;
 
@@ -52,16 +60,51 @@ public:
     /// x, y and vertex z.
     void setPosition(float x, float y, float z);
     const std::string& GetName() const { return m_name; }
+    void SetName(const std::string& name) { m_name = name; }
+    const kmVec3& GetAxis() const { return m_axis; }
+    void SetAxis(const kmVec3& axis);
+    /// Degrees.
+    float GetAngle() const { return m_angle; }
+    void SetAngle(float degrees);
+    int32_t GetGroupOffset() const { return m_groupOffset; }
+    void SetGroupOffset(int32_t offset) { m_groupOffset = offset; }
+    bool IsEnabled() const { return m_enabled; }
+    void SetEnabled(bool enabled) { m_enabled = enabled; }
+    bool IsStopEmitted() const { return m_stopEmitting; }
+    void SetStopEmitted(bool stop) { m_stopEmitting = stop; }
+    /// The system's world matrix times the technique's own, as of the last update.
+    const kmMat4& GetWorldMatrix() const { return m_worldMatrix; }
+    const kmVec3& GetWorldPosition() const { return m_worldPosition; }
+    /// The time handed to the last update.
+    float GetLastFrameTime() const { return m_lastFrameTime; }
+    /// The parent system's position in its cycle; 0 without one.
+    float GetCyclePosition() const;
 
     /// Appends one of the type; nothing for a type without factory.
     myCCParticleEmitter* CreateEmitter(const std::string& type);
     size_t GetNumEmitter() const { return m_emitters.size(); }
     myCCParticleEmitter* GetEmitter(size_t index) const { return m_emitters[index]; }
+    /// The first whose name equals, ignoring case; null for an empty name.
+    myCCParticleEmitter* GetEmitter(const std::string& name) const;
+    int IndexOfEmitter(const std::string& name) const;
+    /// Exact names.
+    bool IsExistEmitter(const std::string& name) const;
+    bool DestoryEmitter(const std::string& name);
+    bool DestoryEmitter(size_t index);
+    bool DestoryEmitter(myCCParticleEmitter* emitter);
     void DestoryAllEmitter();
+    /// Whether an emitter makes particles that live forever.
+    bool HasLiveForeverEmitter() const;
     /// With `sorted`, goes before the first affector of no lower weight, at `index`.
     myCCParticleAffector* CreateAffector(const std::string& type, unsigned& index, bool sorted);
     size_t GetNumAffector() const { return m_affectors.size(); }
     myCCParticleAffector* GetAffector(size_t index) const { return m_affectors[index]; }
+    myCCParticleAffector* GetAffector(const std::string& name) const;
+    int IndexOfAffector(const std::string& name) const;
+    bool IsExistAffector(const std::string& name) const;
+    bool DestoryAffector(const std::string& name);
+    bool DestoryAffector(size_t index);
+    bool DestoryAffector(myCCParticleAffector* affector);
     void DestoryAllAffector();
     /// Replaces the renderer; an empty type leaves none.
     void CreateRender(const std::string& type, bool notify);
@@ -72,6 +115,48 @@ public:
 
     /// Live particles in the order of their emission. Nodes move between lists by relinking.
     std::list<myCCParticle*>& GetActiveParticles() { return m_activeParticles; }
+    size_t GetNumActiveParticles() const { return m_activeParticles.size(); }
+    size_t GetNumFreeParticles() const { return m_freeParticles.size(); }
+    size_t GetPoolSize() const { return m_particlePool.size(); }
+    /// The first free particle, moved to the end of the live ones; null when none is free.
+    myCCParticle* CreateParticle();
+    /// The first free emitted emitter of that name; null when none is free.
+    myCCParticleEmitter* CreateEmitterParticle(const std::string& name);
+    /// The free emitted emitters of that name, or null.
+    const std::list<myCCParticle*>* FindFreeEmittedEmitter(const std::string& name) const;
+    size_t GetNumEmittedEmitters(const std::string& name) const;
+    const std::vector<myCCParticleEmitter*>& GetActiveEmittedEmitters() const { return m_activeEmittedEmitters; }
+    void RemoveFromActiveEmittedEmitters(myCCParticleEmitter* emitter);
+
+    /// One frame of the layer; `dt` is already scaled by the system's time scale.
+    virtual void Update(float dt);
+    void Prepare();
+    void PrepareRenderer();
+    void PrepareEmitted();
+    void InitOnceEmitted();
+    void IncreasePool(size_t count);
+    void IncreaseEmittedEmitterPool(size_t count);
+    void AddFreeEmittedEmitters();
+    void DestoryParticlePool();
+    void DestoryAllEmittedEmitters();
+    void UpdateTransform();
+    void Expire(float dt);
+    void EmitParticles(float dt);
+    void ExecuteTriggerEmitters(myCCParticleEmitter* emitter, uint32_t count, float dt);
+    void TriggerAffectors(float dt);
+    void ApplyMotion(float dt);
+    /// Every particle back to its pool, every emitter and affector restarted.
+    void ResetData();
+
+    void draw() override;
+    /// The scene's way: techniques outside the groups their system draws.
+    void visit() override;
+    /// The system's way: techniques in the groups it draws, or all with its force draw on.
+    virtual void visitFromPS();
+    /// Group 60 with offset 0 draws in 61; stored layouts rely on it.
+    uint8_t GetRenderGropuID() const;
+    float GetYOffset() const;
+    CCPoint getPosForZOrder() override;
 
     virtual void CopyAttributesTo(myCCParticleTechnique* target) const;
     virtual void ParseScript(const TiXmlElement* element);
@@ -82,6 +167,12 @@ public:
 
 private:
     friend struct TechniqueAttributes;
+
+    /// Whether `draw` would draw: enabled, and not stopped with particles that live forever.
+    bool ShowsParticles() const;
+    void DrawFromCamera();
+    /// Back to the free list, or to the pool it came from, with its emitter state reset.
+    void Retire(std::list<myCCParticle*>::iterator particle);
 
     kmVec3 m_axis = DEFAULT_AXIS;
     kmMat4 m_localMatrix;
@@ -101,6 +192,21 @@ private:
     std::vector<myCCParticleEmitter*> m_emitters;
     std::vector<myCCParticleAffector*> m_affectors;
     std::list<myCCParticle*> m_activeParticles;
+    std::list<myCCParticle*> m_freeParticles;
+    std::vector<std::unique_ptr<myCCParticle>> m_particlePool;
+    std::map<std::string, std::vector<std::unique_ptr<myCCParticleEmitter>>> m_emittedPool;
+    /// Each emitted emitter's pool, by the emitted name.
+    std::map<const myCCParticle*, std::string> m_emittedPoolOf;
+    std::map<std::string, std::list<myCCParticle*>> m_freeEmittedEmitters;
+    /// Reserved to the pool's size, so that emitting allocates nothing.
+    std::vector<myCCParticleEmitter*> m_activeEmittedEmitters;
+    /// Made by the last growth, not yet free.
+    std::vector<myCCParticleEmitter*> m_newEmittedEmitters;
+    kmMat4 m_worldMatrix;
+    kmVec3 m_worldPosition;
+    float m_lastFrameTime = kFirstFrameTime;
+    bool m_stopEmitting = false;
+    bool m_emittedSetUp = false;
     bool m_enabled = true;
     bool m_localSpace = true;
 };

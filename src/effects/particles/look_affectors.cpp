@@ -1,0 +1,276 @@
+#include "effects/particles/look_affectors.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+
+#include "effects/particles/attribute_chain.h"
+#include "effects/particles/particle.h"
+#include "effects/particles/particle_values.h"
+
+namespace quellix {
+namespace {
+
+using H = myCCParticleHelper;
+
+std::string colourEntryText(float key, const ccColor4F& colour) { return H::ToString(key) + " " + H::ToString(colour); }
+
+bool isCurve(const myDynamicAttribute* attribute) {
+    return attribute && attribute->GetType() == myDynamicAttribute::DAT_CURVED;
+}
+
+}  // namespace
+
+// Colour
+
+struct ColourAttributes {
+    using C = myCCParticleColourAffector;
+    static const ScriptAttributeTable<C>& table() {
+        static const ScriptAttributeTable<C> rows{
+            {"time_colour",
+             [](C& c, const std::string& text) { c.AddColour(text); },
+             {},
+             [](C& c, TiXmlElement& element) {
+                 for (const auto& [key, colour] : c.m_colours)
+                     AddScriptElement(element, "time_colour", colourEntryText(key, colour));
+             },
+             [](const C& source, C& target) { target.m_colours = source.m_colours; },
+             {}},
+            {"time_colour_list",
+             [](C& c, const std::string& text) {
+                 c.m_colours.clear();
+                 std::vector<std::string> entries;
+                 H::Split(entries, text, "|");
+                 for (std::string& entry : entries) {
+                     H::Trim(entry);
+                     if (!entry.empty()) c.AddColour(entry);
+                 }
+             },
+             [](C& c) {
+                 std::string text;
+                 for (const auto& [key, colour] : c.m_colours) text += colourEntryText(key, colour) + "|";
+                 return text;
+             },
+             {},
+             {},
+             {}},
+        };
+        return rows;
+    }
+};
+
+using ColourChain = AttributeChain<myCCParticleColourAffector, myCCParticleAffector, ColourAttributes>;
+
+myCCParticleColourAffector::myCCParticleColourAffector(myCCParticleTechnique* technique)
+    : myCCParticleAffector(technique) {
+    m_typeName = "Colour";
+}
+
+void myCCParticleColourAffector::AddColour(const std::string& text) {
+    std::vector<std::string> pieces;
+    H::Split(pieces, text, " \t", 1);
+    if (pieces.size() != 2) return;
+    ccColor4F colour{1, 1, 1, 1};
+    H::ParseColor(pieces[1], &colour);
+    m_colours[H::ParseFloat(pieces[0])] = colour;
+}
+
+myCCParticleColourAffector::ColourMap::const_iterator myCCParticleColourAffector::FindNearestColourMapIterator(
+    float f) const {
+    auto next = m_colours.upper_bound(f);
+    return next == m_colours.begin() ? next : std::prev(next);
+}
+
+bool myCCParticleColourAffector::IsFitParticle(myCCParticle* particle) {
+    return myCCParticleAffector::IsFitParticle(particle) && !m_colours.empty();
+}
+
+void myCCParticleColourAffector::EffectParticle(myCCParticle* particle, float) {
+    if (m_colours.empty()) return;
+    const float f = particle->GetLifeFraction();
+    const auto e = FindNearestColourMapIterator(f);
+    const auto n = std::next(e);
+    if (n == m_colours.end()) {
+        particle->m_color = e->second;
+        return;
+    }
+    const float t = (f - e->first) / (n->first - e->first);
+    const ccColor4F& a = e->second;
+    const ccColor4F& b = n->second;
+    particle->m_color = {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+bool myCCParticleColourAffector::SetAttribute(const std::string& name, const std::string& text) {
+    return ColourChain::Set(*this, name, text);
+}
+bool myCCParticleColourAffector::GetAttribute(const std::string& name, char* buffer, size_t size) {
+    return ColourChain::Get(*this, name, buffer, size);
+}
+void myCCParticleColourAffector::CopyAttributesTo(myCCParticleAffector* target) const {
+    ColourChain::Copy(*this, target);
+}
+void myCCParticleColourAffector::SaveScript(TiXmlElement* element) { ColourChain::Save(*this, element); }
+
+// Scale
+
+struct ScaleAttributes {
+    using S = myCCParticleScaleAffector;
+    using Table = ScriptAttributeTable<S>;
+
+    /// One axis: setting it also marks the axis as scaled; written only while the axes are scaled one by one.
+    static Table::Row axis(const char* name, DynamicAttributePtr S::*member, bool S::*flag, float fallback) {
+        Table::Row row = ScriptDynamic<S>(name, member, fallback);
+        auto set = row.set;
+        auto setDynamic = row.setDynamic;
+        auto save = row.save;
+        row.set = [set, flag](S& s, const std::string& text) {
+            set(s, text);
+            s.*flag = true;
+        };
+        row.setDynamic = [setDynamic, flag](S& s, myDynamicAttribute* attribute) {
+            setDynamic(s, attribute);
+            s.*flag = true;
+        };
+        row.save = [save, flag](S& s, TiXmlElement& element) {
+            if (!s.m_allScale && s.*flag) save(s, element);
+        };
+        row.copy = [member, flag](const S& source, S& target) {
+            if (!(source.*flag)) return;
+            (target.*member).reset(CloneDynamicAttribute((source.*member).get()));
+            target.*flag = true;
+        };
+        return row;
+    }
+
+    static const Table& table() {
+        static const Table rows{
+            ScriptValue("is_all_scale", &S::m_allScale, true),
+            ScriptValue("scale_fixed", &S::m_fixed, S::DEFAULT_FIXED),
+            [] {
+                Table::Row row = ScriptDynamic<S>("scale_xyz", &S::m_scaleXYZ, S::DEFAULT_XYZ_SCALE);
+                auto save = row.save;
+                row.save = [save](S& s, TiXmlElement& element) {
+                    if (s.m_allScale) save(s, element);
+                };
+                row.copy = [](const S& source, S& target) {
+                    if (source.m_allScale) target.m_scaleXYZ.reset(CloneDynamicAttribute(source.m_scaleXYZ.get()));
+                };
+                return row;
+            }(),
+            axis("scale_x", &S::m_scaleX, &S::m_xSet, S::DEFAULT_X_SCALE),
+            axis("scale_y", &S::m_scaleY, &S::m_ySet, S::DEFAULT_Y_SCALE),
+            axis("scale_z", &S::m_scaleZ, &S::m_zSet, S::DEFAULT_Z_SCALE),
+        };
+        return rows;
+    }
+};
+
+using ScaleChain = AttributeChain<myCCParticleScaleAffector, myCCParticleAffector, ScaleAttributes>;
+
+myCCParticleScaleAffector::myCCParticleScaleAffector(myCCParticleTechnique* technique)
+    : myCCParticleAffector(technique),
+      m_scaleX(new myDynamicAttributeFixed(DEFAULT_X_SCALE)),
+      m_scaleY(new myDynamicAttributeFixed(DEFAULT_Y_SCALE)),
+      m_scaleZ(new myDynamicAttributeFixed(DEFAULT_Z_SCALE)),
+      m_scaleXYZ(new myDynamicAttributeFixed(DEFAULT_XYZ_SCALE)) {
+    m_typeName = "Scale";
+}
+
+bool myCCParticleScaleAffector::IsFitParticle(myCCParticle* particle) {
+    return myCCParticleAffector::IsFitParticle(particle) && particle->m_type == myCCParticle::PT_VISUAL;
+}
+
+void myCCParticleScaleAffector::EffectParticle(myCCParticle* particle, float dt) {
+    const float t = std::min(dt, particle->m_timeToLive);
+    const float f = particle->GetLifeFraction();
+    const auto apply = [this, t](float& dimension, float value) {
+        dimension = m_fixed ? value : dimension + t * value;
+    };
+    if (m_allScale) {
+        const float v = AttributeCalculate(m_scaleXYZ.get(), f, 0);
+        apply(particle->m_width, v);
+        apply(particle->m_height, v);
+        apply(particle->m_depth, v);
+    } else {
+        if (m_xSet) apply(particle->m_width, AttributeCalculate(m_scaleX.get(), f, 0));
+        if (m_ySet) apply(particle->m_height, AttributeCalculate(m_scaleY.get(), f, 0));
+        if (m_zSet) apply(particle->m_depth, AttributeCalculate(m_scaleZ.get(), f, 0));
+    }
+    particle->m_width = std::max(particle->m_width, 0.f);
+    particle->m_height = std::max(particle->m_height, 0.f);
+    particle->m_depth = std::max(particle->m_depth, 0.f);
+}
+
+bool myCCParticleScaleAffector::SetAttribute(const std::string& name, const std::string& text) {
+    return ScaleChain::Set(*this, name, text);
+}
+bool myCCParticleScaleAffector::GetAttribute(const std::string& name, char* buffer, size_t size) {
+    return ScaleChain::Get(*this, name, buffer, size);
+}
+bool myCCParticleScaleAffector::SetDynAttrib(const std::string& name, myDynamicAttribute* attribute) {
+    return ScaleChain::SetDynamic(*this, name, attribute);
+}
+void myCCParticleScaleAffector::CopyAttributesTo(myCCParticleAffector* target) const {
+    ScaleChain::Copy(*this, target);
+}
+void myCCParticleScaleAffector::SaveScript(TiXmlElement* element) { ScaleChain::Save(*this, element); }
+
+// Rotation
+
+struct RotationAttributes {
+    using R = myCCParticleRotationAffector;
+    static const ScriptAttributeTable<R>& table() {
+        static const ScriptAttributeTable<R> rows{
+            ScriptDynamicAccessor<R>(
+                "rot_speed", [](R& r) { return r.m_speed.get(); },
+                [](R& r, myDynamicAttribute* a) { r.SetRotationSpeed(a); }, R::DEFAULT_SPEED),
+            ScriptDynamicAccessor<R>(
+                "rot_start_angle", [](R& r) { return r.m_startAngle.get(); },
+                [](R& r, myDynamicAttribute* a) { r.SetRotationAngle(a); }, 0),
+        };
+        return rows;
+    }
+};
+
+using RotationChain = AttributeChain<myCCParticleRotationAffector, myCCParticleAffector, RotationAttributes>;
+
+myCCParticleRotationAffector::myCCParticleRotationAffector(myCCParticleTechnique* technique)
+    : myCCParticleAffector(technique),
+      m_speed(new myDynamicAttributeFixed(DEFAULT_SPEED)),
+      m_startAngle(new myDynamicAttributeFixed(0)) {
+    m_typeName = "Rotation";
+}
+
+void myCCParticleRotationAffector::SetRotationSpeed(myDynamicAttribute* attribute) {
+    m_speed.reset(attribute);
+    if (attribute && !isCurve(attribute)) m_cachedSpeed = attribute->GetValue(0);
+}
+
+void myCCParticleRotationAffector::SetRotationAngle(myDynamicAttribute* attribute) { m_startAngle.reset(attribute); }
+
+void myCCParticleRotationAffector::InitParticle(myCCParticle* particle) {
+    particle->m_rotation = AttributeCalculate(m_startAngle.get(), particle->GetLifeFraction(), 0);
+}
+
+void myCCParticleRotationAffector::EffectParticle(myCCParticle* particle, float dt) {
+    const float speed = isCurve(m_speed.get()) ? m_speed->GetValue(particle->GetLifeFraction()) : m_cachedSpeed;
+    particle->m_rotation += speed * dt;
+    // Negative angles are not wrapped.
+    if (particle->m_rotation > TWOPIRAD) particle->m_rotation -= TWOPIRAD;
+}
+
+bool myCCParticleRotationAffector::SetAttribute(const std::string& name, const std::string& text) {
+    return RotationChain::Set(*this, name, text);
+}
+bool myCCParticleRotationAffector::GetAttribute(const std::string& name, char* buffer, size_t size) {
+    return RotationChain::Get(*this, name, buffer, size);
+}
+bool myCCParticleRotationAffector::SetDynAttrib(const std::string& name, myDynamicAttribute* attribute) {
+    return RotationChain::SetDynamic(*this, name, attribute);
+}
+void myCCParticleRotationAffector::CopyAttributesTo(myCCParticleAffector* target) const {
+    RotationChain::Copy(*this, target);
+}
+void myCCParticleRotationAffector::SaveScript(TiXmlElement* element) { RotationChain::Save(*this, element); }
+
+}  // namespace quellix

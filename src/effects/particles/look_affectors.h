@@ -1,0 +1,105 @@
+#pragma once
+
+#include <map>
+
+#include "effects/particles/particle_affector.h"
+#include "effects/particles/particle_factories.h"
+#include "foundation/geometry/color.h"
+
+namespace quellix {
+
+// The affectors that change how a particle looks over its life.
+
+/// Sets a particle's colour from colours keyed by life fraction. Below the first key it extrapolates, unclamped:
+/// stored effects were tuned so.
+class myCCParticleColourAffector : public myCCParticleAffector {
+public:
+    using ColourMap = std::map<float, ccColor4F>;
+
+    explicit myCCParticleColourAffector(myCCParticleTechnique* technique);
+
+    bool SetAttribute(const std::string& name, const std::string& text) override;
+    bool GetAttribute(const std::string& name, char* buffer, size_t size) override;
+    void EffectParticle(myCCParticle* particle, float dt) override;
+    void CopyAttributesTo(myCCParticleAffector* target) const override;
+    /// Only with at least one key.
+    bool IsFitParticle(myCCParticle* particle) override;
+    void SaveScript(TiXmlElement* element) override;
+
+    /// A key, blanks, then up to four numbers over white; a text without a blank is ignored.
+    void AddColour(const std::string& text);
+    /// The greatest key not above f, or the first.
+    ColourMap::const_iterator FindNearestColourMapIterator(float f) const;
+    const ColourMap& GetColourMap() const { return m_colours; }
+
+private:
+    friend struct ColourAttributes;
+
+    ColourMap m_colours;
+};
+
+/// Grows a particle's width, height and depth, or sets them.
+class myCCParticleScaleAffector : public myCCParticleAffector {
+public:
+    static constexpr float DEFAULT_X_SCALE = 64;
+    static constexpr float DEFAULT_Y_SCALE = 64;
+    static constexpr float DEFAULT_Z_SCALE = 64;
+    static constexpr float DEFAULT_XYZ_SCALE = 64;
+    static constexpr bool DEFAULT_FIXED = false;
+
+    explicit myCCParticleScaleAffector(myCCParticleTechnique* technique);
+
+    bool SetAttribute(const std::string& name, const std::string& text) override;
+    bool GetAttribute(const std::string& name, char* buffer, size_t size) override;
+    bool SetDynAttrib(const std::string& name, myDynamicAttribute* attribute) override;
+    void EffectParticle(myCCParticle* particle, float dt) override;
+    void CopyAttributesTo(myCCParticleAffector* target) const override;
+    /// Visual particles only.
+    bool IsFitParticle(myCCParticle* particle) override;
+    void SaveScript(TiXmlElement* element) override;
+
+private:
+    friend struct ScaleAttributes;
+
+    DynamicAttributePtr m_scaleX, m_scaleY, m_scaleZ, m_scaleXYZ;
+    bool m_xSet = false, m_ySet = false, m_zSet = false;
+    bool m_allScale = true;
+    /// The attributes give the size itself rather than its rate of change.
+    bool m_fixed = DEFAULT_FIXED;
+};
+
+/// Gives a particle a start angle and turns it.
+class myCCParticleRotationAffector : public myCCParticleAffector {
+public:
+    static constexpr float DEFAULT_SPEED = 0;
+    static constexpr float TWOPIRAD = 360;
+
+    explicit myCCParticleRotationAffector(myCCParticleTechnique* technique);
+
+    bool SetAttribute(const std::string& name, const std::string& text) override;
+    bool GetAttribute(const std::string& name, char* buffer, size_t size) override;
+    bool SetDynAttrib(const std::string& name, myDynamicAttribute* attribute) override;
+    void EffectParticle(myCCParticle* particle, float dt) override;
+    void CopyAttributesTo(myCCParticleAffector* target) const override;
+    void InitParticle(myCCParticle* particle) override;
+    void SaveScript(TiXmlElement* element) override;
+
+    /// A speed that is no curve is read once, here: a random one turns every particle of this affector alike.
+    void SetRotationSpeed(myDynamicAttribute* attribute);
+    void SetRotationAngle(myDynamicAttribute* attribute);
+
+private:
+    friend struct RotationAttributes;
+
+    /// Degrees per second.
+    DynamicAttributePtr m_speed;
+    /// Degrees.
+    DynamicAttributePtr m_startAngle;
+    float m_cachedSpeed = 0;
+};
+
+using CCParticleColourAffectorFactory = AffectorFactoryOf<myCCParticleColourAffector>;
+using CCParticleScaleAffectorFactory = AffectorFactoryOf<myCCParticleScaleAffector>;
+using CCParticleRotationAffectorFactory = AffectorFactoryOf<myCCParticleRotationAffector>;
+
+}  // namespace quellix

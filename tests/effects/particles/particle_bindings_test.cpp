@@ -1,0 +1,92 @@
+#include <gmock/gmock.h>
+
+#include <memory>
+
+#include "effects/particles/particle_data_manager.h"
+#include "foundation/object/autorelease_pool.h"
+#include "quellix/base/director.h"
+#include "quellix/base/scheduler.h"
+#include "quellix/scene/node.h"
+#include "shell/composition.h"
+#include "shell/lua/lua_engine.h"
+#include "support/temp_directory.h"
+
+namespace quellix {
+namespace {
+
+/// The scripts' view of effects, through the Lua engine with every binding.
+class ParticleBindings : public testing::Test {
+protected:
+    ParticleBindings() {
+        composeSubsystems();
+        engine = myCCLuaEngine::defaultEngine();
+        myCCScriptEngineManager::sharedManager()->setScriptEngine(std::unique_ptr<CCScriptEngineProtocol>(engine));
+        L = engine->getLuaState();
+        CCPoolManager::sharedPoolManager()->push();
+        root = myCCNode::create();
+        root->onEnter();
+        engine->pushCCObject(root.get(), "CCNode");
+        lua_setglobal(L, "root");
+    }
+    ~ParticleBindings() override {
+        run("root = nil fx = nil collectgarbage()");
+        root->onExit();
+        root->removeAllChildren();
+        CCPoolManager::sharedPoolManager()->pop();
+        myCCParticleDataManager::PurgeParticleDataMgr();
+        myCCScriptEngineManager::purgeSharedManager();
+    }
+    void run(const std::string& code) { ASSERT_EQ(luaL_dostring(L, code.c_str()), 0) << lua_tostring(L, -1); }
+    static void tick(float dt) { myCCDirector::sharedDirector()->getScheduler()->update(dt); }
+
+    myCCLuaEngine* engine;
+    lua_State* L;
+    Ref<myCCNode> root;
+    TempDirectory directory;
+};
+
+TEST_F(ParticleBindings, ScriptsPlayAnEffectAndHearItEnd) {
+    const std::string path = directory.write("smoke.xml", R"(<ParticleSystem is_cycle="true">
+        <Technique><name>puff</name><Emitter type="Point"/></Technique></ParticleSystem>)");
+    run("path = '" + path + "'");
+    run(R"(
+        local manager = CCParticleDataManager:SharedParticleDataMgr()
+        fx = CCMyParticleSystem:ParticleWithFile(path, nil)
+        assert(tolua.type(fx) == 'CCMyParticleSystem')
+        assert(manager:IsParticleTemplateExist('smoke'))
+        assert(CCMyParticleSystem:ParticleWithFile(path, nil) == nil, 'the template exists already')
+        fx:AddToCustomCCNode(root)
+        assert(fx:IsCycle())
+        fx:SetCycle(false)
+        assert(not fx:IsCycle() and fx:GetTimeOut() == 3)
+        fx:SetCycleTotalTime(2)
+        fx:SetLoopTime(0.5)
+        assert(fx:GetTimeOut() == 1 and fx:GetCycleTotalTime() == 2)
+        fx:SetScaleTime(0)
+        assert(math.abs(fx:GetScaleTime() - 0.0001) < 1e-9)
+        fx:SetScaleTime(2)
+        fx:SetScaleSpeed(1.5)
+        assert(fx:GetScaleSpeed() == 1.5)
+        fx:setPosition(1, 2, 3)
+        fx:SetParticleSystemScale(2, 2, 2)
+        fx:SetZRotation(0.5)
+        fx:SetTechAngle(30)
+        fx:SetRenderGroupID(100)
+        fx:SetForceDrawFromPs(true)
+        assert(fx:IsForceDrawFromPs())
+        ended = 0
+        fx:SetPlayEndListener(function() ended = ended + 1 fx:removeFromParentAndCleanup(true) end)
+    )");
+    tick(0.25f);  // scaled by 2: half its second
+    run("assert(ended == 0)");
+    tick(0.25f);
+    run("assert(ended == 1, ended)");
+    EXPECT_EQ(root->getChildrenCount(), 0u);
+    run(R"(
+        local ok, message = pcall(function() fx:AddToCustomCCNode(5) end)
+        assert(not ok and message:find('AddToCustomCCNode'), message)
+    )");
+}
+
+}  // namespace
+}  // namespace quellix
