@@ -41,9 +41,7 @@ public:
 
     void OnPreparedCompleted(myResObj* resource) override {
         if (auto* container = dynamic_cast<myCCResCsprite*>(resource)) {
-            if (auto* texture = dynamic_cast<CCTexture2D*>(container->GetFirstTexture2D())) {
-                m_entity->setTexture(texture);
-            }
+            if (CCTexture2D* texture = container->GetFirstTexture2D()) m_entity->setTexture(texture);
         }
     }
     void Free() override { delete this; }

@@ -21,8 +21,7 @@ namespace {
 /// Csprite requests of particle textures.
 constexpr uint16_t kTexturePriority = 65500;
 
-myCCSpriteFrame* firstFrameOf(CCObject* object) {
-    auto* animation = dynamic_cast<myCCAnimation*>(object);
+myCCSpriteFrame* firstFrameOf(myCCAnimation* animation) {
     CCArray* frames = animation ? animation->getFrames() : nullptr;
     auto* frame = frames ? dynamic_cast<myCCAnimationFrame*>(frames->objectAtIndex(0)) : nullptr;
     return frame ? frame->getSpriteFrame() : nullptr;
@@ -44,7 +43,7 @@ void myParticleTexListner::OnPreparedCompleted(myResObj* object) {
         m_buffer->SetFrame(frame->getRectInPixels(), frame->isRotated(), frame->isMirror());
         m_buffer->setTexture(frame->getTexture());
     } else {
-        auto* texture = dynamic_cast<CCTexture2D*>(csprite->GetFirstTexture2D());
+        CCTexture2D* texture = csprite->GetFirstTexture2D();
         if (!texture) return;
         // The whole texture: a frame of an earlier delivery no longer applies.
         m_buffer->SetFrame(CCRect(), false, false);

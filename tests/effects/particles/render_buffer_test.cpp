@@ -19,7 +19,7 @@ namespace {
 /// Builds real, if empty, textures named after their images.
 class TextureMedia : public TestMedia {
 public:
-    Ref<CCObject> MakeTexture(const std::string& name, const CspriteDecoded&) override {
+    Ref<CCTexture2D> MakeTexture(const std::string& name, const CspriteDecoded&) override {
         auto texture = makeRef<CCTexture2D>();
         texture->SetTextureName(name);
         return texture;
