@@ -57,6 +57,7 @@ extern int tolua_platform_adapter_open(lua_State* L);
 extern int tolua_state_open(lua_State* L);
 extern int tolua_timer_open(lua_State* L);
 extern int tolua_particles_open(lua_State* L);
+extern int tolua_language_open(lua_State* L);
 
 namespace quellix {
 namespace {
@@ -75,13 +76,13 @@ constexpr LuaModuleOpener tolua_Vandrel_open =
                  tolua_images_open, tolua_sprites_open, tolua_sprite_nodes_open, tolua_labels_open, tolua_csprite_open,
                  tolua_particles_open, tolua_device_services_open, tolua_platform_adapter_open>;
 constexpr LuaModuleOpener tolua_SystemExtension_open = openPackages<tolua_state_open, tolua_timer_open>;
+constexpr LuaModuleOpener tolua_GUIExtention_open = openPackages<tolua_language_open>;
 constexpr LuaModuleOpener tolua_NetExtention_open = luaopen_net_manager;
 
 /// The modules that the Lua engine opens, in this order.
 constexpr LuaModuleOpener kLuaModules[] = {
-    tolua_Vandrel_open,       tolua_SystemExtension_open, tolua_NetExtention_open,
-    tolua_HttpExtension_open, tolua_UtilExtension_open,   tolua_math_open,
-    tolua_tCookie_open,
+    tolua_Vandrel_open,       tolua_SystemExtension_open, tolua_GUIExtention_open, tolua_NetExtention_open,
+    tolua_HttpExtension_open, tolua_UtilExtension_open,   tolua_math_open,         tolua_tCookie_open,
 };
 
 /// A node reaches the scripts as the script class that its type name gives.
