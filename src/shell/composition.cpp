@@ -51,6 +51,7 @@ extern int tolua_platform_adapter_open(lua_State* L);
 extern int tolua_state_open(lua_State* L);
 extern int tolua_timer_open(lua_State* L);
 extern int tolua_particles_open(lua_State* L);
+extern int tolua_world_open(lua_State* L);
 
 namespace quellix {
 namespace {
@@ -66,7 +67,7 @@ int openPackages(lua_State* L) {
 constexpr LuaModuleOpener tolua_Vandrel_open =
     openPackages<tolua_object_open, tolua_geometry_open, tolua_clock_open, tolua_digests_open, tolua_text_open,
                  tolua_performance_open, tolua_user_default_open, tolua_scene_engine_open, tolua_nodes_open,
-                 tolua_images_open, tolua_sprites_open, tolua_csprite_open, tolua_particles_open,
+                 tolua_images_open, tolua_sprites_open, tolua_csprite_open, tolua_particles_open, tolua_world_open,
                  tolua_device_services_open, tolua_platform_adapter_open>;
 constexpr LuaModuleOpener tolua_SystemExtension_open = openPackages<tolua_state_open, tolua_timer_open>;
 constexpr LuaModuleOpener tolua_NetExtention_open = luaopen_net_manager;
