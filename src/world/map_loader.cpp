@@ -10,8 +10,8 @@
 
 namespace quellix {
 
-/// The loader's listener on the resource service. The service frees it; a loader that goes first detaches it.
-class ResLoadCallback final : public IResourceLoadListner {
+/// The service frees it; a loader that goes first detaches it.
+class myTerrianResLoader::ResLoadCallback final : public IResourceLoadListner {
 public:
     explicit ResLoadCallback(myTerrianResLoader* loader) : m_loader(loader) {}
     void detach() { m_loader = nullptr; }

@@ -11,7 +11,6 @@ namespace quellix {
 class myCCMapInstance;
 class myResService;
 class ITerrianLoadCallBack;
-class ResLoadCallback;
 struct ResLoadInfo;
 
 /// Fetches a map file through the resource service and hands its records to the map. Owned by its map; a loader
@@ -36,7 +35,8 @@ public:
     bool IsLoading() const { return m_requestId != 0; }
 
 private:
-    friend class ResLoadCallback;
+    /// The loader's listener on the resource service; the service has a class of the same name, hence nested.
+    class ResLoadCallback;
     struct CallbackDeleter {
         void operator()(ITerrianLoadCallBack* callback) const;
     };

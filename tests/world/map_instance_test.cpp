@@ -1,0 +1,256 @@
+#include "world/map_instance.h"
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include <tolua++.h>
+
+#include "foundation/object/autorelease_pool.h"
+#include "quellix/base/scheduler.h"
+#include "quellix/scene/game_scene.h"
+#include "resources/service/res_service.h"
+#include "shell/lua/lua_fixture.h"
+#include "support/sample_formats.h"
+#include "support/sample_writer.h"
+#include "support/service_fixture.h"
+#include "support/temp_directory.h"
+
+namespace quellix {
+namespace {
+
+// 128 x 64 world units in terrain cells of 64 and zone cells of 32: 4 x 2 zone cells, column by column, of which
+// (1, 0) and (1, 1) are blocked, so that the only way from (0, 0) to (3, 0) is none at all, and (2, 1) is safe.
+constexpr const char* kField = R"({"tile_size": 64, "terrain": "field", "width": 128, "height": 64,
+    "mini_map": {"height": 16, "width": 32, "resource": "mini.jpg"},
+    "grids": [{"column": 1, "row": 1, "flags": 4}, {"column": 2, "row": 1}],
+    "sprites": [{"kind": 3, "resource": "house.csprite", "left": 10, "top": 20, "right": 30, "bottom": 41}],
+    "particles": [{"kind": 5, "resource": "smoke", "centre_x": 4, "centre_y": 6}],
+    "waters": [{"name": "lake", "alpha": 0.5, "cells": "0,0;1,0"}],
+    "zones": [0, 0, 1, 1, 0, 4, 0, 0]})";
+// 64 x 64: 2 x 2 open zone cells.
+constexpr const char* kSmall = R"({"tile_size": 32, "width": 64, "height": 64, "zones": [0, 0, 0, 0]})";
+
+/// A map driven from the scripts, on a scheduler and a resource service of the test's own, with the scene given
+/// to the scripts as `scene` and the scheduler as `scheduler`.
+class MapScripts : public LuaTest {
+protected:
+    MapScripts() {
+        g_testEngineTime = 0;
+        setResourceEngineClock([] { return g_testEngineTime.load(); });
+        service = makeRef<myResService>(1);
+        service->SetGameRootPath(gameRoot + "/");
+        service->SetGameTempRootPath(directory / "tmp");
+        service->Start();
+        service->AddDevelopFilePack("/map", "develop");
+        runSampleWriter("map", gameRoot + "/map/field.map", kField);
+        runSampleWriter("map", gameRoot + "/map/small.map", kSmall);
+        scene = CCGameScene::create();
+        engine->pushCCObject(scene.get(), "CCGameScene");
+        lua_setglobal(L, "scene");
+        engine->pushCCObject(scheduler.get(), "CCScheduler");
+        lua_setglobal(L, "scheduler");
+        run(R"(
+            calls = {}
+            function count(name) return function(...) calls[name] = (calls[name] or 0) + 1; last = {...} end end
+        )");
+    }
+    ~MapScripts() override {
+        run("map = nil collectgarbage()");
+        CCPoolManager::sharedPoolManager()->pop();
+        service->Stop();
+        service = nullptr;
+        setResourceEngineClock(nullptr);
+    }
+
+    /// Frames until `done` holds; false after 20 s.
+    bool framesUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            frame();
+            std::this_thread::yield();
+        }
+        return true;
+    }
+    void frame() {
+        service->update(0);
+        scheduler->update(0.016f);
+    }
+    int calls(const char* name) {
+        lua_getglobal(L, "calls");
+        lua_getfield(L, -1, name);
+        const int count = static_cast<int>(lua_tointeger(L, -1));
+        lua_pop(L, 2);
+        return count;
+    }
+
+    TempDirectory directory;
+    const std::string gameRoot = directory / "game";
+    Ref<myResService> service;
+    Ref<myCCScheduler> scheduler = makeRef<myCCScheduler>();
+    Ref<CCGameScene> scene;
+};
+
+TEST_F(MapScripts, LoadsAMapWithItsSizesTilesAndZonesAndCallsEachCallbackOnce) {
+    run(R"(
+        map = CCMapInstance:create(scene, scheduler)
+        map:AsyncLoadTerrianFile('/map/field.map', count('loaded'), count('spare'), count('info'), count('progress'))
+    )");
+    EXPECT_TRUE(framesUntil([&] { return calls("loaded") > 0; }));
+    ASSERT_TRUE(framesUntil([&] { return calls("info") > 0; }));
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_EQ(calls("loaded"), 1);
+    EXPECT_EQ(calls("info"), 1);
+    EXPECT_EQ(calls("spare"), 0);
+    EXPECT_EQ(calls("progress"), 0) << "nothing is stale without a difference list";
+    run(R"(
+        assert(last[1] == true)
+        assert(map:GetSceneWidth() == 128 and map:GetSceneHeight() == 64 and map:GetTileSize() == 64)
+        assert(map:GetMiniMapWidth() == 32 and map:GetMiniMapHeight() == 16 and map:GetMiniMapRes() == 'mini.jpg')
+        assert(map:GetMiniMapBaseRes() == '')
+        assert(not map:IsBlock(ccp(0, 0)) and map:IsBlock(ccp(1, 0)) and map:IsBlock(ccp(1.9, 1.5)))
+        assert(map:IsSafeArea(ccp(2, 1)) and map:GetZoneInfo(ccp(2, 1)) == 4 and map:GetZoneInfo(ccp(4, 0)) == 1)
+        assert(#map:FindWay(ccp(0, 0), ccp(3, 0), 0, false) == 0, 'walled off')
+        map:ResetZone(ccp(1, 1), 0)
+        assert(map:IsBlock(ccp(1, 1)), 'ResetZone changes the path grid only')
+        local way = map:FindWay(ccp(0, 0), ccp(3, 0), 0, false)
+        assert(#way >= 4 and way[1] == 0 and way[2] == 0 and way[#way - 1] == 3 and way[#way] == 0)
+        assert(#map:FindWay(ccp(2, 1), ccp(2.5, 1.5), 0, false) == 0, 'the same cell')
+        map:SetUseZoneInfo(0)
+        assert(map:GetZoneInfo(ccp(1, 0)) == 2 and not map:IsBlock(ccp(1, 0)) and not map:IsSafeArea(ccp(1, 0)))
+    )");
+    auto* map = static_cast<myCCMapInstance*>(nullptr);
+    lua_getglobal(L, "map");
+    map = static_cast<myCCMapInstance*>(tolua_tousertype(L, -1, nullptr));
+    lua_pop(L, 1);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->GetTileCount(), 4u) << "a sprite, a particle and two water cells";
+    const TerrianSegInfo* water = map->GetTile("ter_water_1_1_0");
+    ASSERT_NE(water, nullptr);
+    EXPECT_EQ(water->box.min.x, 64);
+    EXPECT_EQ(water->box.max.y, 64);
+    EXPECT_TRUE(water->rendered) << "the view before the first visit covers the world";
+    ASSERT_NE(map->GetTile("ter_sprite_1"), nullptr);
+    EXPECT_EQ(map->GetTile("ter_sprite_1")->position, (kmVec2{20, 34}));
+    ASSERT_NE(map->GetTile("ter_partical_1"), nullptr);
+}
+
+TEST_F(MapScripts, LoadsASecondMapIntoTheSameInstanceAlsoFromInsideTheCallback) {
+    run(R"(
+        map = CCMapInstance:create(scene, scheduler)
+        map:AsyncLoadTerrianFile('/map/field.map', function()
+            count('first')()
+            map:AsyncLoadTerrianFile('/map/small.map', count('second'), count('spare'), count('info2'), count('p2'))
+        end, count('spare'), count('info1'), count('p1'))
+    )");
+    ASSERT_TRUE(framesUntil([&] { return calls("info2") > 0; }));
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_EQ(calls("first"), 1);
+    EXPECT_EQ(calls("second"), 1);
+    EXPECT_EQ(calls("info1"), 0) << "a load replaced from its own callback starts no ensuring";
+    EXPECT_EQ(calls("info2"), 1);
+    run(R"(
+        assert(map:GetSceneWidth() == 64 and map:GetTileSize() == 32 and not map:IsBlock(ccp(1, 0)))
+        map:AsyncLoadTerrianFile('/map/field.map', count('third'), count('spare'), count('info3'), count('p3'))
+    )");
+    ASSERT_TRUE(framesUntil([&] { return calls("info3") > 0; }));
+    EXPECT_EQ(calls("third"), 1);
+    run("assert(map:GetSceneWidth() == 128 and map:IsBlock(ccp(1, 0)))");
+}
+
+TEST_F(MapScripts, ReportsAMissingMapFileAsFailedOnce) {
+    run(R"(
+        map = CCMapInstance:create(scene, scheduler)
+        map:AsyncLoadTerrianFile('/map/none.map', count('loaded'), count('spare'), count('info'), count('progress'))
+    )");
+    ASSERT_TRUE(framesUntil([&] { return calls("info") > 0; }));
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_EQ(calls("loaded"), 1);
+    EXPECT_EQ(calls("info"), 1);
+    run("assert(last[1] == false and map:GetSceneWidth() == 0 and map:IsBlock(ccp(0, 0)))");
+}
+
+TEST_F(MapScripts, ReportsObjectsAndZonesEnteringAndLeavingOnceEachAlsoWhenACallbackDeletesThem) {
+    run(R"(
+        map = CCMapInstance:create(scene, scheduler)
+        events = {}
+        local function note(kind) return function(a, b) events[#events + 1] = kind .. a .. ',' .. b end end
+        map:SetObjectAOICallback(note('in'), note('out'), note('zin'), note('zout'))
+        map:SetObjectAOICallback(function(a, b)
+            events[#events + 1] = 'second' .. a
+            if a == 1 then map:DelObjectInfo(victim) end
+        end, count('x'), count('x'), count('x'))
+        seen = map:CreateObjectInfo(1, 10, ccp(0, 0), ccp(5, 5))
+        victim = map:CreateObjectInfo(2, 20, ccp(5, 0), ccp(5, 5))
+        zone = map:CreateZoneInfo(3, 30, ccp(100, 100), ccp(10, 10))
+        assert(#events == 0, 'reported at the next commit only')
+        map:SetMainRolePos(100, 100)
+    )");
+    frame();
+    run(R"(
+        local text = table.concat(events, ' ')
+        assert(map:IsObjectActive(seen) and not map:IsObjectActive(victim) and map:IsObjectActive(zone), text)
+        local counts = {}
+        for _, e in ipairs(events) do counts[e] = (counts[e] or 0) + 1 end
+        assert(counts['in1,10'] == 1 and counts['zin3,30'] == 1 and counts['second1'] == 1, text)
+        assert((counts['in2,20'] or 0) == (counts['out2,20'] or 0), 'every enter of the deleted one has its leave: ' .. text)
+        events = {}
+        assert(map:DelObjectInfo(seen) and not map:DelObjectInfo(seen))
+        assert(events[1] == 'out1,10' and #events == 1, table.concat(events, ' '))
+        map:SetMainRolePos(500, 500)
+    )");
+    frame();
+    run(R"(
+        assert(events[2] == 'zout3,30', table.concat(events, ' '))
+        assert(map:DelTile('unknown'))
+    )");
+}
+
+TEST_F(MapScripts, FetchesStaleFilesFromTheServerWithProgress) {
+    FileServer server;
+    std::string stale;
+    for (int i = 0; i < 60; ++i) stale += (i ? "," : "") + std::string(R"({"path": "/ui/f)") + std::to_string(i) + R"(.txt", "version": 3})";
+    writeVersionList(gameRoot + "/version/remote/main.wvf", R"({"entries": [)" + stale + "]}");
+    service->SetRemoteUrlPath(server.url("/cdn/"));
+    service->SetRemoteUrlPath2(server.url("/cdn/"));
+    service->AddRawFilePack("/ui", "main");
+    for (int i = 0; i < 60; ++i) {
+        const std::string path = "/ui/f" + std::to_string(i) + ".txt";
+        const std::string body = i == 59 ? "" : "content " + std::to_string(i);
+        if (i != 59) server.put("/cdn" + path, body);
+        service->AddDiffSouceInfo({0, static_cast<uint32_t>(body.size()), path, ""});
+    }
+    service->StartHttpThread(4);
+    run(R"(
+        map = CCMapInstance:create(scene, scheduler)
+        for i = 0, 59 do map:AddSceneResInfo('ui/f' .. i .. '.txt') end
+        progress = {}
+        map:AsyncLoadTerrianFile('/map/small.map', count('loaded'), count('spare'), count('info'), function(...)
+            progress[#progress + 1] = {...}
+        end)
+    )");
+    auto* map = static_cast<myCCMapInstance*>(nullptr);
+    lua_getglobal(L, "map");
+    map = static_cast<myCCMapInstance*>(tolua_tousertype(L, -1, nullptr));
+    lua_pop(L, 1);
+    unsigned mostInFlight = 0;
+    ASSERT_TRUE(framesUntil([&] {
+        mostInFlight = std::max(mostInFlight, map->GetRequestsInFlight());
+        return calls("info") > 0;
+    }));
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_EQ(map->GetEnsureEntryCount(), 60u);
+    EXPECT_LE(mostInFlight, myCCMapInstance::kMaxEnsureRequests);
+    EXPECT_EQ(calls("info"), 1);
+    run(R"(
+        assert(last[1] == false, 'one file is missing on the server')
+        assert(#progress > 0)
+        local first, final = progress[1], progress[#progress]
+        assert(first[5] == 60 and final[5] == 60 and final[4] < 60 and first[4] <= final[4])
+        assert(math.abs(first[2] - (10 * 9 + 49 * 10) / 1048576) < 1e-9, 'the total of the entries, in MiB')
+    )");
+}
+
+}  // namespace
+}  // namespace quellix
