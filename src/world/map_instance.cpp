@@ -8,7 +8,9 @@
 #include "quellix/base/director.h"
 #include "quellix/base/performance_module.h"
 #include "quellix/base/scheduler.h"
+#include "quellix/scene/camera.h"
 #include "quellix/scene/game_scene.h"
+#include "quellix/scene/render_group.h"
 #include "quellix/scene/intersection_visitor.h"
 #include "quellix/scene/node.h"
 #include "quellix/sprites/csprite/res_csprite_loader.h"
@@ -152,6 +154,13 @@ void myCCMapInstance::update(float) {
     }
     SetCameraBox(box);
     UpdateTerrianNode();
+    if (m_terrainDown && liveScene()) {
+        if (myCCCamera* camera = liveScene()->getCamera()) {
+            float x = 0, y = 0, z = 0;
+            camera->getEyeXYZ(&x, &y, &z);
+            m_terrainDown->updateCameraXYZ(x, y, z);
+        }
+    }
     ensureStep();
 }
 
@@ -377,6 +386,11 @@ bool myCCMapInstance::ClearRenderTile(const std::string& name) {
 void myCCMapInstance::ClearAllTile() {
     Ref<myCCMapInstance> keep(this);
     ++m_loadSerial;
+    if (Ref<myCCTerrain> terrain = std::move(m_terrain)) {
+        terrain->unloadAll();
+        terrain->removeFromParent();
+    }
+    if (Ref<CCTerrainDown> far = std::move(m_terrainDown)) far->removeFromParent();
     // Every box goes in one commit, whose pair deletions stop the drawing and report the leaving while the
     // records still exist. A callback may delete records itself or clear again; each box is removed once.
     for (const auto& [name, tile] : m_tiles) {
@@ -405,9 +419,6 @@ void myCCMapInstance::ClearAllTile() {
     m_pathZones.Clear();
     ++m_callbackGeneration;
     m_callbacks.clear();
-    m_terrainCells.clear();
-    m_terrainData = {};
-    m_farLayerImage.clear();
     m_loader.reset();
 }
 
@@ -456,11 +467,32 @@ void myCCMapInstance::AddGridResInfo(const SGridInfo&, const std::string& sliceN
 }
 
 void myCCMapInstance::LoadTerrainData(const SGlobalTerrainData& terrain, const std::vector<SGridInfo>& cells) {
-    m_terrainData = terrain;
-    m_terrainCells = cells;
+    CCGameScene* scene = liveScene();
+    if (!scene) return;
+    if (!m_terrain) {
+        m_terrain = myCCTerrain::create();
+        m_terrain->setLoadExtent(kDefaultLoadExtent);
+        scene->addToRenderGroup(m_terrain, kTerrainGroup, 0, 0);
+    }
+    m_terrain->setup(terrain);
+    m_terrain->loadgrid(cells.data(), static_cast<int>(cells.size()));
 }
 
-void myCCMapInstance::LoadTerrainDownData(const AirMapInfo& farLayer, int, int) { m_farLayerImage = farLayer.image; }
+void myCCMapInstance::LoadTerrainDownData(const AirMapInfo& farLayer, int width, int height) {
+    CCGameScene* scene = liveScene();
+    if (!scene) return;
+    myCCRenderGroup* group = scene->ensureRenderGroup(kFarLayerGroup);
+    if (!group) return;
+    if (farLayer.image.empty()) {
+        if (myCCCamera* camera = group->getCustomCamera()) camera->init();
+        return;
+    }
+    if (m_terrainDown) return;
+    m_terrainDown = CCTerrainDown::create();
+    m_terrainDown->setSceneInfo(width, height, farLayer.image);
+    m_terrainDown->setCamera(group->getCustomCamera());
+    scene->addToRenderGroup(m_terrainDown, kFarLayerGroup, 0, 0);
+}
 
 void myCCMapInstance::CreateZoneInfo(const void* bytes, int columns, int rows) {
     m_queryZones.Init(bytes, columns, rows);
@@ -556,7 +588,8 @@ void myCCMapInstance::SetMainRolePos(int x, int y) {
 }
 
 void myCCMapInstance::SetCameraBox(const kmAABB& box) {
-    const float extent = kDefaultLoadExtent;
+    if (m_terrain) m_terrain->setCameraBox(box);
+    const float extent = m_terrain ? m_terrain->getLoadExtent() : kDefaultLoadExtent;
     m_cameraBox = box;
     m_cameraBox.min.x -= extent;
     m_cameraBox.min.y -= extent;

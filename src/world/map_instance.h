@@ -15,6 +15,7 @@
 #include "resources/service/loading_items.h"
 #include "world/a_star_find_path.h"
 #include "world/map_file.h"
+#include "world/terrain.h"
 #include "world/terrain_data.h"
 
 namespace quellix {
@@ -233,6 +234,8 @@ public:
     static constexpr uint16_t kZoneGroup = 32, kZoneMask = 16;
     /// What `GetZoneInfo` answers with zone information off.
     static constexpr int kZoneInfoOff = 2;
+    static constexpr int kTerrainGroup = 30;
+    static constexpr int kFarLayerGroup = 20;
 
     static myCCMapInstance* create(CCGameScene* scene, myCCScheduler* scheduler);
     myCCMapInstance();
@@ -282,11 +285,11 @@ public:
     void SetMiniMapInfo(int width, int height, const char* res);
     void SetBackGroundInfo(const char* res, int, int, float, int, int, int, int) override;
     void AddGridResInfo(const SGridInfo& cell, const std::string& sliceName);
-    /// Keeps the terrain's description and cells for the ground to be built from.
+    /// The terrain is made on first use, in its render group, and set up with the cells.
     void LoadTerrainData(const SGlobalTerrainData& terrain, const std::vector<SGridInfo>& cells);
     void LoadTerrainDownData(const AirMapInfo& farLayer, int width, int height);
-    const SGlobalTerrainData& GetTerrainData() const { return m_terrainData; }
-    const std::vector<SGridInfo>& GetTerrainCells() const { return m_terrainCells; }
+    myCCTerrain* GetTerrain() const { return m_terrain.get(); }
+    CCTerrainDown* GetTerrainDown() const { return m_terrainDown.get(); }
     void CreateZoneInfo(const void* bytes, int columns, int rows);
     void CreateWaterEffect(const char* name, float alpha);
     void SetWaterSpeedRadio(const char* name, float ratio);
@@ -389,14 +392,13 @@ private:
     std::string m_miniMapRes, m_miniMapBaseRes;
     int m_sceneWidth = 0, m_sceneHeight = 0, m_tileSize = 0;
     std::string m_backgroundRes;
-    SGlobalTerrainData m_terrainData;
-    std::vector<SGridInfo> m_terrainCells;
-    std::string m_farLayerImage;
     bool m_useZoneInfo = true;
     float m_alphaSpriteValue = 178.5f;
     int m_curShowLevel = 10;
     Ref<CCGameScene> m_scene;
     Ref<myCCScheduler> m_scheduler;
+    Ref<myCCTerrain> m_terrain;
+    Ref<CCTerrainDown> m_terrainDown;
     std::unique_ptr<myTerrianResLoader> m_loader;
     /// Rises with every load and every clearing, so that a load's late steps can tell they are out of date.
     unsigned m_loadSerial = 0;
