@@ -254,3 +254,60 @@ TEST_F(MapScripts, FetchesStaleFilesFromTheServerWithProgress) {
 
 }  // namespace
 }  // namespace quellix
+
+namespace quellix {
+namespace {
+
+/// The script functions the engine still holds for native code.
+int heldFunctions(lua_State* L) {
+    lua_getfield(L, LUA_REGISTRYINDEX, "toluafix_refid_function_mapping");
+    int count = 0;
+    if (lua_istable(L, -1)) {
+        lua_pushnil(L);
+        while (lua_next(L, -2) != 0) {
+            ++count;
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
+    return count;
+}
+
+TEST_F(MapScripts, GivesBackEveryScriptFunctionOnceItCanNoLongerBeCalled) {
+    const int before = heldFunctions(L);
+    run(R"(
+        map = CCMapInstance:create(scene, scheduler)
+        map:AsyncLoadTerrianFile('/map/small.map', count('loaded'), count('spare'), count('info'), count('progress'))
+    )");
+    EXPECT_EQ(heldFunctions(L), before + 3) << "the spare function goes at once";
+    ASSERT_TRUE(framesUntil([&] { return calls("info") > 0; }));
+    EXPECT_EQ(heldFunctions(L), before + 2) << "the loaded function goes once called";
+    run("map:SetObjectAOICallback(count('a'), count('b'), count('c'), count('d'))");
+    EXPECT_EQ(heldFunctions(L), before + 6);
+    run("map:ClearAllTile()");
+    EXPECT_EQ(heldFunctions(L), before + 2) << "clearing drops the area-of-interest callbacks";
+    run("map:unscheduleAllSelectors() map = nil collectgarbage() collectgarbage()");
+    CCPoolManager::sharedPoolManager()->pop();
+    EXPECT_EQ(heldFunctions(L), before);
+}
+
+TEST_F(MapScripts, StopsUsingASceneThatHasEnded) {
+    Ref<myCCMapInstance> map = myCCMapInstance::create(scene, scheduler);
+    kmVec2 centre{0, 0}, half{5, 5};
+    const unsigned object = map->CreateObjectInfo(1, 2, centre, half);
+    frame();
+    EXPECT_TRUE(map->IsObjectActive(object));
+    const kmAABB before = map->GetCameraBox();
+    scene = nullptr;
+    CCPoolManager::sharedPoolManager()->pop();
+    frame();
+    EXPECT_EQ(map->GetScene(), nullptr);
+    EXPECT_EQ(map->GetPickObject(0, 0, 0), 0u);
+    map->SetCameraBox({{1000, 1000, 0}, {1001, 1001, 0}});
+    frame();
+    EXPECT_EQ(map->GetCameraBox().min.x, 1000 - myCCMapInstance::kDefaultLoadExtent)
+        << "update no longer moves the view: " << before.min.x;
+}
+
+}  // namespace
+}  // namespace quellix
