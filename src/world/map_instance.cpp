@@ -96,6 +96,7 @@ myCCMapInstance::myCCMapInstance() {
 }
 
 myCCMapInstance::~myCCMapInstance() {
+    m_dying = true;
     unscheduleAllSelectors();
     m_scheduler = nullptr;
     ClearAllTile();
@@ -139,7 +140,7 @@ void myCCMapInstance::unscheduleAllSelectors() {
 }
 
 void myCCMapInstance::update(float) {
-    Ref<myCCMapInstance> keep(this);
+    const Ref<myCCMapInstance> keep = keepAlive();
     CCGameScene* scene = liveScene();
     if (!scene) return;
     const CCRect& rect = scene->getVisibleWorldRect();
@@ -276,7 +277,7 @@ void myCCMapInstance::SetAlphaSpriteValue(float value) { m_alphaSpriteValue = st
 bool myCCMapInstance::DelTile(const char* name) {
     const auto found = name ? m_tiles.find(name) : m_tiles.end();
     if (found == m_tiles.end()) return true;
-    Ref<myCCMapInstance> keep(this);
+    const Ref<myCCMapInstance> keep = keepAlive();
     TerrianSegInfo* tile = found->second.get();
     if (std::exchange(tile->removed, true)) return true;
     m_sap.RemoveObject(tile->boxId);
@@ -384,7 +385,7 @@ bool myCCMapInstance::ClearRenderTile(const std::string& name) {
 }
 
 void myCCMapInstance::ClearAllTile() {
-    Ref<myCCMapInstance> keep(this);
+    const Ref<myCCMapInstance> keep = keepAlive();
     ++m_loadSerial;
     if (Ref<myCCTerrain> terrain = std::move(m_terrain)) {
         terrain->unloadAll();
@@ -599,7 +600,7 @@ void myCCMapInstance::SetCameraBox(const kmAABB& box) {
 }
 
 void myCCMapInstance::UpdateTerrianNode() {
-    Ref<myCCMapInstance> keep(this);
+    const Ref<myCCMapInstance> keep = keepAlive();
     m_sap.DumpPairs();
 }
 
@@ -627,7 +628,7 @@ bool myCCMapInstance::DelObjectInfo(unsigned id) {
     if (found == m_objects.end()) return false;
     SceneObjectInfo* object = found->second.get();
     if (std::exchange(object->removed, true)) return true;
-    Ref<myCCMapInstance> keep(this);
+    const Ref<myCCMapInstance> keep = keepAlive();
     m_sap.RemoveObject(id);
     // A current pair is reported as left while the record still exists.
     m_sap.DumpPairs();
@@ -659,7 +660,7 @@ void myCCMapInstance::reportObject(unsigned id, bool entering) {
     const int first = object->first, second = object->second;
     const unsigned serial = object->serial;
     // Callbacks may delete records, clear the map or let it go: a snapshot of the list, and checks after each call.
-    Ref<myCCMapInstance> keep(this);
+    const Ref<myCCMapInstance> keep = keepAlive();
     const auto callbacks = m_callbacks;
     const unsigned generation = m_callbackGeneration;
     for (const auto& callback : callbacks) {
@@ -709,7 +710,7 @@ void myCCMapInstance::abandonEnsuring() {
 }
 
 void myCCMapInstance::SetTerrianLoadFinish(bool fileRead) {
-    Ref<myCCMapInstance> keep(this);
+    const Ref<myCCMapInstance> keep = keepAlive();
     m_ensuring = true;
     m_fileFailed = !fileRead;
     myResService* service = myResService::sharedResService();
@@ -764,13 +765,13 @@ void myCCMapInstance::ResEnsureFinish(bool allOk) {
     m_reported = true;
     // The request ids are done with; the map file's own failure makes the report false.
     m_requestIds.clear();
-    Ref<myCCMapInstance> keep(this);
+    const Ref<myCCMapInstance> keep = keepAlive();
     m_sceneInfoHandler.call("SceneInfoLoadCallBack", "b", allOk && !m_fileFailed);
 }
 
 void myCCMapInstance::ResEnsureProcesss(double receivedMiB, double totalMiB, double rate, unsigned finished,
                                         unsigned entries) {
-    Ref<myCCMapInstance> keep(this);
+    const Ref<myCCMapInstance> keep = keepAlive();
     m_sceneInfoProgressHandler.call("SceneInfoLoadProcessCallBack", "dddii", receivedMiB, totalMiB, rate,
                                     static_cast<int>(finished), static_cast<int>(entries));
 }

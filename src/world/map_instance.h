@@ -357,6 +357,8 @@ private:
     friend class myTerrianResLoader;
     friend class TerrainCSpriteListner;
 
+    /// Holds the map across calls that may drop its last reference; nothing while it is being destroyed.
+    Ref<myCCMapInstance> keepAlive() { return Ref<myCCMapInstance>(m_dying ? nullptr : this); }
     TerrianSegInfo* findTile(const char* name);
     bool zoneBit(kmVec2& cell, int bit) { return m_useZoneInfo && (GetZoneInfo(cell) & bit); }
     void reportObject(unsigned id, bool entering);
@@ -414,6 +416,7 @@ private:
     unsigned m_ensureSerial = 0;
     bool m_fileFailed = false;
     bool m_reported = false;
+    bool m_dying = false;
     ScriptHandler m_sceneInfoHandler;
     ScriptHandler m_sceneInfoProgressHandler;
 };
