@@ -1,5 +1,7 @@
 #include "world/terrain.h"
 
+#include "world/layer_blend_map.h"
+
 #include <gmock/gmock.h>
 
 #include "foundation/object/autorelease_pool.h"
@@ -132,6 +134,48 @@ TEST_F(Terrain, LoadsTheCellsNearTheCameraDrawsTheirSlicesInPlaceAndLetsThemGo) 
     EXPECT_NE(terrain->getNode(1, 0), nullptr);
     terrain->unloadAll();
     EXPECT_EQ(terrain->loadedCount(), 0);
+}
+
+}  // namespace
+}  // namespace quellix
+
+namespace quellix {
+namespace {
+
+TEST(LayerBlendMap, EditsOneChannelAndWritesBackOnlyTheDirtyRectangle) {
+    constexpr int kSize = myCCDrawChunk::kBlendTextureSize;
+    std::shared_ptr<uint8_t[]> storage(new uint8_t[kSize * kSize * 4]());
+    storage[(5 * kSize + 6) * 4 + 1] = 51;  // green of (6, 5)
+    PixelBox buffer({0, 0, kSize, kSize}, kPixelFormatRGBA8888, storage, storage.get(), kSize);
+    auto channelAt = [&](int x, int y, int channel) { return storage[(y * kSize + x) * 4 + channel]; };
+
+    myCCLayerBlendMap map(&buffer, nullptr, 1);
+    EXPECT_FLOAT_EQ(map.getBlendValue(6, 5), 0.2f);
+    map.update();
+    EXPECT_EQ(channelAt(6, 5, 1), 51) << "a clean map writes nothing";
+
+    map.setBlendValue(3, 4, 0.5f);
+    map.setBlendValue(10, 2, 1.0f);
+    map.setBlendValue(kSize, 0, 1.0f);  // outside: ignored
+    map.setBlendValue(-1, 0, 1.0f);
+    EXPECT_EQ(map.getDirtyRect().left, 3);
+    EXPECT_EQ(map.getDirtyRect().top, 2);
+    EXPECT_EQ(map.getDirtyRect().right, 11);
+    EXPECT_EQ(map.getDirtyRect().bottom, 5);
+    map.getBlendPointer()[0] = 1.0f;  // outside the dirty rectangle: not written
+    map.getBlendPointer()[4 * kSize + 5] = 7.0f;  // inside: held to 1
+    map.update();
+    EXPECT_EQ(channelAt(3, 4, 1), 127);
+    EXPECT_EQ(channelAt(10, 2, 1), 255);
+    EXPECT_EQ(channelAt(5, 4, 1), 255);
+    EXPECT_EQ(channelAt(0, 0, 1), 0);
+    EXPECT_EQ(channelAt(3, 4, 0), 0) << "other channels stay";
+    EXPECT_FALSE(map.isDirty());
+
+    // After an update the next mark starts a new rectangle.
+    map.setBlendValue(20, 20, 0);
+    EXPECT_EQ(map.getDirtyRect().left, 20);
+    EXPECT_EQ(map.getDirtyRect().right, 21);
 }
 
 }  // namespace
