@@ -10,9 +10,9 @@
 #include "quellix/base/scheduler.h"
 #include "quellix/scene/camera.h"
 #include "quellix/scene/game_scene.h"
-#include "quellix/scene/render_group.h"
 #include "quellix/scene/intersection_visitor.h"
 #include "quellix/scene/node.h"
+#include "quellix/scene/render_group.h"
 #include "quellix/sprites/csprite/res_csprite_loader.h"
 #include "quellix/sprites/sprite.h"
 #include "quellix/sprites/texture_2d.h"
@@ -311,36 +311,36 @@ bool myCCMapInstance::RenderTile(const std::string& name) {
     CCGameScene* scene = liveScene();
     if (!scene) return true;
     switch (tile.kind) {
-        case kTerrianAnimatedSprite: {
-            myCCNode* node = g_tileNodes.animatedSprite ? g_tileNodes.animatedSprite(tile.resource) : nullptr;
-            if (!node) break;
-            placeNode(tile, node);
-            node->setAnchorPoint(CCPoint(0, 0));
-            node->setPosition(tile.position.x, tile.position.y - std::trunc(tile.box.max.y - tile.box.min.y));
-            scene->addToRenderGroup(node, static_cast<int>(tile.outLayer), 0, 0);
-            break;
+    case kTerrianAnimatedSprite: {
+        myCCNode* node = g_tileNodes.animatedSprite ? g_tileNodes.animatedSprite(tile.resource) : nullptr;
+        if (!node) break;
+        placeNode(tile, node);
+        node->setAnchorPoint(CCPoint(0, 0));
+        node->setPosition(tile.position.x, tile.position.y - std::trunc(tile.box.max.y - tile.box.min.y));
+        scene->addToRenderGroup(node, static_cast<int>(tile.outLayer), 0, 0);
+        break;
+    }
+    case kTerrianCsprite:
+        tile.loader = std::make_unique<myCCResCspriteLoader>(tile.resource, new TerrainCSpriteListner(this, tile.name),
+                                                             kTilePriority);
+        // A resource already loaded has told its listener during construction.
+        if (tile.loader && !tile.node) onCspriteReady(tile.name, tile.loader.get());
+        break;
+    case kTerrianWater:
+        if (effectsAllowed() && g_tileNodes.addWaterCell) {
+            g_tileNodes.addWaterCell(scene, tile.resource, saturate<int>(tile.position.x),
+                                     saturate<int>(tile.position.y));
         }
-        case kTerrianCsprite:
-            tile.loader = std::make_unique<myCCResCspriteLoader>(
-                tile.resource, new TerrainCSpriteListner(this, tile.name), kTilePriority);
-            // A resource already loaded has told its listener during construction.
-            if (tile.loader && !tile.node) onCspriteReady(tile.name, tile.loader.get());
-            break;
-        case kTerrianWater:
-            if (effectsAllowed() && g_tileNodes.addWaterCell) {
-                g_tileNodes.addWaterCell(scene, tile.resource, saturate<int>(tile.position.x), saturate<int>(tile.position.y));
-            }
-            break;
-        case kTerrianParticle: {
-            if (!effectsAllowed() || !g_tileNodes.particleEffect) break;
-            myCCNode* node = g_tileNodes.particleEffect(tile.resource, scene, static_cast<int>(tile.outLayer));
-            if (!node) break;
-            placeNode(tile, node);
-            node->setPosition(tile.position.x, tile.position.y);
-            break;
-        }
-        default:
-            break;
+        break;
+    case kTerrianParticle: {
+        if (!effectsAllowed() || !g_tileNodes.particleEffect) break;
+        myCCNode* node = g_tileNodes.particleEffect(tile.resource, scene, static_cast<int>(tile.outLayer));
+        if (!node) break;
+        placeNode(tile, node);
+        node->setPosition(tile.position.x, tile.position.y);
+        break;
+    }
+    default: break;
     }
     return true;
 }
@@ -376,7 +376,8 @@ bool myCCMapInstance::ClearRenderTile(const std::string& name) {
     const bool wasRendered = std::exchange(tile.rendered, false);
     if (tile.kind == kTerrianWater && wasRendered && g_tileNodes.removeWaterCell) {
         if (CCGameScene* scene = liveScene()) {
-            g_tileNodes.removeWaterCell(scene, tile.resource, saturate<int>(tile.position.x), saturate<int>(tile.position.y));
+            g_tileNodes.removeWaterCell(scene, tile.resource, saturate<int>(tile.position.x),
+                                        saturate<int>(tile.position.y));
         }
     }
     tile.loader.reset();
@@ -433,8 +434,7 @@ void myCCMapInstance::AsyncLoadTerrianFile(const char* path, ITerrianLoadCallBac
     m_loader->myAsyncLoad(path ? path : "", cb);
 }
 
-void myCCMapInstance::AsyncLoadTerrianFile(const char* path, int onLoaded, int spare, int onSceneInfo,
-                                           int onProgress) {
+void myCCMapInstance::AsyncLoadTerrianFile(const char* path, int onLoaded, int spare, int onSceneInfo, int onProgress) {
     // Never called: given back at once.
     ScriptHandler unused(spare);
     ScriptHandler sceneInfo(onSceneInfo), progress(onProgress);
@@ -584,7 +584,8 @@ kmVec2 myCCMapInstance::FindStraightEnd(const kmVec2& from, const kmVec2& direct
 
 void myCCMapInstance::SetMainRolePos(int x, int y) {
     const int halfWidth = m_logicWidth / 2, halfHeight = m_logicHeight / 2;
-    const kmAABB box{{float(x - halfWidth), float(y - halfHeight), 0}, {float(x + halfWidth), float(y + halfHeight), 0}};
+    const kmAABB box{{float(x - halfWidth), float(y - halfHeight), 0},
+                     {float(x + halfWidth), float(y + halfHeight), 0}};
     m_sap.UpdateObject(m_roleBoxId, box);
 }
 
@@ -604,15 +605,15 @@ void myCCMapInstance::UpdateTerrianNode() {
     m_sap.DumpPairs();
 }
 
-unsigned myCCMapInstance::CreateObjectInfo(int first, int second, kmVec2& centre, kmVec2& halfSize,
-                                           SAPObjType kind) {
+unsigned myCCMapInstance::CreateObjectInfo(int first, int second, kmVec2& centre, kmVec2& halfSize, SAPObjType kind) {
     auto object = std::make_unique<SceneObjectInfo>();
     object->kind = kind == kSapSceneObject ? kSapSceneObject : kSapZone;
     object->first = first;
     object->second = second;
     object->centre = centre;
     object->halfSize = halfSize;
-    object->box = {{centre.x - halfSize.x, centre.y - halfSize.y, 0}, {centre.x + halfSize.x, centre.y + halfSize.y, 0}};
+    object->box = {{centre.x - halfSize.x, centre.y - halfSize.y, 0},
+                   {centre.x + halfSize.x, centre.y + halfSize.y, 0}};
     object->serial = ++m_objectSerial;
     const bool isObject = object->kind == kSapSceneObject;
     object->boxId = m_sap.AddObject(object.get(), object->box, isObject ? kObjectGroup : kZoneGroup,
@@ -740,8 +741,9 @@ void myCCMapInstance::ensureStep() {
     while (m_inFlight < kMaxEnsureRequests && m_nextEntry < m_ensureEntries.size()) {
         const LoadingFileInfo& entry = m_ensureEntries[m_nextEntry++];
         ++m_inFlight;
-        m_requestIds.push_back(service->myRequestAsyncLoad(entry.path.c_str(), new EnsureResListner(this, m_ensureSerial),
-                                                           kEnsurePriority, RRT_VERSIONED, 4, entry.source));
+        m_requestIds.push_back(service->myRequestAsyncLoad(entry.path.c_str(),
+                                                           new EnsureResListner(this, m_ensureSerial), kEnsurePriority,
+                                                           RRT_VERSIONED, 4, entry.source));
     }
     if (m_finished < m_ensureEntries.size()) {
         const double rate = 0.8 * service->GetCurDownSpeed() + 0.2 * service->GetAvgDownSpeed();

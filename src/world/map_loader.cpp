@@ -111,8 +111,7 @@ void myTerrianResLoader::AnalyseMapInfo(const MapFile& file) {
                               background.rest[0], background.rest[1], background.rest[2], background.rest[3]);
     }
     m_sceneHeight = scene.height;
-    const SGlobalTerrainData terrain =
-        SGlobalTerrainData::fromScene(scene, file.terrainColumns, file.terrainRows);
+    const SGlobalTerrainData terrain = SGlobalTerrainData::fromScene(scene, file.terrainColumns, file.terrainRows);
     for (const SGridInfo& cell : file.grids) {
         if (cell.flags & SGridInfo::kHasSlice) {
             map.AddGridResInfo(cell, terrain.generateSliceName(cell.column, cell.row, cell.flags));
@@ -132,7 +131,8 @@ void myTerrianResLoader::AnalyseMapInfo(const MapFile& file) {
         tile->box = placement.box;
         tile->position = placement.position;
         tile->scale = {record.scaleX, record.scaleY};
-        tile->orientation = kmQuaternionRotationAxis({0, 0, 1}, static_cast<float>(record.rotationDegrees) * 0.017453292f);
+        tile->orientation =
+            kmQuaternionRotationAxis({0, 0, 1}, static_cast<float>(record.rotationDegrees) * 0.017453292f);
         map.UpdateObject(tile);
     }
     for (size_t i = 0; i < file.particles.size(); ++i) {
@@ -143,8 +143,8 @@ void myTerrianResLoader::AnalyseMapInfo(const MapFile& file) {
         map.SetTileBox(name.c_str(), placement.box);
         map.SetTilePosition(name.c_str(), placement.position);
         map.SetTileScale(name.c_str(), {record.scaleX, record.scaleY});
-        map.SetTileOrient(name.c_str(),
-                          kmQuaternionRotationAxis({0, 0, 1}, static_cast<float>(record.rotationDegrees) * 0.017453292f));
+        map.SetTileOrient(name.c_str(), kmQuaternionRotationAxis(
+                                            {0, 0, 1}, static_cast<float>(record.rotationDegrees) * 0.017453292f));
         map.SetTileOutLayer(name.c_str(), static_cast<unsigned>(record.outLayer));
         map.SetTileShowLevel(name.c_str(), record.showLevel);
     }

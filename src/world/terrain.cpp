@@ -71,7 +71,8 @@ bool myCCDrawChunk::init() {
 void myCCDrawChunk::setTextureRect(const CCRect& rect) {
     m_vertexRect = rect;
     setContentSize(rect.size);
-    m_offset = CCPoint((getContentSize().width - rect.size.width) / 2, (getContentSize().height - rect.size.height) / 2);
+    m_offset =
+        CCPoint((getContentSize().width - rect.size.width) / 2, (getContentSize().height - rect.size.height) / 2);
     const float x = m_offset.x, y = m_offset.y, w = rect.size.width, h = rect.size.height;
     // Top left, bottom left, top right, bottom right: a strip of two triangles.
     const float corners[4][4] = {{x, y + h, 0, 0}, {x, y, 0, 1}, {x + w, y + h, 1, 0}, {x + w, y, 1, 1}};
@@ -130,7 +131,8 @@ void myCCDrawChunk::prepare(CCTexture2D** textures, int count, CCTexture2D* alph
 }
 
 void myCCDrawChunk::setTexture(int layer, CCTexture2D* texture) {
-    if (layer >= 0 && static_cast<size_t>(layer) < m_layers.size()) m_layers[static_cast<size_t>(layer)].texture = texture;
+    if (layer >= 0 && static_cast<size_t>(layer) < m_layers.size())
+        m_layers[static_cast<size_t>(layer)].texture = texture;
 }
 
 void myCCDrawChunk::setAlphamap(CCTexture2D* alpha) { m_alphamap = alpha; }
@@ -163,8 +165,10 @@ void myCCDrawChunk::draw() {
     GLStateCache::enableVertexAttribs(GLStateCache::kAttribMaskPosColorTex);
     const auto* base = reinterpret_cast<const char*>(m_quad);
     constexpr GLsizei kStride = sizeof(ccV3F_C4B_T2F);
-    glVertexAttribPointer(kVertexAttribPosition, 3, GL_FLOAT, GL_FALSE, kStride, base + offsetof(ccV3F_C4B_T2F, vertices));
-    glVertexAttribPointer(kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride, base + offsetof(ccV3F_C4B_T2F, colors));
+    glVertexAttribPointer(kVertexAttribPosition, 3, GL_FLOAT, GL_FALSE, kStride,
+                          base + offsetof(ccV3F_C4B_T2F, vertices));
+    glVertexAttribPointer(kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
+                          base + offsetof(ccV3F_C4B_T2F, colors));
     glVertexAttribPointer(kVertexAttribTexCoords, 2, GL_FLOAT, GL_FALSE, kStride,
                           base + offsetof(ccV3F_C4B_T2F, texCoords));
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
@@ -183,7 +187,8 @@ public:
         m_node->m_sliceListener = nullptr;
         object->SetDelayReleaseTime(kSliceLingerMs);
         if (object->IsOk()) {
-            if (CCTexture2D* texture = firstTexture(object)) std::exchange(m_node, nullptr)->loadingSliceCallBack(texture);
+            if (CCTexture2D* texture = firstTexture(object))
+                std::exchange(m_node, nullptr)->loadingSliceCallBack(texture);
         }
         m_node = nullptr;
     }
@@ -216,7 +221,8 @@ CCPoint myCCTerrainNode::centre() const {
 void myCCTerrainNode::load(const SGridInfo* cell) {
     m_cell = const_cast<SGridInfo*>(cell);
     if (!cell) return;
-    if (cell->flags & SGridInfo::kHasSlice) load(cell, m_terrain->generateSliceName(cell->column, cell->row, cell->flags));
+    if (cell->flags & SGridInfo::kHasSlice)
+        load(cell, m_terrain->generateSliceName(cell->column, cell->row, cell->flags));
     if (cell->layer[0] != 0) {
         createDrawChunk();
         if (m_chunk) m_chunk->prepare(*cell, *m_terrain);

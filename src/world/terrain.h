@@ -155,7 +155,9 @@ public:
 private:
     struct Window {
         int firstColumn = -1, firstRow = -1, lastColumn = -2, lastRow = -2;
-        bool contains(int x, int y) const { return x >= firstColumn && x <= lastColumn && y >= firstRow && y <= lastRow; }
+        bool contains(int x, int y) const {
+            return x >= firstColumn && x <= lastColumn && y >= firstRow && y <= lastRow;
+        }
     };
     Window windowFor(const kmAABB& box) const;
 

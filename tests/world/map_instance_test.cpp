@@ -1,10 +1,10 @@
 #include "world/map_instance.h"
 
+#include <tolua++.h>
+
 #include <chrono>
 #include <functional>
 #include <thread>
-
-#include <tolua++.h>
 
 #include "foundation/object/autorelease_pool.h"
 #include "quellix/base/scheduler.h"
@@ -210,7 +210,8 @@ TEST_F(MapScripts, ReportsObjectsAndZonesEnteringAndLeavingOnceEachAlsoWhenACall
 TEST_F(MapScripts, FetchesStaleFilesFromTheServerWithProgress) {
     FileServer server;
     std::string stale;
-    for (int i = 0; i < 60; ++i) stale += (i ? "," : "") + std::string(R"({"path": "/ui/f)") + std::to_string(i) + R"(.txt", "version": 3})";
+    for (int i = 0; i < 60; ++i)
+        stale += (i ? "," : "") + std::string(R"({"path": "/ui/f)") + std::to_string(i) + R"(.txt", "version": 3})";
     writeVersionList(gameRoot + "/version/remote/main.wvf", R"({"entries": [)" + stale + "]}");
     service->SetRemoteUrlPath(server.url("/cdn/"));
     service->SetRemoteUrlPath2(server.url("/cdn/"));

@@ -1,7 +1,5 @@
 #include "world/terrain.h"
 
-#include "world/layer_blend_map.h"
-
 #include <gmock/gmock.h>
 
 #include "foundation/object/autorelease_pool.h"
@@ -11,6 +9,7 @@
 #include "quellix/sprites/sprite.h"
 #include "quellix/sprites/texture_2d.h"
 #include "support/draw_fixture.h"
+#include "world/layer_blend_map.h"
 
 namespace quellix {
 namespace {
@@ -162,7 +161,7 @@ TEST(LayerBlendMap, EditsOneChannelAndWritesBackOnlyTheDirtyRectangle) {
     EXPECT_EQ(map.getDirtyRect().top, 2);
     EXPECT_EQ(map.getDirtyRect().right, 11);
     EXPECT_EQ(map.getDirtyRect().bottom, 5);
-    map.getBlendPointer()[0] = 1.0f;  // outside the dirty rectangle: not written
+    map.getBlendPointer()[0] = 1.0f;              // outside the dirty rectangle: not written
     map.getBlendPointer()[4 * kSize + 5] = 7.0f;  // inside: held to 1
     map.update();
     EXPECT_EQ(channelAt(3, 4, 1), 127);
