@@ -13,17 +13,13 @@
 #include "quellix/scene/camera.h"
 #include "quellix/sprites/csprite/res_csprite.h"
 #include "quellix/sprites/csprite/res_csprite_loader.h"
+#include "quellix/sprites/image.h"
 #include "quellix/sprites/sprite.h"
 #include "quellix/sprites/texture_2d.h"
+#include "quellix/sprites/texture_cache.h"
 
 namespace quellix {
 namespace {
-
-/// Fewer layers first, then the lower first brush: neighbouring chunks then tend to share programs and textures.
-bool chunkBefore(const myCCDrawChunk* a, const myCCDrawChunk* b) {
-    if (a->getLayers().size() != b->getLayers().size()) return a->getLayers().size() < b->getLayers().size();
-    return a->firstBrush() < b->firstBrush();
-}
 
 CCTexture2D* firstTexture(myResObj* object) {
     auto* csprite = dynamic_cast<myCCResCsprite*>(object);
@@ -37,7 +33,36 @@ constexpr const char* kLayerPrograms[myCCDrawChunk::kMaxLayers][2] = {
     {"ShaderTerrainLayer4", "ShaderTerrainLayer4_s"},
 };
 
+/// A zeroed blend buffer of 64 x 64 pixels of 4 bytes.
+std::unique_ptr<PixelBox> newBlendBuffer() {
+    constexpr int kSize = myCCDrawChunk::kBlendTextureSize;
+    std::shared_ptr<uint8_t[]> storage(new uint8_t[kSize * kSize * 4]());
+    return std::make_unique<PixelBox>(Box{0, 0, kSize, kSize}, kPixelFormatRGBA8888, storage, storage.get(), kSize);
+}
+
+Ref<CCTexture2D> textureOfBuffer(const PixelBox& buffer) {
+    auto texture = makeRef<CCTexture2D>();
+    if (!texture->initWithData(buffer.data, kPixelFormatRGBA8888, static_cast<unsigned>(buffer.getWidth()),
+                               static_cast<unsigned>(buffer.getHeight()),
+                               CCSize(float(buffer.getWidth()), float(buffer.getHeight())))) {
+        return nullptr;
+    }
+    return texture;
+}
+
 }  // namespace
+
+bool ChunkCompare::operator()(const myCCDrawChunk* a, const myCCDrawChunk* b) const {
+    if (a->getLayers().size() != b->getLayers().size()) return a->getLayers().size() < b->getLayers().size();
+    return a->firstBrush() < b->firstBrush();
+}
+
+void TerrainBatchLoad::batchLoadFinish(myResObj** objects, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (!objects[i] || !objects[i]->IsOk()) return;
+    }
+    m_chunk->prepare(objects, count);
+}
 
 // The draw chunk.
 
@@ -53,6 +78,7 @@ myCCDrawChunk* myCCDrawChunk::create(myCCTerrainNode* owner) {
 }
 
 myCCDrawChunk::~myCCDrawChunk() {
+    modifiedSave();
     if (m_loader) {
         m_loader->clear();
         m_loader->release();
@@ -99,14 +125,8 @@ void myCCDrawChunk::prepare(const SGridInfo& cell, const SGlobalTerrainData& ter
         m_loader->release();
     }
     m_loader = new BatchLoader(files, false);
-    m_loader->startBatchLoad(this);
-}
-
-void myCCDrawChunk::batchLoadFinish(myResObj** objects, int count) {
-    for (int i = 0; i < count; ++i) {
-        if (!objects[i] || !objects[i]->IsOk()) return;
-    }
-    prepare(objects, count);
+    m_batchListener = std::make_unique<TerrainBatchLoad>(this);
+    m_loader->startBatchLoad(m_batchListener.get());
 }
 
 void myCCDrawChunk::prepare(myResObj** objects, int count) {
@@ -140,7 +160,10 @@ void myCCDrawChunk::setAlphamap(CCTexture2D* alpha) { m_alphamap = alpha; }
 void myCCDrawChunk::updateMaterial() {
     if (!m_materialDirty || m_layers.empty()) return;
     const size_t layers = std::min<size_t>(m_layers.size(), kMaxLayers);
-    setShaderProgram(CCShaderCache::sharedShaderCache()->programForKey(kLayerPrograms[layers - 1][0], true));
+    m_programKey = kLayerPrograms[layers - 1][m_brightTexture ? 1 : 0];
+    CCGLProgram* program = CCShaderCache::sharedShaderCache()->programForKey(m_programKey, true);
+    setShaderProgram(program);
+    m_specColorLocation = m_brightTexture && program ? program->getUniformLocationForName("spec_color") : -1;
     m_materialDirty = false;
 }
 
@@ -151,12 +174,17 @@ void myCCDrawChunk::draw() {
     if (!program) return;
     program->use();
     program->setUniformsForBuiltins(kmGLGetMatrix(KM_GL_MODELVIEW));
+    if (m_brightTexture && m_specColorLocation >= 0) glUniform4fv(m_specColorLocation, 1, m_specColor);
     GLStateCache::blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     // Units as the terrain programs read them: the alpha map, layer 0, the bright map, layers 1 to 3.
     constexpr GLenum kLayerUnits[kMaxLayers] = {GL_TEXTURE1, GL_TEXTURE3, GL_TEXTURE4, GL_TEXTURE5};
     for (size_t i = 0; i < m_layers.size() && i < kMaxLayers; ++i) {
         glActiveTexture(kLayerUnits[i]);
         glBindTexture(GL_TEXTURE_2D, m_layers[i].texture ? m_layers[i].texture->getName() : 0);
+    }
+    if (m_brightTexture) {
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, m_brightTexture->getName());
     }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_alphamap->getName());
@@ -173,6 +201,167 @@ void myCCDrawChunk::draw() {
                           base + offsetof(ccV3F_C4B_T2F, texCoords));
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     GLStateCache::addDraws(1);
+}
+
+// Editing a chunk.
+
+void myCCDrawChunk::createGPUBlendTextures() {
+    if (!m_blendBuffer) {
+        m_blendBuffer = newBlendBuffer();
+        if (m_alphamap) m_alphamap->download(*m_blendBuffer);
+    }
+    if (!m_alphamap) m_alphamap = textureOfBuffer(*m_blendBuffer);
+}
+
+void myCCDrawChunk::createLayerBlendMaps() { m_blendMaps.resize(m_layers.size()); }
+
+void myCCDrawChunk::checkLayers(bool create) {
+    if (!create) return;
+    createGPUBlendTextures();
+    createLayerBlendMaps();
+}
+
+myCCLayerBlendMap* myCCDrawChunk::getLayerBlendMap(int layer) {
+    checkLayers(true);
+    if (layer < 0 || static_cast<size_t>(layer) >= m_blendMaps.size()) return nullptr;
+    Ref<myCCLayerBlendMap>& map = m_blendMaps[static_cast<size_t>(layer)];
+    if (!map) map = makeRef<myCCLayerBlendMap>(m_blendBuffer.get(), m_alphamap.get(), static_cast<uint8_t>(layer));
+    return map.get();
+}
+
+void myCCDrawChunk::uploadBlendBuffer() {
+    if (m_blendBuffer && m_alphamap) m_alphamap->upload(*m_blendBuffer, *m_blendBuffer);
+}
+
+void myCCDrawChunk::clearGPUBlendChannel(int channel) {
+    if (!channelInRange(channel) || !m_blendBuffer) return;
+    for (int y = 0; y < kBlendTextureSize; ++y) {
+        for (int x = 0; x < kBlendTextureSize; ++x) m_blendBuffer->getColourAt(x, y)[channel] = 0;
+    }
+    uploadBlendBuffer();
+}
+
+void myCCDrawChunk::copyBlendTextureChannel(int from, int to) {
+    if (!channelInRange(from) || !channelInRange(to)) return;
+    checkLayers(true);
+    for (int y = 0; y < kBlendTextureSize; ++y) {
+        for (int x = 0; x < kBlendTextureSize; ++x) {
+            uint8_t* pixel = m_blendBuffer->getColourAt(x, y);
+            pixel[to] = pixel[from];
+        }
+    }
+    uploadBlendBuffer();
+}
+
+void myCCDrawChunk::shiftDownGPUBlendChannels(int from) {
+    const int count = static_cast<int>(m_layers.size());
+    if (from < 0 || count == 0) return;
+    for (int channel = from; channel + 1 < count; ++channel) copyBlendTextureChannel(channel + 1, channel);
+    clearGPUBlendChannel(count - 1);
+}
+
+void myCCDrawChunk::shiftUpGPUBlendChannels(int from) {
+    const int count = static_cast<int>(m_layers.size());
+    if (from < 0) return;
+    for (int channel = count - 1; channel > from; --channel) copyBlendTextureChannel(channel - 1, channel);
+    clearGPUBlendChannel(from);
+}
+
+void myCCDrawChunk::deleteBlendMaps(int from) {
+    for (size_t i = static_cast<size_t>(std::max(from, 0)); i < m_blendMaps.size(); ++i) m_blendMaps[i] = nullptr;
+}
+
+void myCCDrawChunk::layersChanged() {
+    if (m_owner) m_owner->updateGridData();
+    m_materialDirty = true;
+}
+
+void myCCDrawChunk::addLayer(int index, const char* file) {
+    if (!file || m_layers.size() >= kMaxLayers) return;
+    SGlobalTerrainData* terrain = m_owner ? m_owner->terrain() : nullptr;
+    const uint16_t brush = terrain ? static_cast<uint16_t>(terrain->getOrCreateTexResId(file)) : 0;
+    const bool last = index < 0 || static_cast<size_t>(index) >= m_layers.size();
+    const size_t at = last ? m_layers.size() : static_cast<size_t>(index);
+    m_layers.insert(m_layers.begin() + static_cast<ptrdiff_t>(at),
+                    {brush, CCTextureCache::sharedTextureCache()->addImage(file)});
+    checkLayers(true);
+    if (!last) {
+        shiftUpGPUBlendChannels(static_cast<int>(at));
+        deleteBlendMaps(static_cast<int>(at));
+    } else {
+        clearGPUBlendChannel(static_cast<int>(at));
+    }
+    layersChanged();
+}
+
+void myCCDrawChunk::removeLayer(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= m_layers.size()) return;
+    checkLayers(true);
+    shiftDownGPUBlendChannels(index);
+    m_layers.erase(m_layers.begin() + index);
+    if (static_cast<size_t>(index) < m_blendMaps.size()) m_blendMaps.erase(m_blendMaps.begin() + index);
+    checkLayers(true);
+    deleteBlendMaps(index);
+    layersChanged();
+}
+
+void myCCDrawChunk::replaceLayer(int index, bool keepBlend, const char* file) {
+    if (m_layers.empty() || !file) return;
+    index = std::clamp(index, 0, static_cast<int>(m_layers.size()) - 1);
+    SGlobalTerrainData* terrain = m_owner ? m_owner->terrain() : nullptr;
+    LayerInstance& layer = m_layers[static_cast<size_t>(index)];
+    layer.brush = terrain ? static_cast<uint16_t>(terrain->getOrCreateTexResId(file)) : 0;
+    layer.texture = CCTextureCache::sharedTextureCache()->addImage(file);
+    if (!keepBlend && index > 0) {
+        if (static_cast<size_t>(index) < m_blendMaps.size()) m_blendMaps[static_cast<size_t>(index)] = nullptr;
+        checkLayers(true);
+        clearGPUBlendChannel(index);
+    }
+    layersChanged();
+}
+
+void myCCDrawChunk::enableBrightColor(bool on) {
+    if (on) {
+        if (!m_brightBuffer) {
+            m_brightBuffer = newBlendBuffer();
+            if (m_brightTexture) m_brightTexture->download(*m_brightBuffer);
+        }
+        if (!m_brightTexture) m_brightTexture = textureOfBuffer(*m_brightBuffer);
+        if (!m_brightBlendMap)
+            m_brightBlendMap = makeRef<myCCLayerBlendMap>(m_brightBuffer.get(), m_brightTexture.get(), 0);
+    } else {
+        m_brightBlendMap = nullptr;
+        m_brightTexture = nullptr;
+        m_brightBuffer.reset();
+    }
+    m_materialDirty = true;
+}
+
+void myCCDrawChunk::allocateBuffer() {
+    if (!m_alphamap) return;
+    m_blendBuffer = std::make_unique<PixelBox>(m_alphamap->allocateBuffer());
+    m_alphamap->download(*m_blendBuffer);
+}
+
+void myCCDrawChunk::freeTemporaryResources() {
+    m_blendMaps.clear();
+    m_blendBuffer.reset();
+    m_brightBlendMap = nullptr;
+    m_brightBuffer.reset();
+}
+
+std::string myCCDrawChunk::getLayerTextureName(int layer) const {
+    if (layer < 0 || static_cast<size_t>(layer) >= m_layers.size() || !m_owner || !m_owner->terrain()) return {};
+    return m_owner->terrain()->getTexbrushName(m_layers[static_cast<size_t>(layer)].brush);
+}
+
+void myCCDrawChunk::modifiedSave() {
+    if (!m_blendBuffer || !m_modified || !m_owner) return;
+    auto image = makeRef<CCImage>();
+    if (image->myinitWithImageData(m_blendBuffer->data, static_cast<int>(m_blendBuffer->getConsecutiveSize()),
+                                   kImageFormatRawData, m_blendBuffer->getWidth(), m_blendBuffer->getHeight())) {
+        image->saveToFile(m_owner->getBlendTexName().c_str(), false);
+    }
 }
 
 // A terrain cell.
@@ -394,7 +583,7 @@ void myCCTerrain::visit() {
             }
         }
         for (myCCNode* slice : m_slices) slice->visit();
-        std::sort(m_chunks.begin(), m_chunks.end(), chunkBefore);
+        std::sort(m_chunks.begin(), m_chunks.end(), ChunkCompare());
         for (myCCDrawChunk* chunk : m_chunks) chunk->visit();
     }
     myCCNode::visit();

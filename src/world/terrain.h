@@ -9,6 +9,7 @@
 #include "foundation/object/ref.h"
 #include "quellix/scene/node.h"
 #include "resources/service/batch_loader.h"
+#include "world/layer_blend_map.h"
 #include "world/terrain_data.h"
 
 namespace quellix {
@@ -40,9 +41,32 @@ private:
     std::vector<T*> m_cells;
 };
 
+class myCCDrawChunk;
+
+/// A chunk's listener on its batch load; the chunk owns it with the loader, which does not own its listener.
+class TerrainBatchLoad final : public IBatchLoadListner {
+public:
+    explicit TerrainBatchLoad(myCCDrawChunk* chunk) : m_chunk(chunk) {}
+    /// Prepares the chunk only when every object is ready.
+    void batchLoadFinish(myResObj** objects, int count) override;
+
+private:
+    myCCDrawChunk* m_chunk;
+};
+
+/// Orders chunks by layer count, then by the brush of their first layer, so that neighbours in the drawing tend to
+/// share programs and textures.
+struct ChunkCompare {
+    bool operator()(const myCCDrawChunk* a, const myCCDrawChunk* b) const;
+};
+
 /// The ground of one cell mixed from up to four brush textures by the channels of an alpha map (red the first
 /// layer, green the second, blue the third, alpha the fourth). It draws at once, with GL calls, when visited.
-class myCCDrawChunk : public myCCNode, public IBatchLoadListner {
+///
+/// Map tools edit it through a CPU copy of the alpha map: layers are added, removed and replaced with their
+/// channels, each channel seen as floats through a blend map. Texture uploads move no pixels here, so the edits
+/// show in the CPU buffers.
+class myCCDrawChunk : public myCCNode {
 public:
     static constexpr int kMaxLayers = 4;
     static constexpr int kChunkSize = 256;
@@ -66,7 +90,6 @@ public:
     void prepare(myResObj** objects, int count);
     /// Sets layers and alpha map directly, sized to the first texture.
     void prepare(CCTexture2D** textures, int count, CCTexture2D* alpha);
-    void batchLoadFinish(myResObj** objects, int count) override;
     void setTexture(int layer, CCTexture2D* texture);
     void setAlphamap(CCTexture2D* alpha);
     CCTexture2D* getAlphamap() const { return m_alphamap.get(); }
@@ -76,14 +99,56 @@ public:
     void updateMaterial();
     void draw() override;
 
+    // Editing.
+    void createGPUBlendTextures();
+    void createLayerBlendMaps();
+    void checkLayers(bool create);
+    /// Null for a layer the chunk does not have.
+    myCCLayerBlendMap* getLayerBlendMap(int layer);
+    void clearGPUBlendChannel(int channel);
+    void copyBlendTextureChannel(int from, int to);
+    void shiftDownGPUBlendChannels(int from);
+    void shiftUpGPUBlendChannels(int from);
+    void deleteBlendMaps(int from);
+    /// Nothing once the chunk has four layers.
+    void addLayer(int index, const char* file);
+    void addLayer(const char* file) { addLayer(static_cast<int>(m_layers.size()), file); }
+    void removeLayer(int index);
+    void replaceLayer(int index, bool keepBlend, const char* file);
+    void enableBrightColor(bool on);
+    bool hasBrightColor() const { return m_brightTexture != nullptr; }
+    void allocateBuffer();
+    void freeTemporaryResources();
+    void freeCPUResources() {}
+    std::string getLayerTextureName(int layer) const;
+    /// Saves the blend buffer under the cell's alpha-map name when the chunk has been marked modified.
+    void modifiedSave();
+    /// The CPU copy of the alpha map: 64 x 64 pixels of 4 bytes; null until editing begins.
+    PixelBox* getBlendBuffer() const { return m_blendBuffer.get(); }
+    const char* getProgramKey() const { return m_programKey; }
+
 private:
-    BatchLoader* m_loader = nullptr;  // owned; it does not own its listener, this chunk
+    bool channelInRange(int channel) const { return channel >= 0 && channel < kMaxLayers; }
+    void uploadBlendBuffer();
+    void layersChanged();
+
+    BatchLoader* m_loader = nullptr;  // owned
+    std::unique_ptr<TerrainBatchLoad> m_batchListener;
     std::vector<LayerInstance> m_layers;
     Ref<CCTexture2D> m_alphamap;
     ccV3F_C4B_T2F m_quad[4];
     CCRect m_vertexRect;
     CCPoint m_offset;
+    std::vector<Ref<myCCLayerBlendMap>> m_blendMaps;
+    std::unique_ptr<PixelBox> m_blendBuffer;
+    std::unique_ptr<PixelBox> m_brightBuffer;
+    Ref<CCTexture2D> m_brightTexture;
+    Ref<myCCLayerBlendMap> m_brightBlendMap;
+    GLint m_specColorLocation = -1;
+    float m_specColor[4] = {0, 0, 0, 1};
+    const char* m_programKey = nullptr;
     bool m_materialDirty = true;
+    bool m_modified = false;
     bool m_dirty = false;
     myCCTerrainNode* m_owner = nullptr;
 };
@@ -113,6 +178,7 @@ public:
     myCCSprite* getSlice() const { return m_slice.get(); }
     myCCDrawChunk* getChunk() const { return m_chunk.get(); }
     const SGridInfo* getCell() const { return m_cell; }
+    SGlobalTerrainData* terrain() const { return const_cast<SGlobalTerrainData*>(m_terrain); }
 
 private:
     class SliceLoadListner;

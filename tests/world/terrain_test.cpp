@@ -73,6 +73,54 @@ TEST_F(Terrain, AChunkMixesItsTwoLayersByItsAlphaMap) {
     EXPECT_EQ(draw.pixelAt(-100, 0), kBlack);
 }
 
+TEST_F(Terrain, EditingLayersMovesTheirBlendChannelsAlong) {
+    const Ref<CCTexture2D> red = texture(1, 1, {kRed});
+    const Ref<CCTexture2D> alpha = texture(1, 1, {0xFFFFFFFFu});
+    Ref<myCCDrawChunk> chunk = myCCDrawChunk::create(nullptr);
+    CCTexture2D* layers[] = {red.get(), red.get()};
+    chunk->prepare(layers, 2, alpha.get());
+    ASSERT_NE(chunk->getLayerBlendMap(1), nullptr);
+    EXPECT_EQ(chunk->getLayerBlendMap(2), nullptr);
+    PixelBox& buffer = *chunk->getBlendBuffer();
+    auto pixel = [&](int x, int y) {
+        const uint8_t* p = buffer.getColourAt(x, y);
+        return std::vector<int>{p[0], p[1], p[2], p[3]};
+    };
+    chunk->getLayerBlendMap(0)->setBlendValue(2, 3, 1.0f);
+    chunk->getLayerBlendMap(1)->setBlendValue(2, 3, 0.5f);
+    chunk->getLayerBlendMap(0)->update();
+    chunk->getLayerBlendMap(1)->update();
+    EXPECT_EQ(pixel(2, 3), (std::vector<int>{255, 127, 0, 0}));
+
+    chunk->addLayer(1, "/assets/terrain/none.png");
+    EXPECT_EQ(chunk->getLayers().size(), 3u);
+    EXPECT_EQ(pixel(2, 3), (std::vector<int>{255, 0, 127, 0})) << "channel 1 moved to 2 and cleared";
+    EXPECT_FLOAT_EQ(chunk->getLayerBlendMap(2)->getBlendValue(2, 3), 127 / 255.0f) << "its blend map is made anew";
+
+    chunk->removeLayer(0);
+    EXPECT_EQ(chunk->getLayers().size(), 2u);
+    EXPECT_EQ(pixel(2, 3), (std::vector<int>{0, 127, 0, 0})) << "channels 1 and 2 moved down, 2 cleared";
+
+    chunk->addLayer("/assets/terrain/none.png");
+    chunk->addLayer("/assets/terrain/none.png");
+    chunk->addLayer("/assets/terrain/none.png");
+    EXPECT_EQ(chunk->getLayers().size(), 4u) << "four layers at most";
+    chunk->removeLayer(7);
+    EXPECT_EQ(chunk->getLayers().size(), 4u);
+    chunk->copyBlendTextureChannel(9, 0);  // out of range: nothing
+    EXPECT_EQ(pixel(2, 3)[0], 0);
+
+    // The bright colour switches the program to the one with "spec_color".
+    chunk->updateMaterial();
+    EXPECT_STREQ(chunk->getProgramKey(), "ShaderTerrainLayer4");
+    chunk->enableBrightColor(true);
+    chunk->updateMaterial();
+    EXPECT_STREQ(chunk->getProgramKey(), "ShaderTerrainLayer4_s");
+    chunk->enableBrightColor(false);
+    chunk->updateMaterial();
+    EXPECT_STREQ(chunk->getProgramKey(), "ShaderTerrainLayer4");
+}
+
 TEST_F(Terrain, LoadsTheCellsNearTheCameraDrawsTheirSlicesInPlaceAndLetsThemGo) {
     // 4 x 2 cells of 64, the terrain's origin at the window's bottom left (-128, -64).
     SGlobalTerrainData data;
