@@ -10,6 +10,7 @@
 #include "quellix/sprites/texture_2d.h"
 #include "support/draw_fixture.h"
 #include "world/layer_blend_map.h"
+#include "world/parallax_node.h"
 
 namespace quellix {
 namespace {
@@ -223,6 +224,34 @@ TEST(LayerBlendMap, EditsOneChannelAndWritesBackOnlyTheDirtyRectangle) {
     map.setBlendValue(20, 20, 0);
     EXPECT_EQ(map.getDirtyRect().left, 20);
     EXPECT_EQ(map.getDirtyRect().right, 21);
+}
+
+}  // namespace
+}  // namespace quellix
+
+namespace quellix {
+namespace {
+
+TEST_F(Terrain, AParallaxNodeMovesEachChildByItsShareOfTheMovement) {
+    Ref<myCCNode> parent = myCCNode::create();
+    Ref<myCCParallaxNode> parallax = myCCParallaxNode::create();
+    parent->addChild(parallax);
+    Ref<myCCNode> far = myCCNode::create(), stray = myCCNode::create();
+    parallax->addChild(far, 0, CCPoint(0.5f, 1), CCPoint(10, 20));
+    parallax->addChild(stray, 0, 7);  // refused: the ratio is missing
+    parallax->addChild(nullptr, 0, CCPoint(1, 1), CCPoint(0, 0));
+    EXPECT_EQ(parallax->getChildrenCount(), 1u);
+    EXPECT_EQ(far->getPosition().x, 10);
+
+    parent->setPosition(100, 0);
+    parallax->setPosition(50, 4);
+    parallax->visit();
+    // The absolute position is (150, 4): the child keeps half of its x movement and none of its y movement.
+    EXPECT_FLOAT_EQ(far->getPosition().x, -150 + 75 + 10);
+    EXPECT_FLOAT_EQ(far->getPosition().y, -4 + 4 + 20);
+
+    parallax->removeChild(far, true);
+    EXPECT_TRUE(parallax->getParallaxArray().empty());
 }
 
 }  // namespace
