@@ -28,6 +28,7 @@
 #include "shell/lua/lua_engine.h"
 #include "shell/network/net_manager.h"
 #include "shell/platform/platform_adapter.h"
+#include "world/water_effect.h"
 
 // Each level's script bindings, generated from the .pkg files beside its classes.
 extern int tolua_object_open(lua_State* L);
@@ -102,6 +103,7 @@ DirectorServices directorServices() {
     };
     services.stop = [] {
         myCCParticleDataManager::PurgeParticleDataMgr();
+        myCCWaterEffectManager::PurgeWaterEffectMgr();
         // The sprite resources give their file requests back to the service while it runs.
         myCCResCspriteManager::purgeSharedManager();
         stopTextureDecoder();

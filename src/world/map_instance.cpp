@@ -20,6 +20,7 @@
 #include "resources/service/res_service.h"
 #include "world/map_loader.h"
 #include "world/straight_line.h"
+#include "world/water_effect.h"
 
 namespace quellix {
 namespace {
@@ -111,15 +112,13 @@ int myCCMapInstance::Init(CCGameScene* scene) {
 }
 
 CCGameScene* myCCMapInstance::liveScene() {
-    // The map holds the scene only to notice its end: when nobody else holds it, it is over. Its drawn tiles leave
-    // its render groups while they still exist.
-    if (m_scene && m_scene->isSingleReference()) {
+    // The map holds the scene only to notice its end: when nobody else holds it (the water manager holds it
+    // likewise), it is over. Its drawn tiles leave its render groups while they still exist.
+    const uint32_t holders =
+        1 + (m_scene && myCCWaterEffectManager::SharedWaterEffectMgr()->HoldsScene(m_scene) ? 1 : 0);
+    if (m_scene && m_scene->retainCount() <= holders) {
         const Ref<CCGameScene> ended = std::move(m_scene);
         for (const auto& [name, tile] : m_tiles) {
-            if (tile->kind == kTerrianWater && tile->rendered && g_tileNodes.removeWaterCell) {
-                g_tileNodes.removeWaterCell(ended.get(), tile->resource, saturate<int>(tile->position.x),
-                                            saturate<int>(tile->position.y));
-            }
             tile->rendered = false;
             tile->loader.reset();
             if (Ref<myCCNode> node = std::move(tile->node)) node->removeFromParent();
@@ -327,9 +326,9 @@ bool myCCMapInstance::RenderTile(const std::string& name) {
         if (tile.loader && !tile.node) onCspriteReady(tile.name, tile.loader.get());
         break;
     case kTerrianWater:
-        if (effectsAllowed() && g_tileNodes.addWaterCell) {
-            g_tileNodes.addWaterCell(scene, tile.resource, saturate<int>(tile.position.x),
-                                     saturate<int>(tile.position.y));
+        if (effectsAllowed()) {
+            myCCWaterEffectManager::SharedWaterEffectMgr()->AddWaterElement(
+                scene, tile.resource, saturate<int>(tile.position.x), saturate<int>(tile.position.y));
         }
         break;
     case kTerrianParticle: {
@@ -374,10 +373,10 @@ bool myCCMapInstance::ClearRenderTile(const std::string& name) {
     if (found == m_tiles.end()) return false;
     TerrianSegInfo& tile = *found->second;
     const bool wasRendered = std::exchange(tile.rendered, false);
-    if (tile.kind == kTerrianWater && wasRendered && g_tileNodes.removeWaterCell) {
+    if (tile.kind == kTerrianWater && wasRendered) {
         if (CCGameScene* scene = liveScene()) {
-            g_tileNodes.removeWaterCell(scene, tile.resource, saturate<int>(tile.position.x),
-                                        saturate<int>(tile.position.y));
+            myCCWaterEffectManager::SharedWaterEffectMgr()->DelWaterElement(
+                scene, tile.resource, saturate<int>(tile.position.x), saturate<int>(tile.position.y));
         }
     }
     tile.loader.reset();
@@ -502,12 +501,12 @@ void myCCMapInstance::CreateZoneInfo(const void* bytes, int columns, int rows) {
 
 void myCCMapInstance::CreateWaterEffect(const char* name, float alpha) {
     CCGameScene* scene = liveScene();
-    if (scene && name && g_tileNodes.createWaterEffect) g_tileNodes.createWaterEffect(scene, name, alpha);
+    if (scene && name) myCCWaterEffectManager::SharedWaterEffectMgr()->CreateWaterEffect(scene, name, alpha);
 }
 
 void myCCMapInstance::SetWaterSpeedRadio(const char* name, float ratio) {
     CCGameScene* scene = liveScene();
-    if (scene && name && g_tileNodes.setWaterSpeedRatio) g_tileNodes.setWaterSpeedRatio(scene, name, ratio);
+    if (scene && name) myCCWaterEffectManager::SharedWaterEffectMgr()->SetWaterSpeedRadio(scene, name, ratio);
 }
 
 void myCCMapInstance::AddSceneResInfo(const char* path) {

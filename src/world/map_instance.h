@@ -162,11 +162,6 @@ struct MapTileNodeFactory {
     myCCNode* (*animatedSprite)(const std::string& resource) = nullptr;
     /// A looping particle effect created by name for the scene (kind 5), drawn in the render group.
     myCCNode* (*particleEffect)(const std::string& name, CCGameScene* scene, int renderGroup) = nullptr;
-    /// The water effect's cells (kind 4), by effect name, column and row.
-    void (*addWaterCell)(CCGameScene* scene, const std::string& effect, int column, int row) = nullptr;
-    void (*removeWaterCell)(CCGameScene* scene, const std::string& effect, int column, int row) = nullptr;
-    void (*createWaterEffect)(CCGameScene* scene, const std::string& effect, float alpha) = nullptr;
-    void (*setWaterSpeedRatio)(CCGameScene* scene, const std::string& effect, float ratio) = nullptr;
 };
 void setMapTileNodeFactory(const MapTileNodeFactory& factory);
 

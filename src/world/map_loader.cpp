@@ -7,6 +7,7 @@
 #include "world/map_instance.h"
 #include "world/map_placement.h"
 #include "world/terrain_data.h"
+#include "world/water_effect.h"
 
 namespace quellix {
 
@@ -102,6 +103,7 @@ void myTerrianResLoader::AnalyseMapInfo(const MapFile& file) {
     myCCMapInstance& map = *m_map;
     const SceneInfo& scene = file.scene;
     map.SetSceneInfo(scene.width, scene.height, scene.tileSize);
+    myCCWaterEffectManager::SharedWaterEffectMgr()->UpdateSenceInfo(scene.width, scene.height);
     if (!file.miniMap.resource.empty()) {
         map.SetMiniMapInfo(file.miniMap.width, file.miniMap.height, file.miniMap.resource.c_str());
     }
