@@ -312,3 +312,27 @@ TEST_F(MapScripts, StopsUsingASceneThatHasEnded) {
 
 }  // namespace
 }  // namespace quellix
+
+namespace quellix {
+namespace {
+
+TEST_F(MapScripts, ScriptsReachTheWaterManagerTileMapsAndParallaxNodes) {
+    run(R"(
+        local water, mask = CCWaterEffectManager:SharedWaterEffectMgr():InitWaterPath('water', 'water/mask.csprite', 256, 256)
+        assert(water == 'water/' and mask == 'water/mask.csprite', tostring(water))
+        -- A layer without a tileset keeps its tiles but draws none.
+        local map = CCTMXTiledMap:createWithXML([[<map orientation="orthogonal" width="2" height="1" tilewidth="4"
+            tileheight="4"><properties><property name="music" value="calm"/></properties>
+            <layer name="ground" width="2" height="1"><data encoding="base64">AQAAAAIAAAA=</data></layer></map>]], '')
+        assert(map and map:propertyNamed('music') == 'calm')
+        local layer = map:layerNamed('ground')
+        assert(layer:tileGIDAt(ccp(1, 0)) == 2 and layer:tileAt(ccp(1, 0)) == nil and layer:getLayerName() == 'ground')
+        local parallax = CCParallaxNode:create()
+        local child = CCNode:create()
+        parallax:addChild(child, 0, ccp(0.5, 0.5), ccp(1, 2))
+        assert(child:getPositionX() == 1 and child:getPositionY() == 2)
+    )");
+}
+
+}  // namespace
+}  // namespace quellix
