@@ -31,8 +31,10 @@ bool myCCTMXLayer::initWithTilesetInfo(const myCCTMXTilesetInfo* tileset, const 
     CCTexture2D* texture = tileset ? CCTextureCache::sharedTextureCache()->addImage(tileset->sourceImage) : nullptr;
     if (tileset && !texture) return false;
     if (texture ? !initWithTexture(texture, capacity) : !init()) return false;
-    m_drawable = tileset && tileset->columns() > 0;
     if (tileset) m_tileset = *tileset;
+    // The image as loaded decides how many tiles a row of it holds.
+    if (texture) m_tileset.imageSize = CCSize(float(texture->getPixelsWide()), float(texture->getPixelsHigh()));
+    m_drawable = tileset && m_tileset.columns() > 0;
     m_layerName = layer.name;
     m_layerSize = layer.layerSize;
     m_mapTileSize = map.tileSize;
