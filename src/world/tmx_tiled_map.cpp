@@ -1,16 +1,27 @@
 #include "world/tmx_tiled_map.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "foundation/log/log.h"
 #include "foundation/object/create.h"
 #include "quellix/base/director.h"
+#include "quellix/gl/gl_program.h"
+#include "quellix/gl/shader_cache.h"
 #include "quellix/sprites/sprite.h"
 #include "quellix/sprites/texture_2d.h"
 #include "quellix/sprites/texture_cache.h"
 
 namespace quellix {
 namespace {
+
+/// The number a property's text starts with, read without the process locale; 0 when it starts with none.
+template <class T>
+T numberOf(const std::string& text) {
+    T value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
 
 void failedCheck(const char* condition, const char* message) {
     CCLog(kLogError, "assertion failed:(%s) %s", condition, message);
@@ -63,8 +74,18 @@ void myCCTMXLayer::setupTiles() {
     if (vertexZ != m_properties.end()) {
         if (vertexZ->second == "automatic") {
             m_automaticVertexZ = true;
+            // Tiles sort by depth then, so their transparent texels must not write it.
+            CCGLProgram* program =
+                CCShaderCache::sharedShaderCache()->programForKey("ShaderPositionTextureColorAlphaTest", true);
+            const auto alphaFunc = m_properties.find("cc_alpha_func");
+            const float alphaValue = alphaFunc == m_properties.end() ? 0.0f : numberOf<float>(alphaFunc->second);
+            if (program) {
+                program->use();
+                glUniform1f(program->getUniformLocationForName("CC_alpha_value"), alphaValue);
+                setShaderProgram(program);
+            }
         } else {
-            m_vertexZ = std::atoi(vertexZ->second.c_str());
+            m_vertexZ = numberOf<int>(vertexZ->second);
         }
     }
     for (size_t i = 0; i < m_tiles.size(); ++i) {

@@ -150,6 +150,22 @@ TEST_F(TileMaps, ReadsPropertiesObjectsAndEditsTiles) {
     EXPECT_EQ(map->layerNamed(""), nullptr);
 }
 
+TEST_F(TileMaps, AutomaticVertexZDepthsTilesByRowAndTestsTheirAlpha) {
+    const std::string gids = words({1, 2, 2, 1});
+    std::string xml = mapXml(base64_encode(asBytes(gids.data(), gids.size())), R"(encoding="base64")");
+    xml.replace(xml.find(R"(<layer name="ground" width="2" height="2">)"), 42,
+                R"(<layer name="ground" width="2" height="2"><properties><property name="cc_vertexz" value="automatic"/>
+                   <property name="cc_alpha_func" value="0.5"/></properties>)");
+    Ref<CCTMXTiledMap> map = CCTMXTiledMap::createWithXML(xml, directory.path());
+    ASSERT_TRUE(map);
+    myCCTMXLayer* layer = map->layerNamed("ground");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->tileAt(CCPoint(0, 0))->getVertexZ(), -2);
+    EXPECT_EQ(layer->tileAt(CCPoint(1, 1))->getVertexZ(), -1);
+    EXPECT_EQ(layer->getShaderProgram(),
+              CCShaderCache::sharedShaderCache()->programForKey("ShaderPositionTextureColorAlphaTest", true));
+}
+
 TEST_F(TileMaps, RefusesDamagedDocuments) {
     const std::string gids = words({1, 2, 2});
     EXPECT_FALSE(CCTMXTiledMap::createWithXML(
