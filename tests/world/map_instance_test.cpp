@@ -336,3 +336,53 @@ TEST_F(MapScripts, ScriptsReachTheWaterManagerTileMapsAndParallaxNodes) {
 
 }  // namespace
 }  // namespace quellix
+
+namespace quellix {
+namespace {
+
+/// Counts what one registration is told.
+class CountingCallback final : public ITerrianObjectAOICallBack {
+public:
+    explicit CountingCallback(std::map<std::string, int>& counts) : m_counts(counts) {}
+    void ObjectEnterAOI(int first, int) override { ++m_counts["in" + std::to_string(first)]; }
+    void ObjectLeaveAOI(int first, int) override { ++m_counts["out" + std::to_string(first)]; }
+    void MainRoleEnterZone(int, int) override { ++m_counts["zin"]; }
+    void MainRoleLeaveZone(int, int) override { ++m_counts["zout"]; }
+    void Free() override {
+        ++m_counts["freed"];
+        delete this;
+    }
+
+private:
+    std::map<std::string, int>& m_counts;
+};
+
+TEST_F(MapScripts, PanningAwayAndBackPairsEveryEnterWithALeave) {
+    std::map<std::string, int> counts;
+    Ref<myCCMapInstance> map = myCCMapInstance::create(scene, nullptr);
+    map->SetObjectAOICallback(new CountingCallback(counts));
+    for (int i = 0; i < 3; ++i) {
+        kmVec2 centre{float(i * 1000), 0}, half{10, 10};
+        map->CreateObjectInfo(i, 0, centre, half);
+    }
+    // The camera box is widened by 128 on each side.
+    auto look = [&](float x) {
+        map->SetCameraBox({{x - 100, -100, 0}, {x + 100, 100, 0}});
+        map->UpdateTerrianNode();
+    };
+    look(0);
+    EXPECT_EQ(counts, (std::map<std::string, int>{{"in0", 1}}));
+    look(5000);
+    EXPECT_EQ(counts, (std::map<std::string, int>{{"in0", 1}, {"out0", 1}}));
+    look(1000);
+    look(2000);
+    look(0);
+    EXPECT_EQ(counts,
+              (std::map<std::string, int>{{"in0", 2}, {"out0", 1}, {"in1", 1}, {"out1", 1}, {"in2", 1}, {"out2", 1}}));
+    map->ClearAllTile();
+    EXPECT_EQ(counts["out0"], 2) << "clearing tells the leave of what was in view";
+    EXPECT_EQ(counts["freed"], 1);
+}
+
+}  // namespace
+}  // namespace quellix
