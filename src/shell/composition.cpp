@@ -32,6 +32,7 @@
 #include "shell/lua/lua_engine.h"
 #include "shell/network/net_manager.h"
 #include "shell/platform/platform_adapter.h"
+#include "world/water_effect.h"
 
 // Each level's script bindings, generated from the .pkg files beside its classes.
 extern int tolua_object_open(lua_State* L);
@@ -58,6 +59,7 @@ extern int tolua_state_open(lua_State* L);
 extern int tolua_timer_open(lua_State* L);
 extern int tolua_particles_open(lua_State* L);
 extern int tolua_language_open(lua_State* L);
+extern int tolua_world_open(lua_State* L);
 
 namespace quellix {
 namespace {
@@ -74,7 +76,7 @@ constexpr LuaModuleOpener tolua_Vandrel_open =
     openPackages<tolua_object_open, tolua_geometry_open, tolua_clock_open, tolua_digests_open, tolua_text_open,
                  tolua_performance_open, tolua_user_default_open, tolua_scene_engine_open, tolua_nodes_open,
                  tolua_images_open, tolua_sprites_open, tolua_sprite_nodes_open, tolua_labels_open, tolua_csprite_open,
-                 tolua_particles_open, tolua_device_services_open, tolua_platform_adapter_open>;
+                 tolua_particles_open, tolua_world_open, tolua_device_services_open, tolua_platform_adapter_open>;
 constexpr LuaModuleOpener tolua_SystemExtension_open = openPackages<tolua_state_open, tolua_timer_open>;
 constexpr LuaModuleOpener tolua_GUIExtention_open = openPackages<tolua_language_open>;
 constexpr LuaModuleOpener tolua_NetExtention_open = luaopen_net_manager;
@@ -114,6 +116,7 @@ DirectorServices directorServices() {
     };
     services.stop = [] {
         myCCParticleDataManager::PurgeParticleDataMgr();
+        myCCWaterEffectManager::PurgeWaterEffectMgr();
         CCMeshManager::purgeSharedManager();
         CCSkeleton3DManager::purgeSharedManager();
         // The sprite resources give their file requests back to the service while it runs.

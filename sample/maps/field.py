@@ -1,0 +1,110 @@
+"""Writes the sample's field map and its terrain images into a directory.
+
+    /usr/bin/python3 sample/maps/field.py OUT
+
+The field is 4096 x 1024 world units: 16 x 4 terrain cells of 256, each mixing grass and sand by its alpha map,
+with a river of water cells, rocks and trees that block the way, and a camp fire. Zone cells are 32 x 32.
+
+OUT receives map/field.map, the brushes terrain/grass.csprite and terrain/sand.csprite, and one alpha map per
+cell, named as the map's terrain names them (".field" row column "_a.png").
+"""
+
+import math
+import os
+import sys
+
+from PIL import Image
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+
+from quellix_formats.csprite import write_csprite  # noqa: E402
+from quellix_formats.map_file import write_map_file  # noqa: E402
+
+WIDTH, HEIGHT, TILE, ZONE = 4096, 1024, 256, 32
+COLUMNS, ROWS = WIDTH // TILE, HEIGHT // TILE
+ZONE_COLUMNS, ZONE_ROWS = WIDTH // ZONE, HEIGHT // ZONE
+BLOCKED, SWIM = 1, 32
+
+# The river runs down through terrain columns 9 and 10, in water cells counted from the top.
+RIVER = [(9, 0), (9, 1), (10, 1), (10, 2), (10, 3)]
+# Rocks and trees in world units, y up: (left, bottom, right, top).
+OBSTACLES = [(600, 300, 760, 420), (1500, 640, 1620, 760), (3000, 200, 3200, 330), (3400, 700, 3480, 900)]
+
+
+def sand_weight(x, y):
+    """How much sand shows at a world point: a winding path across the field."""
+    path = HEIGHT / 2 + 260 * math.sin(x / 600.0)
+    return max(0.0, min(1.0, 1.0 - abs(y - path) / 160.0))
+
+
+def alpha_map(column, row):
+    """Red keeps grass everywhere; green lays sand over it along the path. Rows count upwards from 1."""
+    image = Image.new("RGBA", (64, 64))
+    pixels = image.load()
+    for py in range(64):
+        for px in range(64):
+            x = (column - 1) * TILE + (px + 0.5) * TILE / 64
+            y = (row - 1) * TILE + (63 - py + 0.5) * TILE / 64
+            pixels[px, py] = (255, int(255 * sand_weight(x, y)), 0, 255)
+    return image
+
+
+def zones():
+    cells = [0] * (ZONE_COLUMNS * ZONE_ROWS)
+
+    def mark(x, y, value):
+        cells[x * ZONE_ROWS + y] |= value
+
+    for column, row in RIVER:
+        bottom = HEIGHT - TILE * (row + 1)
+        for x in range(column * TILE // ZONE, (column + 1) * TILE // ZONE):
+            for y in range(bottom // ZONE, (bottom + TILE) // ZONE):
+                mark(x, y, SWIM | BLOCKED)
+    for left, bottom, right, top in OBSTACLES:
+        for x in range(left // ZONE, (right + ZONE - 1) // ZONE):
+            for y in range(bottom // ZONE, (top + ZONE - 1) // ZONE):
+                mark(x, y, BLOCKED)
+    # A ford: the river can be crossed in one place.
+    for x in range(10 * TILE // ZONE, 11 * TILE // ZONE):
+        for y in range(0, 3):
+            cells[x * ZONE_ROWS + y] = 0
+    return cells
+
+
+def description():
+    grids = [{"column": c, "row": r, "layers": [1, 2]} for r in range(1, ROWS + 1) for c in range(1, COLUMNS + 1)]
+    river = ";".join("%d,%d" % cell for cell in RIVER)
+    return {
+        "tile_size": TILE, "terrain": "field", "width": WIDTH, "height": HEIGHT,
+        "textures": ["terrain/grass.csprite", "terrain/sand.csprite"],
+        "mini_map": {"height": 64, "width": 256, "resource": "minimap/field.jpg"},
+        "grids": grids,
+        # Editor coordinates: y runs down from the top edge.
+        "sprites": [{"kind": 3, "resource": "scene/rock.csprite", "left": l, "top": HEIGHT - t, "right": r,
+                     "bottom": HEIGHT - b} for l, b, r, t in OBSTACLES],
+        "particles": [{"kind": 5, "resource": "campfire", "centre_x": 2000, "centre_y": HEIGHT - 500,
+                       "left": 1960, "top": HEIGHT - 540, "right": 2040, "bottom": HEIGHT - 460}],
+        "waters": [{"name": "river", "alpha": 0.8, "cells": river, "speed": 1.0}],
+        "zones": zones(),
+    }
+
+
+def brush(path, colour):
+    write_csprite(path, {"images": [{"width": 64, "height": 64, "colour": colour}],
+                         "animations": [{"name": "default", "frames": [{"left": 0, "top": 0, "size": [64, 64],
+                                                                        "image": 0}]}]})
+
+
+def main(out):
+    for folder in ("map", "terrain"):
+        os.makedirs(os.path.join(out, folder), exist_ok=True)
+    write_map_file(os.path.join(out, "map", "field.map"), description())
+    brush(os.path.join(out, "terrain", "grass.csprite"), [70, 140, 60])
+    brush(os.path.join(out, "terrain", "sand.csprite"), [210, 190, 130])
+    for row in range(1, ROWS + 1):
+        for column in range(1, COLUMNS + 1):
+            alpha_map(column, row).save(os.path.join(out, ".field%02d%02d_a.png" % (row, column)))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "foundation/object/ref.h"
+#include "world/map_file.h"
+
+namespace quellix {
+
+class myCCMapInstance;
+class myResService;
+class ITerrianLoadCallBack;
+struct ResLoadInfo;
+
+/// Fetches a map file through the resource service and hands its records to the map. Owned by its map; a loader
+/// that goes first cuts its request loose, so that no answer reaches it.
+class myTerrianResLoader {
+public:
+    static constexpr unsigned kRequestPriority = 65506;
+
+    ~myTerrianResLoader();
+
+    void Init(myCCMapInstance* map, myResService* service);
+    /// Cancels a pending request and frees a previous callback without calling it.
+    void myAsyncLoad(const std::string& path, ITerrianLoadCallBack* cb);
+    void CancelAsyncLoad();
+    /// Frees the callback without calling it.
+    void ClearListener();
+    void Stop();
+
+    /// Hands the records to the map. False, with the map left empty, when the bytes are not a sound map file.
+    bool AnalyseFileToMgr(const unsigned char* data, unsigned length);
+    const std::string& GetMiniMapPath() const { return m_miniMapPath; }
+    bool IsLoading() const { return m_requestId != 0; }
+
+private:
+    /// The loader's listener on the resource service; the service has a class of the same name, hence nested.
+    class ResLoadCallback;
+    struct CallbackDeleter {
+        void operator()(ITerrianLoadCallBack* callback) const;
+    };
+
+    void OnAsyncLoadFinish(const ResLoadInfo& info);
+    void AnalyseMapInfo(const MapFile& file);
+
+    myCCMapInstance* m_map = nullptr;
+    Ref<myResService> m_service;
+    std::unique_ptr<ITerrianLoadCallBack, CallbackDeleter> m_callback;
+    unsigned long long m_requestId = 0;
+    ResLoadCallback* m_listener = nullptr;
+    bool m_loaded = false;
+    int m_sceneHeight = 0;
+    std::string m_path;
+    std::string m_miniMapPath;
+};
+
+}  // namespace quellix

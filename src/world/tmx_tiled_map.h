@@ -1,0 +1,80 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "foundation/object/ref.h"
+#include "quellix/sprites/sprite_batch_node.h"
+#include "world/tmx_map_info.h"
+
+namespace quellix {
+
+class myCCSprite;
+
+/// One layer of a tiled map: a sprite per tile, drawn in one batch from the layer's tileset.
+class myCCTMXLayer : public myCCSpriteBatchNode {
+public:
+    /// Null when the tileset image cannot be loaded. A layer without a tileset, or whose tileset has no columns,
+    /// draws nothing.
+    static myCCTMXLayer* create(const myCCTMXTilesetInfo* tileset, const CCTMXLayerInfo& layer,
+                                const myCCTMXMapInfo& map);
+    bool initWithTilesetInfo(const myCCTMXTilesetInfo* tileset, const CCTMXLayerInfo& layer, const myCCTMXMapInfo& map);
+
+    void setupTiles();
+    /// Where the tile's bottom left lies in the layer, in points.
+    CCPoint positionAt(const CCPoint& tile) const;
+    /// 0 for no tile, a position outside the layer, or a released map.
+    uint32_t tileGIDAt(const CCPoint& tile, uint32_t* flags = nullptr) const;
+    /// Null for no tile, a position outside the layer, or a released map.
+    myCCSprite* tileAt(const CCPoint& tile);
+    void setTileGID(uint32_t gid, const CCPoint& tile, uint32_t flags = 0);
+    void removeTileAt(const CCPoint& tile);
+    std::string propertyNamed(const std::string& name) const;
+    void releaseMap();
+    const std::string& getLayerName() const { return m_layerName; }
+    const CCSize& getLayerSize() const { return m_layerSize; }
+
+    /// Not for a layer: tiles come through `setTileGID` and `tileAt`.
+    void addChild(myCCNode* child, int z, int tag) override;
+
+private:
+    /// Index of a position inside the layer, or -1 (with a logged failure) for one outside or a released map.
+    long indexOf(const CCPoint& tile) const;
+    void placeTile(long index, uint32_t stored);
+
+    std::string m_layerName;
+    CCSize m_layerSize;
+    CCSize m_mapTileSize;
+    std::vector<uint32_t> m_tiles;
+    bool m_released = false;
+    bool m_drawable = false;
+    myCCTMXTilesetInfo m_tileset;
+    TMXOrientation m_orientation = kTMXOrientationOrtho;
+    TMXProperties m_properties;
+    uint8_t m_opacity = 255;
+    int m_vertexZ = 0;
+    bool m_automaticVertexZ = false;
+    float m_contentScale = 1;
+    std::map<long, Ref<myCCSprite>> m_sprites;
+};
+
+/// A map in the TMX format: a layer node for each visible layer, in file order, with its object groups and
+/// properties.
+class CCTMXTiledMap : public myCCNode {
+public:
+    static CCTMXTiledMap* create(const std::string& file);
+    static CCTMXTiledMap* createWithXML(const std::string& xml, const std::string& resourcePath);
+    bool initWithInfo(std::optional<myCCTMXMapInfo> info);
+
+    myCCTMXLayer* layerNamed(const std::string& name);
+    const myCCTMXObjectGroup* objectGroupNamed(const std::string& name) const;
+    std::string propertyNamed(const std::string& name) const;
+    const TMXProperties* propertiesForGID(uint32_t gid) const;
+    const CCSize& getMapSize() const { return m_info.mapSize; }
+    const CCSize& getTileSize() const { return m_info.tileSize; }
+
+private:
+    myCCTMXMapInfo m_info;
+};
+
+}  // namespace quellix
