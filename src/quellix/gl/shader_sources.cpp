@@ -397,11 +397,10 @@ void main() {
 )";
 
 // The terrain's layers, mixed by the blend map's channels in turn (red the first layer, green the second, ...) over
-// the vertex colour. LAYERS counts them; with SPECULAR the bright map's red adds "spec_color", keeping the alpha.
+// transparent black. LAYERS counts them; with SPECULAR the bright map's red adds "spec_color", keeping the alpha.
 constexpr char kTerrainFragmentBody[] = R"(
 precision mediump float;
 
-varying vec4 v_color;
 varying vec2 v_texCoord;
 
 uniform sampler2D blendTex;
@@ -422,7 +421,7 @@ uniform vec4 spec_color;
 
 void main() {
     vec4 blend = texture2D(blendTex, v_texCoord);
-    vec4 color = mix(v_color, texture2D(layer0, v_texCoord), blend.r);
+    vec4 color = mix(vec4(0.0), texture2D(layer0, v_texCoord), blend.r);
 #if LAYERS >= 2
     color = mix(color, texture2D(layer1, v_texCoord), blend.g);
 #endif
@@ -563,14 +562,14 @@ constexpr ShaderSource kEngineShaders[] = {
     {"ShaderParticleAddBlend", cccParticleAddBlend_vert, ccParticleAddBlend_frag},
     {"ShaderModelBlend", ccModelBlend_vert, ccModelBlend_frag},
     {"ShaderModelBlendNC", ccModelBlend_NotColor_vert, ccModelBlend_NotColor_frag},
-    {"ShaderTerrainLayer1", ccPositionTextureColor_vert, ccTerrain_frag1.text},
-    {"ShaderTerrainLayer1_s", ccPositionTextureColor_vert, ccTerrain_frag1_s.text},
-    {"ShaderTerrainLayer2", ccPositionTextureColor_vert, ccTerrain_frag2.text},
-    {"ShaderTerrainLayer2_s", ccPositionTextureColor_vert, ccTerrain_frag2_s.text},
-    {"ShaderTerrainLayer3", ccPositionTextureColor_vert, ccTerrain_frag3.text},
-    {"ShaderTerrainLayer3_s", ccPositionTextureColor_vert, ccTerrain_frag3_s.text},
-    {"ShaderTerrainLayer4", ccPositionTextureColor_vert, ccTerrain_frag4.text},
-    {"ShaderTerrainLayer4_s", ccPositionTextureColor_vert, ccTerrain_frag4_s.text},
+    {"ShaderTerrainLayer1", ccPositionTexture_vert, ccTerrain_frag1.text},
+    {"ShaderTerrainLayer1_s", ccPositionTexture_vert, ccTerrain_frag1_s.text},
+    {"ShaderTerrainLayer2", ccPositionTexture_vert, ccTerrain_frag2.text},
+    {"ShaderTerrainLayer2_s", ccPositionTexture_vert, ccTerrain_frag2_s.text},
+    {"ShaderTerrainLayer3", ccPositionTexture_vert, ccTerrain_frag3.text},
+    {"ShaderTerrainLayer3_s", ccPositionTexture_vert, ccTerrain_frag3_s.text},
+    {"ShaderTerrainLayer4", ccPositionTexture_vert, ccTerrain_frag4.text},
+    {"ShaderTerrainLayer4_s", ccPositionTexture_vert, ccTerrain_frag4_s.text},
     {"ShaderPositionGray", ccPositionTextureColor_vert, ccPositionGray_frag},
     {"ShaderPositionRed", ccPositionTextureColor_vert, ccPositionRed_frag},
     {"ShaderChannelRenderAlpha", ccChannelRenderAlpha_vert, ccChannelRenderAlpha_frag},
