@@ -414,6 +414,13 @@ void myCCDirector::setOpenGLView(CCEGLView* view) {
     m_pTouchDispatcher->setDispatchEvents(true);
 }
 
+void myCCDirector::refreshWinSize() {
+    if (!m_pobOpenGLView) return;
+    m_obWinSizeInPoints = m_pobOpenGLView->getDesignResolutionSize();
+    createStatsLabel();
+    setProjection(m_eProjection);
+}
+
 void myCCDirector::setGLDefaultValues() {
     if (!checkThat(m_pobOpenGLView, "m_pobOpenGLView", "opengl view should not be null")) return;
     setAlphaBlending(true);
