@@ -425,9 +425,15 @@ void myCCLoadingManager::downloadStep() {
             removeWifiAlert();
             LoadingScreen* screen = GetLoadingScreen();
             m_wifi_alert = Ref<myCCNode>(screen->CreateWifiAlertWindow(this, static_cast<float>(total)));
-            if (m_wifi_alert) screen->layer()->addChild(m_wifi_alert.get());
-            m_wifi_alert_shown = true;
-            dispatch = false;
+            if (m_wifi_alert) {
+                screen->layer()->addChild(m_wifi_alert.get());
+                m_wifi_alert_shown = true;
+                dispatch = false;
+            } else {
+                // A screen without a prompt has nobody to ask, and would wait for good.
+                CCLog(4, "CCLoadingManager::update no Wi-Fi prompt, downloading %.2f MB", total);
+                m_download_confirmed = true;
+            }
         }
     }
     if (dispatch) dispatchDownloads();

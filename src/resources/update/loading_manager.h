@@ -108,6 +108,7 @@ private:
     /// Tells the listener once, frees it and forgets it.
     void tellListener(bool ok);
 
+protected:
     std::vector<ExportItem> m_export_items;
     int m_downloading = 0;
     int m_max_downloading = kMaxDownloading;
