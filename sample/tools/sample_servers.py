@@ -145,8 +145,18 @@ class _Http(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
 
-def serve_http(out, game_port, tickets):
-    """Starts the HTTP server on a free port; returns it and its address."""
+def _bound(make, port):
+    """The server on `port` when that is free again, else on any free port."""
+    if port:
+        try:
+            return make(port)
+        except OSError:
+            pass
+    return make(0)
+
+
+def serve_http(out, game_port, tickets, port=0):
+    """Starts the HTTP server, on `port` when it is free; returns it and its address."""
     files = {}
     log = open(os.path.join(out, "requests.log"), "a", buffering=1)
 
@@ -185,7 +195,7 @@ def serve_http(out, game_port, tickets):
         do_GET = _handle
         do_POST = _handle
 
-    server = _Http(("127.0.0.1", 0), Handler)
+    server = _bound(lambda number: _Http(("127.0.0.1", number), Handler), port)
     address = "http://127.0.0.1:%d" % server.server_address[1]
     files.update(served_files(address, game_port))
     threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -212,7 +222,7 @@ class _GameServer(socketserver.ThreadingTCPServer):
     allow_reuse_address = True
 
 
-def serve_game(tickets):
+def serve_game(tickets, port=0):
     """Starts the game server on a free port: it waits for a greeting with a ticket it issued, then moves the
     player's marker round a circle until the client goes."""
 
@@ -240,7 +250,7 @@ def serve_game(tickets):
                 step += 1
                 time.sleep(MOVE_PERIOD)
 
-    server = _GameServer(("127.0.0.1", 0), Handler)
+    server = _bound(lambda number: _GameServer(("127.0.0.1", number), Handler), port)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
@@ -259,9 +269,21 @@ def main(arguments):
         probe.close()
         print("ready " + build_package(options.out, "http://127.0.0.1:%d" % port, port), flush=True)
         return
+    # The game's data keeps the addresses of its first run, so the servers come back where they were when they can.
+    ports_file = os.path.join(options.out, "ports.json")
+    try:
+        with open(ports_file) as file:
+            earlier = json.load(file)
+    except (OSError, ValueError):
+        earlier = {}
     tickets = set()
-    game = serve_game(tickets)
-    _, address = serve_http(options.out, game.server_address[1], tickets)
+    game = serve_game(tickets, earlier.get("game", 0))
+    http_server, address = serve_http(options.out, game.server_address[1], tickets, earlier.get("http", 0))
+    ports = {"http": http_server.server_address[1], "game": game.server_address[1]}
+    if earlier and ports != earlier:
+        print("sample_servers: the ports changed; the game's data of earlier runs names the old ones", file=sys.stderr)
+    with open(ports_file, "w") as file:
+        json.dump(ports, file)
     print("ready " + build_package(options.out, address, game.server_address[1]), flush=True)
     try:
         while True:
