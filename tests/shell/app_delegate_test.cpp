@@ -96,14 +96,14 @@ TEST_F(DelegateTest, WithoutACollectorTheErrorLogAndTheMemoryReportWait) {
     ASSERT_TRUE(sent());
     ASSERT_EQ(collector.requests().size(), 1u);
     EXPECT_THAT(collector.requests()[0], StartsWith("POST /error"));
-    EXPECT_THAT(collector.requests()[0], HasSubstr("=%5Bmemory+warning%5D"));
+    EXPECT_THAT(collector.requests()[0], HasSubstr("name=\"error_msg\"\r\n\r\n[memory warning] ["));
     for (unsigned frame = 1; frame < myAppDelegate::kErrorLogFrames; ++frame) application.myframeUpdate();
     ASSERT_TRUE(sent());
     EXPECT_EQ(collector.requests().size(), 1u);
     application.myframeUpdate();
     ASSERT_TRUE(sent());
     ASSERT_EQ(collector.requests().size(), 2u);
-    EXPECT_THAT(collector.requests()[1], StartsWith("GET /error?error%5Fmsg=a+lost+file%7C%7C"));
+    EXPECT_THAT(collector.requests()[1], StartsWith("GET /error?error%5Fmsg=0++a+lost+file%7C%7C "));
 }
 
 TEST_F(DelegateTest, ASecondReconnectReplacesTheLoadingSceneSoThatOnePopBringsTheGameBack) {
