@@ -217,8 +217,7 @@ void myAppDelegate::sendStartupReport() {
     request->m_url = platform.plat_url_device_static;
     request->setRequestData("ditch_name", platform.ditch_name);
     request->setRequestData("client_uid", CCDevice::getDeviceId());
-    request->setRequestData("client_type",
-                            std::string(CCDevice::getDeviceModel()) + " " + CCDevice::GetManufacturer());
+    request->setRequestData("client_type", std::string(CCDevice::getDeviceModel()) + " " + CCDevice::GetManufacturer());
     request->setRequestData("ac", "init_loading");
     request->m_readTimeout = kStartupReportReadSeconds;
     request->m_connectTimeout = kStartupReportConnectSeconds;
@@ -352,7 +351,7 @@ void myAppDelegate::ReLoadScript() { myCCLuaEngine::defaultEngine()->ReLoader(sc
 
 void myAppDelegate::requestVersionList() {
     myCCLoadingManager::mysharedLoadingManager()->SendGetConfigFileRequest(new VersionUpdateFinshLinster(this),
-                                                                          kVersionList);
+                                                                           kVersionList);
 }
 
 myCCScene* myAppDelegate::loadingScene() {
@@ -448,8 +447,10 @@ void myAppDelegate::Stop() {
     m_scriptsStopped = true;
 }
 
-// The UI managers that it would release belong to the controls, which this build does not have.
-void myAppDelegate::Release() {}
+void myAppDelegate::Release() { ClearTesmoExt(); }
+
+// It releases the controls' three managers once they are part of the build; until then there is nothing to free.
+void myAppDelegate::ClearTesmoExt() {}
 
 std::string myAppDelegate::GetAccount() {
     const char* value = m_commandLine.GetValue("account");
@@ -509,7 +510,7 @@ void myAppDelegate::applicationDidEnterBackground() {
 }
 
 void myAppDelegate::applicationWillEnterForeground() {
-    CCLog(4, "applicationWillEnterForeground %d", m_loadingResult);
+    CCLog(4, "applicationWillEnterForeground m_loading_result %d", m_loadingResult);
     myPerformanceModule* performance = myPerformanceModule::sharePerformance();
     performance->SetBackgroundHold(false);
     performance->IgnoreSCLevelFTS();

@@ -71,6 +71,8 @@ public:
     static inline bool IsForceReLogin = false;
 
 private:
+    /// Frees the UI managers at the director's destruction.
+    void ClearTesmoExt();
     /// The scripts' `scripts` root: the "luapath" option, or "scripts" under the writable root.
     std::string scriptsRoot();
     /// A new scene with the loading layer, and a new version check behind it.

@@ -565,8 +565,8 @@ void myCCLoadingManager::GetLoadinReslutHelp(unsigned state, double downloaded, 
         if (m_loading_mode == 1) {
             char text[4 * (kTipCapacity + 1)];
             std::snprintf(text, sizeof text, "%s%s %d %s %s", tip("down_fies").c_str(),
-                          tip("just_update_resource").c_str(), static_cast<int>(m_must_size >> 10),
-                          LoadingUnits::size, tip("can_enter_game").c_str());
+                          tip("just_update_resource").c_str(), static_cast<int>(m_must_size >> 10), LoadingUnits::size,
+                          tip("can_enter_game").c_str());
             showTip(text);
         } else {
             showTip(tip("down_fies"));
@@ -651,7 +651,8 @@ void myCCLoadingManager::LoadingFinsh() {
     }
     platform->CallPlatformFunc(kOutcomeCall, "");
     const bool ok = state == LS_LOADING_SUCCESS;
-    CCLog(4, ok ? "[Key-path] CallPlatformFunc LS_LOADING_SUCCESS 9988" : "[Key-path] CallPlatformFunc LS_LOADING_FAIL 9988");
+    CCLog(4, ok ? "[Key-path] CallPlatformFunc LS_LOADING_SUCCESS 9988"
+                : "[Key-path] CallPlatformFunc LS_LOADING_FAIL 9988");
     if (m_load_finish_listner) {
         tellListener(ok);
     } else if (ok) {

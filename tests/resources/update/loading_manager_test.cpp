@@ -69,9 +69,10 @@ class LoadingTest : public ServiceTest {
 protected:
     LoadingTest() : application(gameRoot, directory / "cache") {
         lua_State* L = myCCLuaEngine::defaultEngine()->getLuaState();
-        luaL_dostring(L, "PlatformTable = {common = {ditch_name = 'qa'}} "
-                         "ConfigTable = {LoadingModule = {enter_game = 'in', loading_tips_6 = 'net', file_full = "
-                         "'full', in_maintain = 'closed', down_fies = 'fetch'}}");
+        luaL_dostring(L,
+                      "PlatformTable = {common = {ditch_name = 'qa'}} "
+                      "ConfigTable = {LoadingModule = {enter_game = 'in', loading_tips_6 = 'net', file_full = "
+                      "'full', in_maintain = 'closed', down_fies = 'fetch'}}");
         manager = makeRef<Manager>();
         scheduler = myCCDirector::sharedDirector()->getScheduler();
         std::filesystem::create_directories(gameRoot);
@@ -137,8 +138,13 @@ TEST_F(LoadingTest, AnEmptyListEndsIn210OnTheFirstTickAndStopsTheManager) {
 TEST_F(LoadingTest, MustFilesGoOutFiveAtATimeAndTheirSuccessStartsTheGame) {
     startDownloads();
     listen();
-    list({{"/assets/media/1", 1}, {"/assets/media/2", 2}, {"/assets/media/3", 3}, {"/assets/media/4", 4},
-          {"/assets/media/5", 5}, {"/assets/media/6", 6}, {"/assets/media/7", 99}});
+    list({{"/assets/media/1", 1},
+          {"/assets/media/2", 2},
+          {"/assets/media/3", 3},
+          {"/assets/media/4", 4},
+          {"/assets/media/5", 5},
+          {"/assets/media/6", 6},
+          {"/assets/media/7", 99}});
     scheduler->update(0);
     EXPECT_EQ(manager->m_downloading, myCCLoadingManager::kMaxDownloading);
     ASSERT_TRUE(tickUntil([&] { return !outcome.told.empty(); }));
@@ -239,12 +245,8 @@ TEST_F(LoadingTest, TheBarRampsByStateAndRestartsOnAChange) {
         double progress;
     };
     const Case cases[] = {
-        {LS_DELAY_FINISH, 1, 0.05},
-        {LS_DELAY_FINISH, 80, 0.05 + 0.95 * 79 / 80},
-        {LS_DELAY_FINISH, 100, 1.0},
-        {LS_GET_VERSION, 1, 0.03},
-        {LS_GET_VERSION, 100, 0.03 + 0.05 * 80 / 300},
-        {LS_GET_CONFIG, 1, 0.02},
+        {LS_DELAY_FINISH, 1, 0.05}, {LS_DELAY_FINISH, 80, 0.05 + 0.95 * 79 / 80},  {LS_DELAY_FINISH, 100, 1.0},
+        {LS_GET_VERSION, 1, 0.03},  {LS_GET_VERSION, 100, 0.03 + 0.05 * 80 / 300}, {LS_GET_CONFIG, 1, 0.02},
     };
     unsigned last = 0;
     for (const Case& test : cases) {
@@ -269,10 +271,8 @@ TEST_F(LoadingTest, FailedOutcomesShowTheirTipTellTheApplicationAndStop) {
         std::array<uint8_t, 3> colour;
     };
     const Case cases[] = {
-        {LS_CONFIG_FAIL, false, "net(122)", {255, 255, 255}},
-        {LS_IN_MAINTAIN, false, "closed", {255, 215, 0}},
-        {LS_VERSION_FAIL, false, "netstate(132)", {200, 0, 0}},
-        {LS_WVF_FAIL, true, "fullst(141)", {200, 0, 0}},
+        {LS_CONFIG_FAIL, false, "net(122)", {255, 255, 255}},    {LS_IN_MAINTAIN, false, "closed", {255, 215, 0}},
+        {LS_VERSION_FAIL, false, "netstate(132)", {200, 0, 0}},  {LS_WVF_FAIL, true, "fullst(141)", {200, 0, 0}},
         {LS_DOWNLOAD_CANCEL, false, "fullst(141)", {200, 0, 0}},
     };
     for (const Case& test : cases) {
