@@ -280,7 +280,7 @@ TEST_F(EmittedRenderers, EntityScriptAttributesReadWriteAndCopy) {
 
     char text[64] = {};
     const std::pair<const char*, const char*> answers[] = {
-        {"mesh_name", "hero.mesh"}, {"u_cycle", "false"}, {"v_cycle", "true"},     {"offset_u", "0.2500"},
+        {"mesh_name", "hero.mesh"}, {"u_cycle", "false"},    {"v_cycle", "true"},          {"offset_u", "0.2500"},
         {"anim_loop", "true"},      {"anim_name", "action"}, {"scroll_v", "fixed:5.0000"}, {"scroll_u", "fixed:0.0000"},
     };
     for (const auto& [name, answer] : answers) {
@@ -294,8 +294,8 @@ TEST_F(EmittedRenderers, EntityScriptAttributesReadWriteAndCopy) {
     std::vector<std::string> written;
     for (const TiXmlElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement())
         written.push_back(child->Attribute("type") ? std::string("dyn ") + child->Attribute("type") : child->Value());
-    EXPECT_THAT(written, testing::ElementsAre("mesh_name", "dyn scroll_v", "entity_axis", "u_cycle", "offset_u",
-                                              "anim_loop"));
+    EXPECT_THAT(written,
+                testing::ElementsAre("mesh_name", "dyn scroll_v", "entity_axis", "u_cycle", "offset_u", "anim_loop"));
 
     // A live copy has one entity a particle, each asking for the mesh under the mesh root.
     templateRenderer->SetAnimName("wave");
