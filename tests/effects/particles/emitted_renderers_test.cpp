@@ -311,6 +311,20 @@ TEST_F(EmittedRenderers, EntityScriptAttributesReadWriteAndCopy) {
     ASSERT_TRUE(live->GetAttribute("mesh_list", text, sizeof text));
     EXPECT_STREQ(text, "hero.mesh|");
     EXPECT_FALSE(renderer->CanRender()) << "the mesh has not loaded";
+
+    // A fixed speed of 5 scrolls 5 a second, and the scroll starts again once it reaches 20.
+    myCCParticle particle;
+    particle.m_visualIndex = 3;
+    std::list<myCCParticle*> list{&particle};
+    const float expected[] = {5, 10, 15, 0, 5};
+    for (const float v : expected) {
+        renderer->UpdateParticleSystem(list, 1);
+        EXPECT_EQ(renderer->GetEntity(3).scrollV, v);
+        EXPECT_EQ(renderer->GetEntity(3).scrollU, 0);
+    }
+    renderer->ParticleExpired(&particle);
+    EXPECT_EQ(particle.m_visualIndex, -1);
+    EXPECT_EQ(renderer->GetEntity(3).scrollV, 0);
 }
 
 /// The sample's skinned model, written by its own script, shown by the sample's effect.
@@ -379,6 +393,18 @@ TEST_F(SampleModel, TheSampleEffectShowsThreeWavingFiguresThatReuseTheirEntities
             EXPECT_EQ(draw.pixelAt(x - lean, 28), kBlack) << x << " at " << time;
         }
     }
+
+    // A particle that expires frees its entity, which the next new particle takes.
+    myCCParticle* first = system->GetTechnique(0)->GetActiveParticles().front();
+    const int index = first->m_visualIndex;
+    ASSERT_GE(index, 0);
+    renderer->ParticleExpired(first);
+    EXPECT_FALSE(renderer->GetEntity(static_cast<size_t>(index)).inUse);
+    EXPECT_EQ(renderer->FindFirstNoneVisible(), index);
+    frame(system.get(), 0);
+    EXPECT_EQ(first->m_visualIndex, index);
+    EXPECT_TRUE(renderer->GetEntity(static_cast<size_t>(index)).inUse);
+    EXPECT_EQ(renderer->FindFirstNoneVisible(), -1);
 
     // A picture for people to look at.
     std::vector<uint8_t> pixels = draw.gl.readPixels();
