@@ -120,7 +120,7 @@ void myCCEmittedPSParticleRenderer::Draw(std::list<myCCParticle*>& particles) {
         const auto index = static_cast<size_t>(particle->m_visualIndex);
         if (index >= m_systems.size()) continue;
         myCCMyParticleSystem* system = m_systems[index].get();
-        system->setVisible(true);
+        if (!system->isVisible()) system->setVisible(true);
         kmMat4 transform = world;
         const kmVec3 position = local ? kmVec3Transform(particle->m_position, world) : particle->m_position;
         transform.mat[12] = position.x;
