@@ -99,8 +99,6 @@ bool CCButtonBase::initWithLabelAndBackgroundSprite(myCCNode* label, myCCNode* b
     if (!labelTextOf(label) && !takesColour(label) && !background) {
         logFailedAssertion("label != NULL || rgbaLabel!=NULL || backgroundSprite != NULL");
     }
-    // Without both there is nothing to lay out.
-    if (!label || !background) return false;
 
     m_parentInited = true;
     setTouchEnabled(true);

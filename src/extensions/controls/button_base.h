@@ -54,7 +54,7 @@ public:
 
     /// An empty title in the default font over an empty background.
     bool init() override;
-    /// Logs a null label or background and fails: the layout needs both.
+    /// A null label or background is logged and left out.
     virtual bool initWithLabelAndBackgroundSprite(myCCNode* label, myCCNode* background);
     virtual bool initWithTitleAndFontNameAndFontSize(const std::string& title, const char* fontName, float fontSize);
     /// An empty title in the default font at the background size.
