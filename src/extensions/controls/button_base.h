@@ -99,6 +99,11 @@ public:
 
     // Titles, colours, labels and backgrounds of a state fall back to the normal state's.
     virtual CCString* getTitleForState(int state);
+    /// The scripts' form: "" for none.
+    const char* getTitleTextForState(int state) {
+        CCString* title = getTitleForState(state);
+        return title ? title->getCString() : "";
+    }
     virtual void setTitleForState(CCString* title, int state, bool relayout);
     void setTitleForState(const char* title, int state) { setTitleForState(title ? CCString::create(title) : nullptr, state, true); }
     virtual ccColor3B getTitleColorForState(int state);
