@@ -556,13 +556,17 @@ void CCButtonBase::PlayTouchAnimation(int event, CCTouch* touch) {
     const bool enabled = isEnabled();
     cutRunningAnimation();
     if (!m_zoomOnTouchDown) return;
+    auto armed = [&](float seconds) {
+        ButtonScaleAction* action = makeScaleAction(event, touch, seconds, m_baseScale);
+        if (action) action->CCButtonScaleEndCallBack(true);
+        return action;
+    };
     if (!enabled) {
-        runZoomAction(makeScaleAction(event, touch, 0.05f, m_baseScale));
+        runZoomAction(armed(0.05f));
     } else if (!m_bInTouching) {
         runZoomAction(CCScaleTo::create(0.1f, m_baseScale * 0.9f));
     } else {
-        runZoomAction(CCSequence::createWithTwoActions(CCScaleTo::create(0.1f, m_baseScale * 1.1f),
-                                                       makeScaleAction(event, touch, 0.1f, m_baseScale)));
+        runZoomAction(CCSequence::createWithTwoActions(CCScaleTo::create(0.1f, m_baseScale * 1.1f), armed(0.1f)));
     }
 }
 
