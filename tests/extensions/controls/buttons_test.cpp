@@ -154,8 +154,8 @@ TEST_F(Buttons, OnlySpriteButtonsClickWhenTheyLeaveTheSceneDuringTheBounce) {
     )");
     tap(-100, 0);
     tap(100, 0);
-    frames(2);
-    // Leaving the scene removes all their actions.
+    // Into the bounce back; leaving the scene removes all their actions.
+    frames(8);
     run("sprited:removeFromParent() push:removeFromParent()");
     EXPECT_EQ(eval("logged()"), "sprite1 push1 sprite32");
 }
