@@ -1,0 +1,90 @@
+#include <gmock/gmock.h>
+
+#include "control_host.h"
+#include "extensions/controls/edit_box.h"
+#include "quellix/base/director.h"
+#include "quellix/label/label_ttf.h"
+#include "quellix/scene/scene.h"
+
+namespace quellix {
+namespace {
+
+using EditBoxes = ControlHost;
+
+/// The first node of the type in the running scene.
+template <class T>
+T* findNode(myCCNode* node) {
+    if (auto* found = dynamic_cast<T*>(node)) return found;
+    for (CCObject* child : *node->getChildren()) {
+        if (T* found = findNode<T>(static_cast<myCCNode*>(child))) return found;
+    }
+    return nullptr;
+}
+
+std::string shownText() {
+    auto* box = findNode<CCEditBox>(myCCDirector::sharedDirector()->getRunningScene());
+    return box ? static_cast<CCEditBoxImplAndroid*>(box->getEditor())->getTextLabel()->getString() : "(no box)";
+}
+
+constexpr const char* kEditBox = R"(
+    window = CCLayer:create()
+    root:addChild(window)
+    box = CCEditBox:create(CCSize(200, 40), CCScale9Sprite:create(DIR .. '/nine.png'))
+    box:setPosition(CCPoint(0, 0))
+    box:setPlaceHolder('Name')
+    box:setText('old')
+    window:addChild(box)
+    box:registerEditBoxScriptHandler(function(event, sender)
+        note(event .. ':' .. sender:getText())
+    end)
+)";
+
+TEST_F(EditBoxes, OpenTheDialogOnATapAndReportTheAnswerInOrder) {
+    start(kEditBox);
+    // A release outside opens nothing.
+    down(0, 0);
+    up(300, 0);
+    EXPECT_EQ(pendingDialog(), "");
+    tap(0, 0);
+    EXPECT_EQ(eval("logged()"), "6:old");
+    EXPECT_EQ(pendingDialog(), "old");
+    answerDialog("Ærøskøbing");
+    EXPECT_EQ(eval("logged()"), "8:Ærøskøbing 7:Ærøskøbing 9:Ærøskøbing");
+    EXPECT_EQ(eval("box:getText()"), "Ærøskøbing");
+}
+
+TEST_F(EditBoxes, DropAnAnswerThatComesAfterTheirWindowClosed) {
+    start(kEditBox);
+    tap(0, 0);
+    EXPECT_EQ(pendingDialog(), "old");
+    run("window:removeFromParent() window = nil box = nil collectgarbage()");
+    frames(2);
+    answerDialog("late");
+    EXPECT_EQ(eval("logged()"), "6:old");
+}
+
+TEST_F(EditBoxes, HideAPasswordSetBeforeItsFlagOneMarkForEachCharacter) {
+    start(kEditBox);
+    EXPECT_EQ(shownText(), "old");
+    run("box:setText('pässwörd') box:setInputFlag(kEditBoxInputFlagPassword)");
+    frames(1);
+    EXPECT_EQ(eval("box:getText()"), "pässwörd");
+    EXPECT_EQ(shownText(), "●●●●●●●●");
+    run("box:setText('')");
+    EXPECT_EQ(shownText(), "");
+}
+
+TEST_F(EditBoxes, ShowOnlyTheBeginningOfALongTextAlsoAfterAFontChange) {
+    start(kEditBox);
+    run("box:setText(string.rep('wide text ', 20))");
+    frames(1);
+    auto* box = findNode<CCEditBox>(myCCDirector::sharedDirector()->getRunningScene());
+    CCLabelTTF* label = static_cast<CCEditBoxImplAndroid*>(box->getEditor())->getTextLabel();
+    EXPECT_EQ(label->getTextureRect().size.width, 190);
+    run("box:setFont('Arial', 30)");
+    frames(1);
+    EXPECT_EQ(label->getTextureRect().size.width, 190);
+}
+
+}  // namespace
+}  // namespace quellix
