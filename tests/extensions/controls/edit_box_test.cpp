@@ -53,6 +53,33 @@ TEST_F(EditBoxes, OpenTheDialogOnATapAndReportTheAnswerInOrder) {
     EXPECT_EQ(eval("box:getText()"), "Ærøskøbing");
 }
 
+TEST_F(EditBoxes, TakeWhatAPersonTypesIntoTheHostsDialog) {
+    start(kEditBox);
+    JNIEnv* env = host.env();
+    jclass type = env->FindClass("org/quellix/host/HostEditDialog");
+    ASSERT_NE(type, nullptr);
+    jstring title = env->NewStringUTF("Talvera");
+    jobject dialog = env->NewObject(type, env->GetMethodID(type, "<init>", "(Ljava/lang/String;)V"), title);
+    auto call = [&](const char* method) { env->CallVoidMethod(dialog, env->GetMethodID(type, method, "()V")); };
+    auto type_ = [&](const char* text) {
+        jstring typed = env->NewStringUTF(text);
+        env->CallVoidMethod(dialog, env->GetMethodID(type, "type", "(Ljava/lang/String;)V"), typed);
+        env->DeleteLocalRef(typed);
+    };
+    tap(0, 0);
+    call("poll");
+    type_("abc");
+    call("erase");
+    type_("é");
+    call("enter");
+    EXPECT_FALSE(env->ExceptionCheck());
+    EXPECT_EQ(eval("logged()"), "6:old 8:oldabé 7:oldabé 9:oldabé");
+    EXPECT_EQ(pendingDialog(), "");
+    env->DeleteLocalRef(dialog);
+    env->DeleteLocalRef(title);
+    env->DeleteLocalRef(type);
+}
+
 TEST_F(EditBoxes, DropAnAnswerThatComesAfterTheirWindowClosed) {
     start(kEditBox);
     tap(0, 0);
