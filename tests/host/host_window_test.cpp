@@ -10,7 +10,19 @@ namespace quellix {
 namespace {
 
 // The codes of HostWindow.pollEvent.
-enum HostEvent { kNoEvent, kFingerDown, kFingerMove, kFingerUp, kBackKey, kPause, kResume, kQuit, kText, kEnter, kBackspace };
+enum HostEvent {
+    kNoEvent,
+    kFingerDown,
+    kFingerMove,
+    kFingerUp,
+    kBackKey,
+    kPause,
+    kResume,
+    kQuit,
+    kText,
+    kEnter,
+    kBackspace
+};
 
 /// The host's window, opened through its Java class as the host opens it.
 class HostWindowTest : public testing::Test {

@@ -15,9 +15,8 @@ CCControlButton* CCControlButton::create(myCCNode* label, CCScale9Sprite* backgr
 }
 
 CCControlButton* CCControlButton::create(const std::string& title, const char* fontName, float fontSize) {
-    return createObjectWith<CCControlButton>([&](CCControlButton& button) {
-        return button.initWithTitleAndFontNameAndFontSize(title, fontName, fontSize);
-    });
+    return createObjectWith<CCControlButton>(
+        [&](CCControlButton& button) { return button.initWithTitleAndFontNameAndFontSize(title, fontName, fontSize); });
 }
 
 CCControlButton* CCControlButton::create(CCScale9Sprite* background) {

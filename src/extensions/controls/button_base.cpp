@@ -131,8 +131,7 @@ bool CCButtonBase::init() {
                                             makeEmptyBackground());
 }
 
-bool CCButtonBase::initWithTitleAndFontNameAndFontSize(const std::string& title, const char* fontName,
-                                                       float fontSize) {
+bool CCButtonBase::initWithTitleAndFontNameAndFontSize(const std::string& title, const char* fontName, float fontSize) {
     return initWithLabelAndBackgroundSprite(CCLabelTTF::create(title.c_str(), fontName, fontSize, 0),
                                             makeEmptyBackground());
 }

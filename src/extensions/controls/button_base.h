@@ -105,7 +105,9 @@ public:
         return title ? title->getCString() : "";
     }
     virtual void setTitleForState(CCString* title, int state, bool relayout);
-    void setTitleForState(const char* title, int state) { setTitleForState(title ? CCString::create(title) : nullptr, state, true); }
+    void setTitleForState(const char* title, int state) {
+        setTitleForState(title ? CCString::create(title) : nullptr, state, true);
+    }
     virtual ccColor3B getTitleColorForState(int state);
     virtual void setTitleColorForState(const ccColor3B& color, int state, bool relayout);
     virtual myCCNode* getTitleLabelForState(int state);

@@ -45,8 +45,8 @@ CCControlCheckButton* CCControlCheckButton::create(myCCNode* label, myCCSprite* 
 
 bool CCControlCheckButton::init() {
     return initWithLabelAndBackgroundSprite(
-        CCLabelTTF::create("", CCButtonBase::kDefaultFontName, CCButtonBase::kDefaultFontSize, 0),
-        myCCSprite::create(), myCCSprite::create());
+        CCLabelTTF::create("", CCButtonBase::kDefaultFontName, CCButtonBase::kDefaultFontSize, 0), myCCSprite::create(),
+        myCCSprite::create());
 }
 
 bool CCControlCheckButton::initWithLabelAndBackgroundSprite(myCCNode* label, myCCSprite* box, myCCSprite* mark) {
@@ -162,9 +162,7 @@ const char* CCControlCheckButton::getTitleBMFontForState(int state) {
     return label ? label->getFntFile() : "";
 }
 
-myCCSprite* CCControlCheckButton::getBackgroundSpriteForState(int state) {
-    return entryOrNormal(m_backgrounds, state);
-}
+myCCSprite* CCControlCheckButton::getBackgroundSpriteForState(int state) { return entryOrNormal(m_backgrounds, state); }
 
 void CCControlCheckButton::setBackgroundSpriteForState(myCCSprite* box, int state) {
     if (!box) return;
@@ -260,7 +258,8 @@ void CCControlCheckButton::ccTouchCancelled(CCTouch* touch, CCEvent*) {
 void CCControlCheckButton::cloneCheckInto(CCControlCheckButton* copy) {
     CCControl::clone(copy);
     for (int state : kStates) {
-        if (myCCSprite* box = getBackgroundSpriteForState(state)) copy->setBackgroundSpriteForState(cloneOf(box), state);
+        if (myCCSprite* box = getBackgroundSpriteForState(state))
+            copy->setBackgroundSpriteForState(cloneOf(box), state);
         if (myCCNode* label = getTitleLabelForState(state)) copy->setTitleLabelForState(cloneOf(label), state);
         copy->setTitleForState(getTitleForState(state), state);
         copy->setTitleColorForState(getTitleColorForState(state), state);

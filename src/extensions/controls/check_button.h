@@ -39,7 +39,9 @@ public:
 
     virtual CCString* getTitleForState(int state);
     virtual void setTitleForState(CCString* title, int state);
-    void setTitleForState(const char* title, int state) { setTitleForState(title ? CCString::create(title) : nullptr, state); }
+    void setTitleForState(const char* title, int state) {
+        setTitleForState(title ? CCString::create(title) : nullptr, state);
+    }
     virtual ccColor3B getTitleColorForState(int state);
     virtual void setTitleColorForState(const ccColor3B& color, int state);
     virtual myCCNode* getTitleLabelForState(int state);

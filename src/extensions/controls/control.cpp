@@ -120,8 +120,7 @@ void CCControl::addTargetWithActionForControlEvents(int handler, unsigned events
     });
 }
 
-void CCControl::removeTargetWithActionForControlEvents(CCObject* target, SEL_CCControlHandler action,
-                                                       unsigned events) {
+void CCControl::removeTargetWithActionForControlEvents(CCObject* target, SEL_CCControlHandler action, unsigned events) {
     forEachEvent(events, [&](unsigned event, int) { removeTargetWithActionForControlEvent(target, action, event); });
 }
 
@@ -225,7 +224,9 @@ void CCControl::ccTouchEnded(CCTouch* touch, CCEvent*) {
         m_bTouchMoved || !isTouchInside(touch) ? CCControlEventTouchUpOutside : CCControlEventTouchUpInside, touch);
 }
 
-void CCControl::ccTouchCancelled(CCTouch* touch, CCEvent*) { sendActionsForControlEvents(CCControlEventTouchCancel, touch); }
+void CCControl::ccTouchCancelled(CCTouch* touch, CCEvent*) {
+    sendActionsForControlEvents(CCControlEventTouchCancel, touch);
+}
 
 void CCControl::registerWithTouchDispatcher() {
     // One by one, with the layer's priority and swallowing.

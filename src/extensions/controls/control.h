@@ -85,8 +85,7 @@ public:
     /// One invocation for each event; they share the function, which goes back to the scripts with the last.
     virtual void addTargetWithActionForControlEvents(int handler, unsigned events);
     /// Null target and action empty the lists; otherwise each given one must match.
-    virtual void removeTargetWithActionForControlEvents(CCObject* target, SEL_CCControlHandler action,
-                                                        unsigned events);
+    virtual void removeTargetWithActionForControlEvents(CCObject* target, SEL_CCControlHandler action, unsigned events);
     /// -1 empties the lists; any other id removes the invocations that hold it.
     virtual void removeTargetWithActionForControlEvents(int handler, unsigned events);
     /// The scripts' form: removes the invocations whose function is the one given, which is then let go.

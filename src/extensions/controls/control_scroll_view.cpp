@@ -68,7 +68,8 @@ CCTableViewCell* CCControlScrollView::tableCellAtIndex(CCTableView*, unsigned id
     cell->setContentSize(tableCellSizeForIndex(this, idx));
     if (m_cellAtIndexHandler) {
         const Ref<CCControlScrollView> held = this;
-        m_cellAtIndexHandler.call("CCControlScrollView::tableCellAtIndex", "In", idx, static_cast<myCCNode*>(cell.get()));
+        m_cellAtIndexHandler.call("CCControlScrollView::tableCellAtIndex", "In", idx,
+                                  static_cast<myCCNode*>(cell.get()));
     }
     return autoreleased(std::move(cell));
 }
@@ -147,8 +148,9 @@ void CCControlScrollView::scrollToCellInDuaration(unsigned idx, float duration) 
 
 void CCControlScrollView::setContentOffsetInDuration(const CCPoint& offset, float duration) {
     m_pContainer->stopActionByTag(kScrollToCellTag);
-    CCSequence* move = CCSequence::createWithTwoActions(
-        CCMoveTo::create(duration, offset), CCCallFuncN::create([this](myCCNode* node) { stoppedAnimatedScroll(node); }));
+    CCSequence* move =
+        CCSequence::createWithTwoActions(CCMoveTo::create(duration, offset),
+                                         CCCallFuncN::create([this](myCCNode* node) { stoppedAnimatedScroll(node); }));
     move->setTag(kScrollToCellTag);
     m_pContainer->runAction(move);
     schedule(static_cast<SEL_SCHEDULE>(&CCScrollView::performedAnimatedScroll));

@@ -130,10 +130,10 @@ void CCEditBoxImplAndroid::openKeyboard() {
     const Ref<CCEditBox> held = m_pEditBox;
     if (m_pDelegate) m_pDelegate->editBoxEditingDidBegin(m_pEditBox);
     showEditTextDialogJNI(m_strPlaceHolder.c_str(), m_strText.c_str(), m_eEditBoxInputMode, m_eEditBoxInputFlag,
-                          m_eKeyboardReturnType, m_nMaxLength, &CCEditBoxImplAndroid::keyboardCallback, this);
+                          m_eKeyboardReturnType, m_nMaxLength, &CCEditBoxImplAndroid::keyboard_callback, this);
 }
 
-void CCEditBoxImplAndroid::keyboardCallback(const char* text, void* context) {
+void CCEditBoxImplAndroid::keyboard_callback(const char* text, void* context) {
     auto* editor = static_cast<CCEditBoxImplAndroid*>(context);
     // The box, and with it this editor, lives until its three events are out.
     const Ref<CCEditBox> held = editor->m_pEditBox;
@@ -151,24 +151,24 @@ void CCEditBoxImplAndroid::updateAlignment(int horizontal, int vertical) {
     CCPoint position;
     CCPoint anchor;
     switch (horizontal) {
-        case 0: position.x = 5, anchor.x = 0; break;
-        case 2: position.x = w - 5, anchor.x = 1; break;
-        default: position.x = w / 2, anchor.x = 0.5f; break;
+    case 0: position.x = 5, anchor.x = 0; break;
+    case 2: position.x = w - 5, anchor.x = 1; break;
+    default: position.x = w / 2, anchor.x = 0.5f; break;
     }
     switch (vertical) {
-        case 0:
-            position.y = h, anchor.y = 1;
-            m_pLabel->setVerticalAlignment(0, true);
-            break;
-        case 1:
-            position.y = h / 2, anchor.y = 0.5f;
-            m_pLabel->setVerticalAlignment(1, true);
-            break;
-        case 2:
-            position.y = 0, anchor.y = 0;
-            m_pLabel->setVerticalAlignment(2, true);
-            break;
-        default: position.y = h / 2, anchor.y = 0.5f; break;
+    case 0:
+        position.y = h, anchor.y = 1;
+        m_pLabel->setVerticalAlignment(0, true);
+        break;
+    case 1:
+        position.y = h / 2, anchor.y = 0.5f;
+        m_pLabel->setVerticalAlignment(1, true);
+        break;
+    case 2:
+        position.y = 0, anchor.y = 0;
+        m_pLabel->setVerticalAlignment(2, true);
+        break;
+    default: position.y = h / 2, anchor.y = 0.5f; break;
     }
     m_pLabel->setPosition(position);
     m_pLabel->setDimensions(m_pEditBox->getContentSize(), true);
@@ -375,8 +375,8 @@ CCObject* CCEditBox::clone(CCObject* target) {
     Ref<CCEditBox> copy = dynamic_cast<CCEditBox*>(target);
     if (!copy) {
         CCScale9Sprite* background = getBackgroundSprite();
-        copy = create(m_preferredSize,
-                      background ? dynamic_cast<CCScale9Sprite*>(background->clone(nullptr)) : nullptr);
+        copy =
+            create(m_preferredSize, background ? dynamic_cast<CCScale9Sprite*>(background->clone(nullptr)) : nullptr);
     }
     if (!copy) return nullptr;
     CCControlButton::clone(copy);

@@ -150,7 +150,7 @@ public:
 
 private:
     /// The dialog's answer, for the editor given with it.
-    static void keyboardCallback(const char* text, void* context);
+    static void keyboard_callback(const char* text, void* context);
     void clipText();
 
     CCEditBoxDelegate* m_pDelegate = nullptr;  // not owned

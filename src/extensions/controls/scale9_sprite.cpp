@@ -139,16 +139,16 @@ CCRect CCScale9Sprite::capInsetsOfFrame(myCCSpriteFrame* frame) {
     const std::vector<CCRect>& group = frame->getRectGroup();
     const bool flag = frame->getRectGroupFlag() != 0;
     switch (frame->getRectGroupValue()) {
-        case 1:
-        case 2: {
-            if (group.size() < 2) return CCRect();
-            const CCRect& m = group[1];
-            if (flag) return m;
-            return frame->getRectGroupValue() == 1 ? rawRect(m.origin.x + m.size.width, m.origin.y, 0, m.size.height)
-                                                   : rawRect(m.origin.x, m.origin.y + m.size.height, m.size.width, 0);
-        }
-        case 3: return group.size() >= 5 ? group[4] : CCRect();
-        default: return CCRect();
+    case 1:
+    case 2: {
+        if (group.size() < 2) return CCRect();
+        const CCRect& m = group[1];
+        if (flag) return m;
+        return frame->getRectGroupValue() == 1 ? rawRect(m.origin.x + m.size.width, m.origin.y, 0, m.size.height)
+                                               : rawRect(m.origin.x, m.origin.y + m.size.height, m.size.width, 0);
+    }
+    case 3: return group.size() >= 5 ? group[4] : CCRect();
+    default: return CCRect();
     }
 }
 
@@ -168,13 +168,14 @@ bool CCScale9Sprite::updateWithBatchNode(myCCSpriteBatchNode* batch, const CCRec
 
     CCRect rect = givenRect;
     if (isZero(rect)) {
-        const CCSize textureSize = m_scale9Image->getTexture() ? m_scale9Image->getTexture()->getContentSize() : CCSize();
+        const CCSize textureSize =
+            m_scale9Image->getTexture() ? m_scale9Image->getTexture()->getContentSize() : CCSize();
         rect = CCRect(0, 0, textureSize.width, textureSize.height);
     }
     m_spriteRect = rect;
     m_spriteFrameRotated = rotated;
-    m_originalSize = CCSize(static_cast<float>(rect.size.width / m_resScale),
-                            static_cast<float>(rect.size.height / m_resScale));
+    m_originalSize =
+        CCSize(static_cast<float>(rect.size.width / m_resScale), static_cast<float>(rect.size.height / m_resScale));
     m_preferredSize = m_originalSize;
     m_capInsetsInternal = capInsets;
 
@@ -313,11 +314,10 @@ void CCScale9Sprite::applyInsetValues() {
     CCRect insets;
     if (m_insetLeft != 0 || m_insetTop != 0 || m_insetRight != 0 || m_insetBottom != 0) {
         const CCSize& size = m_spriteRect.size;
-        insets = m_spriteFrameRotated
-                     ? rawRect(m_insetBottom, m_insetLeft, size.width - m_insetRight - m_insetLeft,
-                               size.height - m_insetTop - m_insetBottom)
-                     : rawRect(m_insetLeft, m_insetTop, size.width - m_insetLeft - m_insetRight,
-                               size.height - m_insetTop - m_insetBottom);
+        insets = m_spriteFrameRotated ? rawRect(m_insetBottom, m_insetLeft, size.width - m_insetRight - m_insetLeft,
+                                                size.height - m_insetTop - m_insetBottom)
+                                      : rawRect(m_insetLeft, m_insetTop, size.width - m_insetLeft - m_insetRight,
+                                                size.height - m_insetTop - m_insetBottom);
     }
     setCapInsets(insets);
 }

@@ -25,7 +25,9 @@ public:
     /// Null when the file gives no texture.
     static CCScale9Sprite* create(const char* file, const CCRect& rect, const CCRect& capInsets);
     static CCScale9Sprite* create(const char* file, const CCRect& rect) { return create(file, rect, CCRect()); }
-    static CCScale9Sprite* create(const CCRect& capInsets, const char* file) { return create(file, CCRect(), capInsets); }
+    static CCScale9Sprite* create(const CCRect& capInsets, const char* file) {
+        return create(file, CCRect(), capInsets);
+    }
     static CCScale9Sprite* create(const char* file) { return create(file, CCRect(), CCRect()); }
     static CCScale9Sprite* spriteWithFile(const char* file) { return create(file); }
     static CCScale9Sprite* createWithSpriteFrame(myCCSpriteFrame* frame, const CCRect& capInsets);
@@ -52,7 +54,9 @@ public:
     }
     virtual bool initWithFile(const char* file, const CCRect& rect, const CCRect& capInsets);
     virtual bool initWithFile(const char* file, const CCRect& rect) { return initWithFile(file, rect, CCRect()); }
-    virtual bool initWithFile(const CCRect& capInsets, const char* file) { return initWithFile(file, CCRect(), capInsets); }
+    virtual bool initWithFile(const CCRect& capInsets, const char* file) {
+        return initWithFile(file, CCRect(), capInsets);
+    }
     virtual bool initWithFile(const char* file) { return initWithFile(file, CCRect(), CCRect()); }
     virtual bool initWithSpriteFrame(myCCSpriteFrame* frame, const CCRect& capInsets);
     virtual bool initWithSpriteFrame(myCCSpriteFrame* frame);

@@ -32,8 +32,7 @@ CCRect ScissorClip::frameOf(myCCNode* node, const CCSize& size) {
     const CCPoint position = parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
     const float k = node->getScale() * director->getContentScaleFactor();
     const CCSize& window = director->getWinSize();
-    return CCRect(window.width * 0.5f + position.x, window.height * 0.5f + position.y, k * size.width,
-                  k * size.height);
+    return CCRect(window.width * 0.5f + position.x, window.height * 0.5f + position.y, k * size.width, k * size.height);
 }
 
 void ScissorClip::start() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "quellix/actions/call_func.h"
 #include "quellix/actions/move_to.h"
@@ -13,7 +14,10 @@ namespace quellix {
 
 namespace {
 
-/// Zooms a scroll view from one scale to another over its duration.
+/// The key under which the zoom is tweened.
+constexpr const char* kZoomScaleKey = "zoomScale";
+
+/// Zooms a scroll view from one scale to another over its duration, as the tween of its `kZoomScaleKey`.
 class ZoomScaleTween : public myCCActionInterval {
     QX_POOLED(ZoomScaleTween)
 public:
@@ -25,7 +29,9 @@ public:
         return autoreleased(std::move(tween));
     }
     void update(float time) override {
-        if (auto* view = dynamic_cast<CCScrollView*>(m_pTarget)) view->setZoomScale(m_from + (m_to - m_from) * time);
+        if (auto* view = dynamic_cast<CCScrollView*>(m_pTarget)) {
+            view->updateTweenAction(m_from + (m_to - m_from) * time, kZoomScaleKey);
+        }
     }
 
 private:
@@ -44,8 +50,7 @@ CCScrollView::CCScrollView() : m_clip("CCScrollView-before", "CCScrollView-after
 CCScrollView::~CCScrollView() = default;
 
 CCScrollView* CCScrollView::create(const CCSize& size, myCCNode* container) {
-    return createObjectWith<CCScrollView>(
-        [&](CCScrollView& view) { return view.initWithViewSize(size, container); });
+    return createObjectWith<CCScrollView>([&](CCScrollView& view) { return view.initWithViewSize(size, container); });
 }
 
 bool CCScrollView::initWithViewSize(const CCSize& size, myCCNode* container) {
@@ -158,8 +163,9 @@ void CCScrollView::setContentOffset(const CCPoint& offset, bool animated) {
 
 void CCScrollView::setContentOffsetInDuration(const CCPoint& offset, float duration) {
     const Ref<CCScrollView> held = this;
-    m_pContainer->runAction(CCSequence::createWithTwoActions(
-        CCMoveTo::create(duration, offset), CCCallFuncN::create([this](myCCNode* node) { stoppedAnimatedScroll(node); })));
+    m_pContainer->runAction(
+        CCSequence::createWithTwoActions(CCMoveTo::create(duration, offset),
+                                         CCCallFuncN::create([this](myCCNode* node) { stoppedAnimatedScroll(node); })));
     schedule(static_cast<SEL_SCHEDULE>(&CCScrollView::performedAnimatedScroll));
 }
 
@@ -220,15 +226,19 @@ float CCScrollView::getZoomScale() { return m_pContainer->getScale(); }
 
 void CCScrollView::setZoomScale(float scale) {
     if (scale == m_pContainer->getScale()) return;
-    const CCPoint centre = m_fTouchLength != 0 ? m_tTouchPoint
-                                               : convertToWorldSpace(CCPoint(m_tViewSize.width * 0.5f,
-                                                                             m_tViewSize.height * 0.5f));
+    const CCPoint centre = m_fTouchLength != 0
+                               ? m_tTouchPoint
+                               : convertToWorldSpace(CCPoint(m_tViewSize.width * 0.5f, m_tViewSize.height * 0.5f));
     const CCPoint inContainer = m_pContainer->convertToNodeSpace(centre);
     m_pContainer->setScale(clamp(scale, m_fMinScale, m_fMaxScale));
     const CCPoint after = m_pContainer->convertToWorldSpace(inContainer);
     if (m_pDelegate) m_pDelegate->scrollViewDidZoom(this);
     const CCPoint offset = getContentOffset();
     setContentOffset(CCPoint(offset.x + centre.x - after.x, offset.y + centre.y - after.y));
+}
+
+void CCScrollView::updateTweenAction(float value, const char* key) {
+    if (std::string_view(key) == kZoomScaleKey) setZoomScale(value);
 }
 
 void CCScrollView::setZoomScale(float scale, bool animated) {

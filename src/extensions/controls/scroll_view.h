@@ -55,6 +55,8 @@ public:
     void setZoomScale(float scale, bool animated);
     float getZoomScale();
     void setZoomScaleInDuration(float scale, float duration);
+    /// A tweened value: the zoom, for its key.
+    void updateTweenAction(float value, const char* key);
     CCPoint minContainerOffset();
     CCPoint maxContainerOffset();
     bool isNodeVisible(myCCNode* node);

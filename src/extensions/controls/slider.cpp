@@ -18,8 +18,7 @@ CCControlSlider* CCControlSlider::create(CCScale9Sprite* background, CCScale9Spr
         [&](CCControlSlider& slider) { return slider.initWithSprites(background, progress, thumb); });
 }
 
-CCControlSlider* CCControlSlider::create(const char* backgroundFile, const char* progressFile,
-                                         const char* thumbFile) {
+CCControlSlider* CCControlSlider::create(const char* backgroundFile, const char* progressFile, const char* thumbFile) {
     return create(CCScale9Sprite::create(backgroundFile), CCScale9Sprite::create(progressFile),
                   thumbFile ? myCCSprite::create(thumbFile) : nullptr);
 }

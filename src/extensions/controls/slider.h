@@ -14,8 +14,7 @@ class CCControlSlider : public CCControl {
 public:
     /// Null when a sprite is missing.
     static CCControlSlider* create(CCScale9Sprite* background, CCScale9Sprite* progress, myCCSprite* thumb);
-    static CCControlSlider* sliderWithSprites(CCScale9Sprite* background, CCScale9Sprite* progress,
-                                              myCCSprite* thumb) {
+    static CCControlSlider* sliderWithSprites(CCScale9Sprite* background, CCScale9Sprite* progress, myCCSprite* thumb) {
         return create(background, progress, thumb);
     }
     static CCControlSlider* create(const char* backgroundFile, const char* progressFile, const char* thumbFile);

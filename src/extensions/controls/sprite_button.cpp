@@ -4,8 +4,7 @@
 
 namespace quellix {
 
-CCSpriteButtonScaleAction* CCSpriteButtonScaleAction::create(int event, CCTouch* touch, float duration,
-                                                             float scale) {
+CCSpriteButtonScaleAction* CCSpriteButtonScaleAction::create(int event, CCTouch* touch, float duration, float scale) {
     return createObjectWith<CCSpriteButtonScaleAction>(
         [&](CCSpriteButtonScaleAction& action) { return action.initWithDuration(event, touch, duration, scale); });
 }
@@ -13,13 +12,11 @@ CCSpriteButtonScaleAction* CCSpriteButtonScaleAction::create(int event, CCTouch*
 CCControlSpriteButton::CCControlSpriteButton() { m_pTypeName = "CCControlSpriteButton"; }
 
 CCControlSpriteButton* CCControlSpriteButton::create(myCCNode* label, myCCSprite* background) {
-    return createObjectWith<CCControlSpriteButton>([&](CCControlSpriteButton& button) {
-        return button.initWithLabelAndBackgroundSprite(label, background);
-    });
+    return createObjectWith<CCControlSpriteButton>(
+        [&](CCControlSpriteButton& button) { return button.initWithLabelAndBackgroundSprite(label, background); });
 }
 
-CCControlSpriteButton* CCControlSpriteButton::create(const std::string& title, const char* fontName,
-                                                     float fontSize) {
+CCControlSpriteButton* CCControlSpriteButton::create(const std::string& title, const char* fontName, float fontSize) {
     return createObjectWith<CCControlSpriteButton>([&](CCControlSpriteButton& button) {
         return button.initWithTitleAndFontNameAndFontSize(title, fontName, fontSize);
     });

@@ -29,8 +29,8 @@ public:
         return create(label, background);
     }
     static CCControlSpriteButton* create(const std::string& title, const char* fontName, float fontSize);
-    static CCControlSpriteButton* buttonWithTitleAndFontNameAndFontSize(const std::string& title,
-                                                                        const char* fontName, float fontSize) {
+    static CCControlSpriteButton* buttonWithTitleAndFontNameAndFontSize(const std::string& title, const char* fontName,
+                                                                        float fontSize) {
         return create(title, fontName, fontSize);
     }
     static CCControlSpriteButton* create(myCCSprite* background);

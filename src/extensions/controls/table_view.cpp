@@ -152,8 +152,9 @@ void CCTableView::_setIndexForCell(unsigned idx, CCTableViewCell* cell) {
 
 void CCTableView::_addCellIfNecessary(CCTableViewCell* cell) {
     if (cell->getParent() != m_pContainer.get()) m_pContainer->addChild(cell);
-    const auto at = std::upper_bound(m_pCellsUsed.begin(), m_pCellsUsed.end(), cell->getIdx(),
-                                     [](unsigned idx, const Ref<CCTableViewCell>& used) { return idx < used->getIdx(); });
+    const auto at =
+        std::upper_bound(m_pCellsUsed.begin(), m_pCellsUsed.end(), cell->getIdx(),
+                         [](unsigned idx, const Ref<CCTableViewCell>& used) { return idx < used->getIdx(); });
     m_pCellsUsed.insert(at, Ref<CCTableViewCell>(cell));
     m_pIndices.insert(cell->getIdx());
 }

@@ -82,6 +82,7 @@ public:
     /// A cell out of the reuse queue, autoreleased; null when it is empty.
     CCTableViewCell* dequeueCell();
     virtual void dumpChildren() {}
+    void dumpPositions(char*) {}
     virtual void updateCellAtIndex(unsigned idx, bool rebuild);
     virtual void insertCellAtIndex(unsigned idx);
     virtual void removeCellAtIndex(unsigned idx);
@@ -120,8 +121,8 @@ protected:
     std::vector<float> m_vCellsPositions;
     std::vector<Ref<CCTableViewCell>> m_pCellsUsed;  // sorted by index
     std::vector<Ref<CCTableViewCell>> m_pCellsFreed;
-    CCTableViewDataSource* m_pDataSource = nullptr;          // not owned
-    CCTableViewDelegate* m_pTableViewDelegate = nullptr;     // not owned
+    CCTableViewDataSource* m_pDataSource = nullptr;       // not owned
+    CCTableViewDelegate* m_pTableViewDelegate = nullptr;  // not owned
     int m_eOldDirection = kCCScrollViewDirectionNone;
     /// The index that the single touch pressed; the release asks for the cell then there.
     unsigned m_touchedIndex = CCTableViewCell::kNoIndex;

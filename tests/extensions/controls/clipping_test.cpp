@@ -40,10 +40,10 @@ TEST_F(Clipping, StretchANineColourImageKeepingItsCorners) {
         float x, y;
         uint32_t colour;
     } probes[] = {
-        {-195, -15, kRed},      {-125, -15, kGreen},   {-55, -15, kBlue},        // top row
-        {-195, -55, kYellow},   {-125, -55, kMagenta}, {-55, -55, kCyan},        // middle
-        {-195, -95, kWhite},    {-125, -95, kMaroon},  {-55, -95, kDarkGreen},   // bottom row
-        {-205, -55, kBlack},    {-45, -55, kBlack},                              // beside it
+        {-195, -15, kRed},    {-125, -15, kGreen},   {-55, -15, kBlue},       // top row
+        {-195, -55, kYellow}, {-125, -55, kMagenta}, {-55, -55, kCyan},       // middle
+        {-195, -95, kWhite},  {-125, -95, kMaroon},  {-55, -95, kDarkGreen},  // bottom row
+        {-205, -55, kBlack},  {-45, -55, kBlack},                             // beside it
     };
     for (const Probe& probe : probes) {
         EXPECT_TRUE(near(pixelAt(probe.x, probe.y), probe.colour)) << probe.x << ", " << probe.y;

@@ -59,9 +59,9 @@ void ControlHost::SetUp() {
     ASSERT_TRUE(host.gl());
     composeSubsystems();
     // A 30 × 30 image of nine 10 × 10 squares, each of its own colour, read row by row from the top.
-    static constexpr Rgba kNine[9] = {{255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255},
-                                      {255, 255, 0, 255}, {255, 0, 255, 255}, {0, 255, 255, 255},
-                                      {255, 255, 255, 255}, {128, 0, 0, 255}, {0, 128, 0, 255}};
+    static constexpr Rgba kNine[9] = {{255, 0, 0, 255},     {0, 255, 0, 255},   {0, 0, 255, 255},
+                                      {255, 255, 0, 255},   {255, 0, 255, 255}, {0, 255, 255, 255},
+                                      {255, 255, 255, 255}, {128, 0, 0, 255},   {0, 128, 0, 255}};
     writeImage(directory / "nine.png", 30, 30, [](int x, int y) { return kNine[(y / 10) * 3 + x / 10]; });
     writeImage(directory / "white.png", 8, 8, [](int, int) { return Rgba{255, 255, 255, 255}; });
     writeImage(directory / "blue.png", 10, 10, [](int, int) { return Rgba{0, 0, 255, 255}; });

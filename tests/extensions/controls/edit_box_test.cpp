@@ -1,7 +1,8 @@
+#include "extensions/controls/edit_box.h"
+
 #include <gmock/gmock.h>
 
 #include "control_host.h"
-#include "extensions/controls/edit_box.h"
 #include "quellix/base/director.h"
 #include "quellix/label/label_ttf.h"
 #include "quellix/scene/scene.h"

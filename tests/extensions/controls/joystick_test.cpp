@@ -1,7 +1,8 @@
+#include "extensions/controls/joystick.h"
+
 #include <gmock/gmock.h>
 
 #include "control_host.h"
-#include "extensions/controls/joystick.h"
 #include "fixture/test_images.h"
 
 namespace quellix {
@@ -35,8 +36,8 @@ TEST_F(Joysticks, PointIntoEachQuadrantAndReadZeroAfterRelease) {
     struct {
         float x, y;
         const char* reading;
-    } quadrants[] = {{30, 40, "0.60,0.80 50"}, {-30, 40, "-0.60,0.80 50"}, {-30, -40, "-0.60,-0.80 50"},
-                     {3, -4, "0.60,-0.80 5"}};
+    } quadrants[] = {
+        {30, 40, "0.60,0.80 50"}, {-30, 40, "-0.60,0.80 50"}, {-30, -40, "-0.60,-0.80 50"}, {3, -4, "0.60,-0.80 5"}};
     for (const auto& quadrant : quadrants) {
         // Follow-touch: the stick comes to where the finger lands, 100 points right of the centre.
         down(100, 0);

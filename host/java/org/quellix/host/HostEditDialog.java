@@ -18,10 +18,12 @@ public final class HostEditDialog {
     public void poll() {
         String pending = QuellixHelper.getPendingDialog();
         if (pending == null) {
-            if (text != null) close();
+            if (text != null)
+                close();
             return;
         }
-        if (text != null) return;
+        if (text != null)
+            return;
         text = new StringBuilder(pending);
         HostWindow.startTextInput();
         show();
@@ -33,24 +35,28 @@ public final class HostEditDialog {
 
     /** Adds typed text, as far as the dialog's limit allows. */
     public void type(String typed) {
-        if (text == null) return;
+        if (text == null)
+            return;
         int limit = QuellixHelper.getPendingMaxLength();
         typed.codePoints().forEach(c -> {
-            if (limit <= 0 || text.codePointCount(0, text.length()) < limit) text.appendCodePoint(c);
+            if (limit <= 0 || text.codePointCount(0, text.length()) < limit)
+                text.appendCodePoint(c);
         });
         show();
     }
 
     /** Takes the last character away. */
     public void erase() {
-        if (text == null || text.length() == 0) return;
+        if (text == null || text.length() == 0)
+            return;
         text.setLength(text.offsetByCodePoints(text.length(), -1));
         show();
     }
 
     /** Answers the game with the text. */
     public void enter() {
-        if (text == null) return;
+        if (text == null)
+            return;
         String answer = text.toString();
         close();
         QuellixHelper.answerDialog(answer);
