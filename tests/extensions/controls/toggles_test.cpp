@@ -108,6 +108,19 @@ TEST_F(Toggles, DragASliderThumbOnlyToValuesInItsAllowedRange) {
         root:addChild(slider)
         slider:addTargetWithActionForControlEvents(function(event, s) note(string.format('%.2f', s:getValue())) end, 256)
     )");
+    run(R"(
+        local check = CCControlCheckButton:create(CCLabelTTF:create('Music', 'Arial', 20), sprite('blue.png'), sprite('white.png'))
+        check:setPosition(CCPoint(-200, 100))
+        check:setSelected(true)
+        root:addChild(check)
+        local button = CCControlButton:create('Start', 'Arial', 24)
+        button:setBackgroundSpriteForState(CCScale9Sprite:create(DIR .. '/nine.png'), 1)
+        button:setPreferredSize(CCSize(160, 50))
+        button:setPosition(CCPoint(-150, -100))
+        root:addChild(button)
+    )");
+    frames(1);
+    saveFrame("controls.png");
     down(50, 15);
     move(-100, 15);
     move(400, 15);
