@@ -54,6 +54,8 @@ bool CCJoystick::init(const CCPoint& centre, float radius, const char* cspriteFi
 }
 
 void CCJoystick::setActive(bool active) {
+    // Registered once: the dispatcher would hand every touch to it twice.
+    if (active == m_active) return;
     myCCDirector* director = myCCDirector::sharedDirector();
     if (active) {
         director->getScheduler()->scheduleUpdateForTarget(this, 0, false);

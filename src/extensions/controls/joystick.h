@@ -30,7 +30,7 @@ public:
               const char* thumbAnimation);
 
     bool isActive() const { return m_active; }
-    /// Off, a touch that is held ends as if released.
+    /// Off, a touch that is held ends as if released; the same state again does nothing.
     void setActive(bool active);
     bool isFollowTouch() const { return m_followTouch; }
     void setFollowTouch(bool follow) { m_followTouch = follow; }

@@ -123,8 +123,8 @@ void ControlHost::saveFrame(const std::string& name) {
                                    kHeight, 8)) {
         return;
     }
-    std::filesystem::create_directories("test_output");
-    image.saveToFile(("test_output/" + name).c_str(), true);
+    std::filesystem::create_directories(QUELLIX_TEST_OUTPUT);
+    image.saveToFile((std::string(QUELLIX_TEST_OUTPUT "/") + name).c_str(), true);
 }
 
 std::string ControlHost::pendingDialog() {

@@ -39,7 +39,7 @@ protected:
 
     /// The pixel drawn at a world point in the last frame, as 0xRRGGBBAA.
     uint32_t pixelAt(float x, float y);
-    /// Saves the last frame as a PNG under the build tree's test output.
+    /// Saves the last frame as a PNG in the build tree's test output.
     void saveFrame(const std::string& name);
 
     /// The message of the edit dialog that waits for an answer; empty when none does.
