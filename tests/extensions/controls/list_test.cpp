@@ -85,6 +85,26 @@ TEST_F(Lists, BounceBackAfterAPullBeyondTheTopAndReportIt) {
     EXPECT_EQ(eval("checkCells()"), "");
 }
 
+TEST_F(Lists, ForgetATouchThatEndsWhileHiddenOrAwayAndScrollAgainAfterwards) {
+    start(kList);
+    const std::string top = eval("list:getContainer():getPositionY()");
+    // Released while hidden: no tap and no glide, but the list lets go of the touch.
+    down(100, 190);
+    run("list:setVisible(false)");
+    up(100, 190);
+    run("list:setVisible(true)");
+    // Taken out of the scene and back in the middle of a touch.
+    down(100, 150);
+    run("list:retain() list:removeFromParent() root:addChild(list) list:release()");
+    up(100, 150);
+    EXPECT_EQ(eval("logged()"), "");
+    down(100, 20);
+    for (float y = 30; y <= 100; y += 10) move(100, y);
+    up(100, 100);
+    EXPECT_NE(eval("list:getContainer():getPositionY()"), top);
+    EXPECT_EQ(eval("checkCells()"), "");
+}
+
 TEST_F(Lists, PageAHorizontalListByHowFarTheFingerTravelled) {
     start(R"(
         pages = CCControlScrollView:create(CCSize(300, 100), CCSize(300, 100), 10)
