@@ -2,12 +2,16 @@
 
 #include <cmath>
 
+#include "extensions/controls/check_button.h"
 #include "extensions/controls/control.h"
+#include "extensions/controls/control_scroll_view.h"
 #include "extensions/controls/scale9_sprite.h"
 #include "extensions/controls/scroll_view.h"
+#include "extensions/controls/slider.h"
 #include "quellix/sprites/image.h"
 #include "quellix/sprites/sprite.h"
 #include "quellix/sprites/sprite_frame.h"
+#include "quellix/sprites/texture_cache.h"
 #include "support/draw_fixture.h"
 #include "support/log_capture.h"
 #include "support/recording_script_engine.h"
@@ -133,6 +137,46 @@ TEST_F(ControlParts, KeepAScrollViewsContainerAliveWhileItIsInUse) {
     EXPECT_EQ(view->getContainer(), container);
     EXPECT_EQ(view->getContentOffset().y, -50);
     EXPECT_EQ(view->minContainerOffset().y, -200);
+}
+
+TEST_F(ControlParts, CopyACheckButtonThatShowsItsBoxAndMark) {
+    CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(image30);
+    ASSERT_TRUE(texture);
+    Ref<CCControlCheckButton> check = CCControlCheckButton::create(
+        myCCSprite::create(), myCCSprite::createWithTexture(texture), myCCSprite::createWithTexture(texture));
+    check->setSelected(true);
+    Ref<CCControlCheckButton> copy = static_cast<CCControlCheckButton*>(check->clone(nullptr));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->getState(), CCControlStateSelected);
+    ASSERT_TRUE(copy->getSelectedSprite() && copy->getBackgroundSprite());
+    EXPECT_EQ(copy->getSelectedSprite()->getParent(), copy.get());
+    EXPECT_EQ(copy->getBackgroundSprite()->getParent(), copy.get());
+    EXPECT_TRUE(copy->getSelectedSprite()->isVisible());
+    EXPECT_NE(copy->getSelectedSprite(), check->getSelectedSprite());
+    EXPECT_EQ(copy->getContentSize().width, 30);
+}
+
+TEST_F(ControlParts, RefuseSlidersWithoutSpritesAndValueAThinOneAtItsMinimum) {
+    EXPECT_EQ(CCControlSlider::create(CCScale9Sprite::create(image30.c_str()), nullptr, myCCSprite::create()), nullptr);
+    Ref<CCControlSlider> slider = CCControlSlider::create(
+        CCScale9Sprite::create(image30.c_str()), CCScale9Sprite::create(image30.c_str()), myCCSprite::create());
+    ASSERT_TRUE(slider);
+    slider->setContentSize(CCSize(0, 20));
+    EXPECT_EQ(slider->valueForLocation(CCPoint(10, 0)), 0);
+    slider->setThumbSprite(nullptr);
+    EXPECT_TRUE(slider->getThumbSprite());
+}
+
+TEST_F(ControlParts, ReadAListThatGrewWithoutAReloadWithinItsPositions) {
+    Ref<CCControlScrollView> list = CCControlScrollView::create(CCSize(100, 100), CCSize(100, 20), 3);
+    ASSERT_TRUE(list);
+    list->setCellNum(5000);
+    EXPECT_LE(list->getCurrentCellIndex(), 4999u);
+    list->scrollToCell(4000);
+    list->setCellNumber(-3);
+    EXPECT_EQ(list->getCellNum(), 0u);
+    list->scrollToCell(7);
+    EXPECT_EQ(list->getCurrentCellIndex(), 0u);
 }
 
 }  // namespace
