@@ -18,6 +18,7 @@
 #include "quellix/sprites/csprite/decoder_media.h"
 #include "quellix/sprites/csprite/res_csprite_loader.h"
 #include "quellix/sprites/csprite/res_csprite_manager.h"
+#include "quellix/sprites/keyframe/anim_core_agent.h"
 #include "quellix/sprites/sprite_frame_cache.h"
 #include "quellix/sprites/texture_cache.h"
 #include "quellix/sprites/texture_decoder.h"
@@ -30,6 +31,7 @@
 #include "shell/lua/call_format.h"
 #include "shell/lua/error_report.h"
 #include "shell/lua/lua_engine.h"
+#include "shell/lua/toluafix.h"
 #include "shell/network/net_manager.h"
 #include "shell/platform/platform_adapter.h"
 
@@ -57,6 +59,9 @@ extern int tolua_platform_adapter_open(lua_State* L);
 extern int tolua_state_open(lua_State* L);
 extern int tolua_timer_open(lua_State* L);
 extern int tolua_particles_open(lua_State* L);
+extern int tolua_game_actions_open(lua_State* L);
+extern int tolua_sprite_effects_open(lua_State* L);
+extern int tolua_animation_open(lua_State* L);
 
 namespace quellix {
 namespace {
@@ -73,6 +78,7 @@ constexpr LuaModuleOpener tolua_Vandrel_open =
     openPackages<tolua_object_open, tolua_geometry_open, tolua_clock_open, tolua_digests_open, tolua_text_open,
                  tolua_performance_open, tolua_user_default_open, tolua_scene_engine_open, tolua_nodes_open,
                  tolua_images_open, tolua_sprites_open, tolua_sprite_nodes_open, tolua_labels_open, tolua_csprite_open,
+                 tolua_game_actions_open, tolua_sprite_effects_open,
                  tolua_particles_open, tolua_device_services_open, tolua_platform_adapter_open>;
 constexpr LuaModuleOpener tolua_SystemExtension_open = openPackages<tolua_state_open, tolua_timer_open>;
 constexpr LuaModuleOpener tolua_NetExtention_open = luaopen_net_manager;
@@ -80,12 +86,28 @@ constexpr LuaModuleOpener tolua_NetExtention_open = luaopen_net_manager;
 /// The modules that the Lua engine opens, in this order.
 constexpr LuaModuleOpener kLuaModules[] = {
     tolua_Vandrel_open,       tolua_SystemExtension_open, tolua_NetExtention_open,
-    tolua_HttpExtension_open, tolua_UtilExtension_open,   tolua_math_open,
+    tolua_HttpExtension_open, tolua_UtilExtension_open,   tolua_animation_open, tolua_math_open,
     tolua_tCookie_open,
 };
 
 /// A node reaches the scripts as the script class that its type name gives.
 ScriptObject describeNode(myCCNode* node) { return {node->getTypeName(), node}; }
+
+/// Calls a script function with a plain bound value, which lives only during the call.
+int callWithBoundValue(int handler, const char* label, void* value, const char* typeName) {
+    myCCLuaEngine* engine = myCCLuaEngine::defaultEngine();
+    lua_State* L = engine->getLuaState();
+    if (!L) return 1;
+    engine->SaveStackTop();
+    int result = 1;
+    if (engine->pushFunction(handler)) {
+        tolua_pushusertype(L, value, typeName);
+        result = engine->PCallFunction(1, 0) == 0 ? 0 : -1;
+        if (result != 0) CCLog(kLogError, "Call Function[Fuction_name:%s] Error info %s", label, "stack top");
+    }
+    engine->RestoreStackTop();
+    return result;
+}
 
 HttpErrorLogUploader g_errorLogUploader;
 DecoderCspriteMedia g_cspriteMedia;
@@ -162,6 +184,7 @@ void composeSubsystems() {
     setErrorLogUploader(&g_errorLogUploader);
     setBatchRequestFactory(makeCspriteBatchRequest);
     setCspriteMedia(&g_cspriteMedia);
+    setScriptValueCall(callWithBoundValue);
     myHttpManager::setSdkVersionSource(androidSdkVersion);
     myCCHttpClient::setDownloadDirectoryResolver(
         [](const std::string& directory) { return myResService::sharedResService()->GetAbsolutePath(directory); });
