@@ -1,4 +1,6 @@
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "csprite_scene.h"
@@ -7,6 +9,9 @@
 #include "quellix/nodes/progress_timer.h"
 #include "quellix/sprites/actions/attack_effect_action.h"
 #include "quellix/sprites/actions/res_sprite_animate.h"
+#include "foundation/io/whole_file.h"
+#include "quellix/label/label_ftc.h"
+#include "quellix/label/label_ttf.h"
 #include "shell/composition.h"
 #include "shell/lua/lua_engine.h"
 #include "support/log_capture.h"
@@ -216,6 +221,35 @@ TEST_F(GameActions, AProgressActionCallsItsFinishOnceBeforeTheLastUpdate) {
     for (float dt : {0.0f, 0.5f, 0.5f}) step(dt);
     run(R"(assert(table.concat(calls, ",") == "update,update,finish 100,update", table.concat(calls, ",")))");
     EXPECT_EQ(timer->numberOfRunningActions(), 0u);
+}
+
+TEST_F(GameActions, TheSampleCharacterWalksUnderItsOutlinedName) {
+    const std::string sample = QUELLIX_SAMPLE_DIR "/character/";
+    const auto sprites = readFile(sample + "hero.csprite");
+    ASSERT_TRUE(sprites);
+    std::filesystem::create_directories(gameRoot + "/res/character");
+    ASSERT_TRUE(replaceFile(gameRoot + "/res/character/hero.csprite", *sprites));
+    run("package.path = '" + sample + "?.lua;' .. package.path");
+    run(R"(
+        local character = require("character")
+        hero = character.create(root, "Quellix", 0, 0)
+        character.setName(hero, "Quellix the Brave")
+    )");
+    ASSERT_EQ(root->getChildrenCount(), 1u);
+    myCCNode* hero = root->children()[0].get();
+    auto* body = dynamic_cast<myCCSprite*>(hero->children()[0].get());
+    ASSERT_NE(body, nullptr);
+    ASSERT_TRUE(framesUntil([&] { return body->getTexture() != nullptr || (step(0.05f), false); }));
+    std::set<float> heights;
+    for (int i = 0; i < 8; ++i) {
+        step(0.075f);
+        heights.insert(body->getContentSize().height);
+    }
+    EXPECT_EQ(heights, (std::set<float>{30, 32})) << "it walks";
+    auto* name = dynamic_cast<CCLabelFTC*>(hero->getChildByTag(1));
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name->getString(), "Quellix the Brave");
+    EXPECT_TRUE(name->getStrokeEnable());
 }
 
 }  // namespace
