@@ -118,24 +118,27 @@ void myCCResSpriteAnimate::step(float dt) {
 void myCCResSpriteAnimate::LoadFinishCallBack() {
     if (m_bArrivalToldScripts) return;
     m_bArrivalToldScripts = true;
-    // Released before the call, so that a function that registers new ones keeps them.
-    ScriptHandler whileRunning = std::move(m_whileRunningFunction);
-    ScriptHandler beforeStart = std::move(m_beforeStartFunction);
     if (m_bArrivedWhileRunning) {
         const ScriptObject action{"CCResSpriteAnimate", this};
-        whileRunning.call(kCallLabel, "u", &action);
+        m_whileRunningFunction.call(kCallLabel, "u", &action);
     } else if (m_pTarget) {
         const ScriptObject node{"CCNode", m_pTarget};
-        beforeStart.call(kCallLabel, "u", &node);
+        m_beforeStartFunction.call(kCallLabel, "u", &node);
     }
+    ClearLuaFuncHandle();
+}
+
+void myCCResSpriteAnimate::ClearLuaFuncHandle() {
+    m_whileRunningFunction.reset();
+    m_beforeStartFunction.reset();
 }
 
 void myCCResSpriteAnimate::FirstStepCallBack() {
     if (m_bFirstStepDone || !m_pTarget) return;
     m_bFirstStepDone = true;
-    ScriptHandler firstStep = std::move(m_firstStepFunction);
     const ScriptObject node{"CCNode", m_pTarget};
-    firstStep.call(kCallLabel, "u", &node);
+    m_firstStepFunction.call(kCallLabel, "u", &node);
+    ClearLuaFirstStepFuncHandle();
 }
 
 void myCCResSpriteAnimate::stepForCustomAnimation() {

@@ -63,6 +63,8 @@ private:
     myCCResCsprite* resource() const { return m_loader ? m_loader->GetResource() : nullptr; }
     void LoadFinishCallBack();
     void FirstStepCallBack();
+    void ClearLuaFuncHandle();
+    void ClearLuaFirstStepFuncHandle() { m_firstStepFunction.reset(); }
     void stepForCustomAnimation();
     void stepForNormalAnimation();
     void showFrame(uint32_t index);

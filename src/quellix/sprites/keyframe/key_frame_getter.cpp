@@ -71,7 +71,7 @@ AnimValue KeyFrameAnimValGetter::GetValue(double time) {
     const AnimValue& to = next->second;
     const double gap = to.time - from.time;
     const double s = gap > kSmallestGap ? (time - from.time) / gap : 0;
-    return m_spline ? splineValue(from, to, s) : linearValue(from, to, s);
+    return m_spline ? splineValue(from, to, s) : LinearInterpolate(from, to, s);
 }
 
 AnimValue KeyFrameAnimValGetter::splineValue(const AnimValue& from, const AnimValue& to, double s) {
@@ -93,7 +93,7 @@ AnimValue KeyFrameAnimValGetter::splineValue(const AnimValue& from, const AnimVa
     return value;
 }
 
-AnimValue KeyFrameAnimValGetter::linearValue(const AnimValue& from, const AnimValue& to, double s) const {
+AnimValue KeyFrameAnimValGetter::LinearInterpolate(const AnimValue& from, const AnimValue& to, double s) const {
     AnimValue value;
     if (m_type == ADT_QUATERNION) {
         kmQuaternion a, b;

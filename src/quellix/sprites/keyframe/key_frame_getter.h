@@ -30,7 +30,7 @@ public:
 private:
     void RebuildInnerData();
     AnimValue splineValue(const AnimValue& from, const AnimValue& to, double s);
-    AnimValue linearValue(const AnimValue& from, const AnimValue& to, double s) const;
+    AnimValue LinearInterpolate(const AnimValue& from, const AnimValue& to, double s) const;
 
     AnimDataType m_type;
     bool m_loop;

@@ -88,6 +88,10 @@ TEST_F(GameActions, ACspritePlaysInEachLoopTypeWithOneEndEvent) {
             local action = CCResSpriteAnimate:create("/res/hero.csprite", name, false)
             action:setTag(1)
             action:setAnimEndFunc(function(animation) ends[#ends + 1] = animation end)
+            if name == "loop" then
+                action:RegisterLuaCallBackFunc(function(a) arrived = tolua.type(a) end, function() before = true end)
+                action:RegisterLuaFirstStepCallBackFunc(function(node) firstSteps = (firstSteps or 0) + 1 end)
+            end
             sprite:runAction(action)
             sprites[name] = sprite
         end
@@ -116,6 +120,8 @@ TEST_F(GameActions, ACspritePlaysInEachLoopTypeWithOneEndEvent) {
     run(R"(
         table.sort(ends)
         assert(table.concat(ends, " ") == "default hold loop once", table.concat(ends, " "))
+        -- It arrived while the action ran: the action is told, once, and so is the first step.
+        assert(arrived == "CCResSpriteAnimate" and before == nil and firstSteps == 1, tostring(arrived))
     )");
 
     // "TimeOut" ends the action and keeps the frame.
