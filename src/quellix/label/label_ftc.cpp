@@ -315,14 +315,16 @@ void CCLabelFTC::runEffect(CCActionStroke* effect, int tag, float size, const cc
     runAction(effect);
 }
 
+bool CCLabelFTC::rebuildIfDirty() {
+    if (!m_bDirty) return false;
+    m_bDirty = false;
+    setCurrentString(utf8ToUtf16(m_string));
+    rebuild();
+    return m_pFallback != nullptr;
+}
+
 void CCLabelFTC::updateGlyphQuads() {
-    if (m_pFallback) return;
-    if (m_bDirty) {
-        m_bDirty = false;
-        setCurrentString(utf8ToUtf16(m_string));
-        rebuild();
-        if (m_pFallback) return;
-    }
+    if (m_pFallback || rebuildIfDirty()) return;
     // Walked by position: an update may move others in the list.
     const std::vector<myCCSprite*>& glyphs = getDescendants();
     for (size_t i = 0; i < glyphs.size(); ++i) {
@@ -494,14 +496,9 @@ void CCLabelFTC::visit() {
         m_pFallback->visit();
         return;
     }
-    if (m_bDirty) {
-        m_bDirty = false;
-        setCurrentString(utf8ToUtf16(m_string));
-        rebuild();
-        if (m_pFallback) {
-            visit();
-            return;
-        }
+    if (rebuildIfDirty()) {
+        visit();
+        return;
     }
     myCCSpriteBatchNode::visit();
 }

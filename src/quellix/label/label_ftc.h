@@ -119,6 +119,8 @@ private:
     CCFontCache* fontCache() const;
     /// Chooses the cache or the fallback for the current text.
     void rebuild();
+    /// Rebuilds a dirty label's glyphs; true when it shows its fallback afterwards.
+    bool rebuildIfDirty();
     void removeGlyphSprites();
     void removeFallback();
     void moveGlyphs();

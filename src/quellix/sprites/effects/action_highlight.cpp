@@ -21,7 +21,12 @@ void CCActionHighlight::setHighlightColor(const ccColor4B& colour) {
 
 void CCActionHighlight::setHighlightZOrder(int z) {
     m_zOrder = z;
-    if (m_effectNode && m_effectNode->getParent()) m_effectNode->getParent()->reorderChild(m_effectNode, z);
+    if (!m_effectNode) return;
+    if (myCCNode* parent = m_effectNode->getParent()) {
+        parent->reorderChild(m_effectNode, z);
+    } else {
+        m_effectNode->setZOrder(z);
+    }
 }
 
 void CCActionHighlight::step(float) {

@@ -65,7 +65,12 @@ void CCActionStroke::setStrokeColor(const ccColor4B& colour) {
 
 void CCActionStroke::setStrokeZOrder(int z) {
     m_zOrder = z;
-    if (m_effectNode && m_effectNode->getParent()) m_effectNode->getParent()->reorderChild(m_effectNode, z);
+    if (!m_effectNode) return;
+    if (myCCNode* parent = m_effectNode->getParent()) {
+        parent->reorderChild(m_effectNode, z);
+    } else {
+        m_effectNode->setZOrder(z);
+    }
 }
 
 void CCActionStroke::setOpacity(uint8_t opacity) {
