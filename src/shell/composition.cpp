@@ -78,16 +78,15 @@ constexpr LuaModuleOpener tolua_Vandrel_open =
     openPackages<tolua_object_open, tolua_geometry_open, tolua_clock_open, tolua_digests_open, tolua_text_open,
                  tolua_performance_open, tolua_user_default_open, tolua_scene_engine_open, tolua_nodes_open,
                  tolua_images_open, tolua_sprites_open, tolua_sprite_nodes_open, tolua_labels_open, tolua_csprite_open,
-                 tolua_game_actions_open, tolua_sprite_effects_open,
-                 tolua_particles_open, tolua_device_services_open, tolua_platform_adapter_open>;
+                 tolua_game_actions_open, tolua_sprite_effects_open, tolua_particles_open, tolua_device_services_open,
+                 tolua_platform_adapter_open>;
 constexpr LuaModuleOpener tolua_SystemExtension_open = openPackages<tolua_state_open, tolua_timer_open>;
 constexpr LuaModuleOpener tolua_NetExtention_open = luaopen_net_manager;
 
 /// The modules that the Lua engine opens, in this order.
 constexpr LuaModuleOpener kLuaModules[] = {
-    tolua_Vandrel_open,       tolua_SystemExtension_open, tolua_NetExtention_open,
-    tolua_HttpExtension_open, tolua_UtilExtension_open,   tolua_animation_open, tolua_math_open,
-    tolua_tCookie_open,
+    tolua_Vandrel_open,       tolua_SystemExtension_open, tolua_NetExtention_open, tolua_HttpExtension_open,
+    tolua_UtilExtension_open, tolua_animation_open,       tolua_math_open,         tolua_tCookie_open,
 };
 
 /// A node reaches the scripts as the script class that its type name gives.

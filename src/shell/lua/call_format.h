@@ -12,7 +12,6 @@ namespace quellix {
 class CCObject;
 class myCCNode;
 
-
 /// How a node is pushed under the script type name of its own class. The scene graph provides it.
 using NodeDescriber = ScriptObject (*)(myCCNode* node);
 void setNodeDescriber(NodeDescriber describer);

@@ -15,7 +15,9 @@ constexpr float kShortestFrame = 0.001f;
 
 }  // namespace
 
-CCAttackEffectAction* CCAttackEffectAction::create(float seconds) { return createObject<CCAttackEffectAction>(seconds); }
+CCAttackEffectAction* CCAttackEffectAction::create(float seconds) {
+    return createObject<CCAttackEffectAction>(seconds);
+}
 
 bool CCAttackEffectAction::init(float seconds) { return initWithDuration(seconds); }
 

@@ -159,8 +159,7 @@ void myCCResSpriteAnimate::stepForNormalAnimation() {
     if (count == 0) return;
     const float length = m_customAnimTime > 0 ? m_customAnimTime : m_animation->getDuration();
     // Held to the range and 0 for NaN: an animation of no length shows its first frame, then wraps or ends.
-    const uint32_t frame =
-        saturate<uint32_t>(m_elapsed * m_speedUpRatio * (static_cast<float>(count) / length));
+    const uint32_t frame = saturate<uint32_t>(m_elapsed * m_speedUpRatio * (static_cast<float>(count) / length));
     auto* sprite = dynamic_cast<myCCSprite*>(m_pTarget);
     switch (m_animation->getLoopType()) {
     case kFramePlayOnce:

@@ -12,7 +12,7 @@ namespace quellix {
 namespace {
 
 // In index order: the copies' places in the effect node.
-constexpr CCActionStroke::Offset kStrokeOffsets[] = {{-1, 1}, {0, 1}, {1, 1}, {1, 0},
+constexpr CCActionStroke::Offset kStrokeOffsets[] = {{-1, 1}, {0, 1},  {1, 1},   {1, 0},
                                                      {1, -1}, {0, -1}, {-1, -1}, {-1, 0}};
 constexpr CCActionStroke::Offset kShadowOffsets[] = {{0, -1}, {1, 0}, {1, -1}};
 

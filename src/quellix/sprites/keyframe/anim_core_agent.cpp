@@ -78,8 +78,7 @@ bool myAnimCoreSAgent::CreateKeyAnimFromSave(int setFunction, const char* name, 
     return started;
 }
 
-bool myAnimCoreSAgent::CreateCustomAnim(int setFunction, int getFunction, bool loop, double period,
-                                        int endFunction) {
+bool myAnimCoreSAgent::CreateCustomAnim(int setFunction, int getFunction, bool loop, double period, int endFunction) {
     if (!hasModule(setFunction, endFunction, "CreateCustomAnim")) {
         const ScriptHandler get(getFunction);
         return false;

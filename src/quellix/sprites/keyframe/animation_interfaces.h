@@ -48,8 +48,8 @@ public:
     virtual bool CreateAnimationByTemplateGetterWithName(const char* name, const char* templateName,
                                                          IAnimValSetter* setter, double speed) = 0;
     virtual bool CreateAnimationByTemplateGetter(const char* templateName, IAnimValSetter* setter, double speed) = 0;
-    virtual bool CreateAnimationByCustomGetterWithName(const char* name, IAnimValGetter* getter,
-                                                       IAnimValSetter* setter, double speed) = 0;
+    virtual bool CreateAnimationByCustomGetterWithName(const char* name, IAnimValGetter* getter, IAnimValSetter* setter,
+                                                       double speed) = 0;
     virtual bool CreateAnimationByCustomGetter(IAnimValGetter* getter, IAnimValSetter* setter, double speed) = 0;
     virtual bool CreateAnimationByKeyFrameDataWithName(const char* name, IAnimValSetter* setter, double speed,
                                                        AnimDataType type, const AnimValue* keys, unsigned count,

@@ -4,8 +4,8 @@
 
 namespace quellix {
 
-AnimationState::AnimationState(std::string name, AnimationManager& manager, IAnimValGetter* getter,
-                               bool ownsGetter, IAnimValSetter* setter, double speed)
+AnimationState::AnimationState(std::string name, AnimationManager& manager, IAnimValGetter* getter, bool ownsGetter,
+                               IAnimValSetter* setter, double speed)
     : m_name(std::move(name)),
       m_manager(manager),
       m_getter(getter),
@@ -55,8 +55,8 @@ IAnimValGetter* AnimationManager::CreateKeyAnimGetterOnFly(AnimDataType type, co
     return track;
 }
 
-bool AnimationManager::CreateKeyAnimGetterAsTemplate(const std::string& name, AnimDataType type,
-                                                     const AnimValue* keys, unsigned count, bool loop, bool spline) {
+bool AnimationManager::CreateKeyAnimGetterAsTemplate(const std::string& name, AnimDataType type, const AnimValue* keys,
+                                                     unsigned count, bool loop, bool spline) {
     if (m_templates.contains(name)) return false;
     m_templates.emplace(name, CreateKeyAnimGetterOnFly(type, keys, count, loop, spline));
     return true;

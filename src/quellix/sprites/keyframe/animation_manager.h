@@ -64,8 +64,8 @@ public:
     AnimationManager& operator=(const AnimationManager&) = delete;
     ~AnimationManager() { ClearAllAnimationInfo(); }
 
-    static IAnimValGetter* CreateKeyAnimGetterOnFly(AnimDataType type, const AnimValue* keys, unsigned count,
-                                                    bool loop, bool spline);
+    static IAnimValGetter* CreateKeyAnimGetterOnFly(AnimDataType type, const AnimValue* keys, unsigned count, bool loop,
+                                                    bool spline);
     /// False when the name is taken.
     bool CreateKeyAnimGetterAsTemplate(const std::string& name, AnimDataType type, const AnimValue* keys,
                                        unsigned count, bool loop, bool spline);

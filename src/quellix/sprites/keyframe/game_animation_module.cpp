@@ -30,9 +30,8 @@ bool GameAnimationModule::startedOrFreed(AnimationState* state, IAnimValGetter* 
     return state != nullptr;
 }
 
-bool GameAnimationModule::CreateKeyFrameAnimGetterAsTemplate(const char* name, AnimDataType type,
-                                                             const AnimValue* keys, unsigned count, bool loop,
-                                                             bool spline) {
+bool GameAnimationModule::CreateKeyFrameAnimGetterAsTemplate(const char* name, AnimDataType type, const AnimValue* keys,
+                                                             unsigned count, bool loop, bool spline) {
     return name && m_manager && m_manager->CreateKeyAnimGetterAsTemplate(name, type, keys, count, loop, spline);
 }
 
@@ -53,23 +52,20 @@ bool GameAnimationModule::CreateAnimationByCustomGetterWithName(const char* name
     return startedOrFreed(state, getter);
 }
 
-bool GameAnimationModule::CreateAnimationByCustomGetter(IAnimValGetter* getter, IAnimValSetter* setter,
-                                                        double speed) {
+bool GameAnimationModule::CreateAnimationByCustomGetter(IAnimValGetter* getter, IAnimValSetter* setter, double speed) {
     AnimationState* state = m_manager ? m_manager->CreateAnimStateAdv(getter, setter, speed) : nullptr;
     return startedOrFreed(state, getter);
 }
 
-bool GameAnimationModule::CreateAnimationByKeyFrameDataWithName(const char* name, IAnimValSetter* setter,
-                                                                double speed, AnimDataType type,
-                                                                const AnimValue* keys, unsigned count, bool loop,
-                                                                bool spline) {
-    return CreateAnimationByCustomGetterWithName(name, CreateKeyFrameAnimValGetterOnFly(type, keys, count, loop, spline),
-                                                 setter, speed);
+bool GameAnimationModule::CreateAnimationByKeyFrameDataWithName(const char* name, IAnimValSetter* setter, double speed,
+                                                                AnimDataType type, const AnimValue* keys,
+                                                                unsigned count, bool loop, bool spline) {
+    return CreateAnimationByCustomGetterWithName(
+        name, CreateKeyFrameAnimValGetterOnFly(type, keys, count, loop, spline), setter, speed);
 }
 
 bool GameAnimationModule::CreateAnimationByKeyFrameData(IAnimValSetter* setter, double speed, AnimDataType type,
-                                                        const AnimValue* keys, unsigned count, bool loop,
-                                                        bool spline) {
+                                                        const AnimValue* keys, unsigned count, bool loop, bool spline) {
     return CreateAnimationByCustomGetter(CreateKeyFrameAnimValGetterOnFly(type, keys, count, loop, spline), setter,
                                          speed);
 }

@@ -29,8 +29,8 @@ public:
 
     /// The first step covers the time since the module was made.
     void ManualUpdate() override;
-    bool CreateKeyFrameAnimGetterAsTemplate(const char* name, AnimDataType type, const AnimValue* keys,
-                                            unsigned count, bool loop, bool spline) override;
+    bool CreateKeyFrameAnimGetterAsTemplate(const char* name, AnimDataType type, const AnimValue* keys, unsigned count,
+                                            bool loop, bool spline) override;
     bool CreateAnimationByTemplateGetterWithName(const char* name, const char* templateName, IAnimValSetter* setter,
                                                  double speed) override;
     bool CreateAnimationByTemplateGetter(const char* templateName, IAnimValSetter* setter, double speed) override;

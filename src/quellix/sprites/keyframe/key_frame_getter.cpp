@@ -40,8 +40,8 @@ void KeyFrameAnimValGetter::RebuildInnerData() {
     m_points->Clear();
     m_points->SetAutoCalculate(false);
     for (const auto& [time, key] : m_keys) {
-        m_points->AddPoint({static_cast<float>(key.values[0]), static_cast<float>(key.values[1]),
-                            static_cast<float>(key.values[2])});
+        m_points->AddPoint(
+            {static_cast<float>(key.values[0]), static_cast<float>(key.values[1]), static_cast<float>(key.values[2])});
     }
     m_points->RecalcTangents();
 }

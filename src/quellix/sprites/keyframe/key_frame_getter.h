@@ -13,8 +13,7 @@ namespace quellix {
 /// once, at the first reading; keys are added right after construction.
 class KeyFrameAnimValGetter : public IAnimValGetter {
 public:
-    KeyFrameAnimValGetter(AnimDataType type, bool loop, bool spline)
-        : m_type(type), m_loop(loop), m_spline(spline) {}
+    KeyFrameAnimValGetter(AnimDataType type, bool loop, bool spline) : m_type(type), m_loop(loop), m_spline(spline) {}
 
     /// Several keys may share a time; a later one sorts after the earlier.
     void AddKeyFrame(const AnimValue& key) { m_keys.emplace(key.time, key); }

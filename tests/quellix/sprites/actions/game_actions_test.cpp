@@ -4,14 +4,14 @@
 #include <string>
 
 #include "csprite_scene.h"
+#include "foundation/io/whole_file.h"
 #include "quellix/actions/action_manager.h"
 #include "quellix/base/director.h"
+#include "quellix/label/label_ftc.h"
+#include "quellix/label/label_ttf.h"
 #include "quellix/nodes/progress_timer.h"
 #include "quellix/sprites/actions/attack_effect_action.h"
 #include "quellix/sprites/actions/res_sprite_animate.h"
-#include "foundation/io/whole_file.h"
-#include "quellix/label/label_ftc.h"
-#include "quellix/label/label_ttf.h"
 #include "shell/composition.h"
 #include "shell/lua/lua_engine.h"
 #include "support/log_capture.h"
@@ -100,7 +100,8 @@ TEST_F(GameActions, ACspritePlaysInEachLoopTypeWithOneEndEvent) {
     std::vector<myCCSprite*> sprites;
     for (const Ref<myCCNode>& child : root->children()) sprites.push_back(dynamic_cast<myCCSprite*>(child.get()));
     ASSERT_EQ(sprites.size(), 5u);
-    ASSERT_TRUE(framesUntil([&] { return !animateOf(sprites[0])->isLoading() && !animateOf(sprites[1])->isLoading(); }));
+    ASSERT_TRUE(
+        framesUntil([&] { return !animateOf(sprites[0])->isLoading() && !animateOf(sprites[1])->isLoading(); }));
     ASSERT_TRUE(framesUntil([&] { return !animateOf(sprites[4]) || !animateOf(sprites[4])->isLoading(); }));
     EXPECT_EQ(animateOf(sprites[3])->getAnimationName(), "default") << "'*' plays the first animation";
 

@@ -84,9 +84,9 @@ TEST(AnimationManager, AnimationsLoopWithAFloorAndEndOnlyPastTheirPeriod) {
     loop->AddKeyFrame(single);
     ASSERT_TRUE(manager.CreateAnimStateAdv("loop", loop, new CountingSetter(looped, loopEnds), 1.0));
     const AnimValue keys[] = {key(0, 0), key(1, 10)};
-    ASSERT_TRUE(manager.CreateAnimStateAdv("once", AnimationManager::CreateKeyAnimGetterOnFly(ADT_NUMERIC, keys, 2,
-                                                                                                false, false),
-                                           new CountingSetter(once, onceEnds), 1.0));
+    ASSERT_TRUE(manager.CreateAnimStateAdv(
+        "once", AnimationManager::CreateKeyAnimGetterOnFly(ADT_NUMERIC, keys, 2, false, false),
+        new CountingSetter(once, onceEnds), 1.0));
     EXPECT_FALSE(manager.CreateAnimStateAdv("once", nullptr, nullptr, 1.0)) << "the name is taken";
     for (double step : {0.5, 0.5, 0.5}) manager.Update(step);
     // Time exactly at the period gets one more step; the one past it gets the last value, then the end.
