@@ -135,7 +135,8 @@ TEST_F(GameActions, ACspritePlaysInEachLoopTypeWithOneEndEvent) {
 TEST_F(GameActions, AnAnimationWithoutLengthStillShowsAndCustomIndexesStayInRange) {
     write("still.csprite", R"({"images": [{}], "animations": [
         {"name": "still", "loop": 0, "delay": 0, "frames": [{"size": [5, 8]}]},
-        {"name": "pick", "delay": 100, "frames": [{"size": [2, 8]}, {"size": [4, 8]}]}]})");
+        {"name": "pick", "delay": 100, "frames": [{"size": [2, 8]}, {"size": [4, 8]}]},
+        {"name": "empty", "delay": 100, "frames": []}]})");
     run(R"(
         still = CCSprite:create()
         root:addChild(still)
@@ -147,15 +148,23 @@ TEST_F(GameActions, AnAnimationWithoutLengthStillShowsAndCustomIndexesStayInRang
         pick = CCResSpriteAnimate:create("/res/still.csprite", "pick", true)
         pick:setTag(1)
         picked:runAction(pick)
+        empty = CCSprite:create()
+        root:addChild(empty)
+        local nothing = CCResSpriteAnimate:create("/res/still.csprite", "empty", false)
+        nothing:setTag(1)
+        empty:runAction(nothing)
     )");
     auto* still = dynamic_cast<myCCSprite*>(root->children()[0].get());
     auto* picked = dynamic_cast<myCCSprite*>(root->children()[1].get());
+    auto* empty = dynamic_cast<myCCSprite*>(root->children()[2].get());
     auto loading = [](myCCNode* sprite) {
         return static_cast<myCCResSpriteAnimate*>(sprite->getActionByTag(1))->isLoading();
     };
-    ASSERT_TRUE(framesUntil([&] { return !loading(still) && !loading(picked); }));
+    ASSERT_TRUE(framesUntil([&] { return !loading(still) && !loading(picked) && !loading(empty); }));
     for (int i = 0; i < 3; ++i) step(0.05f);
     EXPECT_EQ(still->getContentSize().width, 5) << "one frame of no length";
+    EXPECT_EQ(empty->getTexture(), nullptr) << "an animation without frames shows nothing";
+    EXPECT_EQ(empty->numberOfRunningActions(), 1u) << "and keeps running";
     struct Case {
         int index, width;
     };
