@@ -94,8 +94,8 @@ ScriptObject describeNode(myCCNode* node) { return {node->getTypeName(), node}; 
 
 /// Calls a script function with a plain bound value, which lives only during the call.
 int callWithBoundValue(int handler, const char* label, void* value, const char* typeName) {
-    myCCLuaEngine* engine = myCCLuaEngine::defaultEngine();
-    lua_State* L = engine->getLuaState();
+    auto* engine = dynamic_cast<myCCLuaEngine*>(scriptEngine());
+    lua_State* L = engine ? engine->getLuaState() : nullptr;
     if (!L) return 1;
     engine->SaveStackTop();
     int result = 1;
