@@ -8,6 +8,7 @@
 
 namespace quellix {
 
+class CCActionStroke;
 class CCLabelTTF;
 class CCFontCache;
 
@@ -69,6 +70,8 @@ public:
     bool checkAndDealFontCache();
     /// Builds the glyph sprites from the cache.
     void makeFontCacheNode();
+    /// Rebuilds the glyphs when the label is dirty and puts their quads where they stand, as drawing would.
+    void updateGlyphQuads();
     void alignText();
 
     // Looks
@@ -116,9 +119,13 @@ private:
     CCFontCache* fontCache() const;
     /// Chooses the cache or the fallback for the current text.
     void rebuild();
+    /// Rebuilds a dirty label's glyphs; true when it shows its fallback afterwards.
+    bool rebuildIfDirty();
     void removeGlyphSprites();
     void removeFallback();
     void moveGlyphs();
+    /// Replaces the running effect of the tag.
+    void runEffect(CCActionStroke* effect, int tag, float size, const ccColor3B& color);
 
     int m_hAlignment = 1;
     int m_vAlignment = 0;
