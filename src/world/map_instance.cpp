@@ -14,6 +14,7 @@
 #include "quellix/scene/intersection_visitor.h"
 #include "quellix/scene/node.h"
 #include "quellix/scene/render_group.h"
+#include "quellix/sprites/actions/res_sprite_animate.h"
 #include "quellix/sprites/csprite/res_csprite_loader.h"
 #include "quellix/sprites/sprite.h"
 #include "quellix/sprites/texture_2d.h"
@@ -25,8 +26,6 @@
 
 namespace quellix {
 namespace {
-
-MapTileNodeFactory g_tileNodes;
 
 constexpr float kPi = 3.14159265358979f;
 
@@ -40,8 +39,6 @@ float rotationDegrees(const kmQuaternion& q) { return 2 * std::atan2(q.z, q.w) *
 bool effectsAllowed() { return myPerformanceModule::sharePerformance()->GetClientSCLevel() <= SC_LOW; }
 
 }  // namespace
-
-void setMapTileNodeFactory(const MapTileNodeFactory& factory) { g_tileNodes = factory; }
 
 TerrianSegInfo::TerrianSegInfo() = default;
 TerrianSegInfo::~TerrianSegInfo() = default;
@@ -312,8 +309,10 @@ bool myCCMapInstance::RenderTile(const std::string& name) {
     if (!scene) return true;
     switch (tile.kind) {
     case kTerrianAnimatedSprite: {
-        myCCNode* node = g_tileNodes.animatedSprite ? g_tileNodes.animatedSprite(tile.resource) : nullptr;
-        if (!node) break;
+        myCCSprite* node = myCCSprite::create();
+        if (myCCResSpriteAnimate* animate = myCCResSpriteAnimate::create(tile.resource.c_str(), "*", false)) {
+            node->runAction(animate);
+        }
         placeNode(tile, node);
         node->setAnchorPoint(CCPoint(0, 0));
         node->setPosition(tile.position.x, tile.position.y - std::trunc(tile.box.max.y - tile.box.min.y));

@@ -155,14 +155,6 @@ private:
     myCCMapInstance* m_map = nullptr;
 };
 
-/// Where the map gets the nodes of the tile kinds that other subsystems draw. Unset hooks draw nothing; the
-/// application fills them in one place.
-struct MapTileNodeFactory {
-    /// A sprite running every animation of the csprite (kind 1).
-    myCCNode* (*animatedSprite)(const std::string& resource) = nullptr;
-};
-void setMapTileNodeFactory(const MapTileNodeFactory& factory);
-
 /// The world map of a game scene, as the scripts and the map file see it.
 class IMapInstance : public CCObject {
 public:

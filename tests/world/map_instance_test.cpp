@@ -25,7 +25,8 @@ namespace {
 constexpr const char* kField = R"({"tile_size": 64, "terrain": "field", "width": 128, "height": 64,
     "mini_map": {"height": 16, "width": 32, "resource": "mini.jpg"},
     "grids": [{"column": 1, "row": 1, "flags": 4}, {"column": 2, "row": 1}],
-    "sprites": [{"kind": 3, "resource": "house.csprite", "left": 10, "top": 20, "right": 30, "bottom": 41}],
+    "sprites": [{"kind": 3, "resource": "house.csprite", "left": 10, "top": 20, "right": 30, "bottom": 41},
+                {"kind": 1, "resource": "tree.csprite", "left": 40, "top": 10, "right": 50, "bottom": 30}],
     "particles": [{"kind": 5, "resource": "smoke", "centre_x": 4, "centre_y": 6}],
     "waters": [{"name": "lake", "alpha": 0.5, "cells": "0,0;1,0"}],
     "zones": [0, 0, 1, 1, 0, 4, 0, 0]})";
@@ -126,7 +127,7 @@ TEST_F(MapScripts, LoadsAMapWithItsSizesTilesAndZonesAndCallsEachCallbackOnce) {
     map = static_cast<myCCMapInstance*>(tolua_tousertype(L, -1, nullptr));
     lua_pop(L, 1);
     ASSERT_NE(map, nullptr);
-    EXPECT_EQ(map->GetTileCount(), 4u) << "a sprite, a particle and two water cells";
+    EXPECT_EQ(map->GetTileCount(), 5u) << "two sprites, a particle and two water cells";
     const TerrianSegInfo* water = map->GetTile("ter_water_1_1_0");
     ASSERT_NE(water, nullptr);
     EXPECT_EQ(water->box.min.x, 64);
@@ -134,6 +135,10 @@ TEST_F(MapScripts, LoadsAMapWithItsSizesTilesAndZonesAndCallsEachCallbackOnce) {
     EXPECT_TRUE(water->rendered) << "the view before the first visit covers the world";
     ASSERT_NE(map->GetTile("ter_sprite_1"), nullptr);
     EXPECT_EQ(map->GetTile("ter_sprite_1")->position, (kmVec2{20, 34}));
+    const TerrianSegInfo* tree = map->GetTile("ter_sprite_2");
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(tree->node);
+    EXPECT_EQ(tree->node->numberOfRunningActions(), 1u) << "an animated sprite plays its csprite";
     const TerrianSegInfo* smoke = map->GetTile("ter_partical_1");
     ASSERT_NE(smoke, nullptr);
     const auto* effect = dynamic_cast<const myCCMyParticleSystem*>(smoke->node.get());
