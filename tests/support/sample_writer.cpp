@@ -6,6 +6,9 @@
 
 #include <vector>
 
+#include "foundation/io/whole_file.h"
+#include "support/temp_directory.h"
+
 extern char** environ;
 
 namespace quellix {
@@ -23,6 +26,13 @@ void runSampleWriter(const char* format, const std::string& file, const std::str
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the sample writer failed on " << description;
+}
+
+Bytes sampleBytes(const char* format, const std::string& description) {
+    const TempDirectory directory;
+    const std::string file = directory / "sample";
+    runSampleWriter(format, file, description);
+    return readFile(file).value_or(Bytes{});
 }
 
 }  // namespace quellix

@@ -2,19 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/io/whole_file.h"
 #include "support/sample_writer.h"
-#include "support/temp_directory.h"
 
 namespace quellix {
 namespace {
 
-Bytes writeMap(const std::string& description) {
-    const TempDirectory directory;
-    const std::string path = directory / "test.map";
-    runSampleWriter("map", path, description);
-    return readFile(path).value_or(Bytes{});
-}
+Bytes writeMap(const std::string& description) { return sampleBytes("map", description); }
 
 // A 64 x 96 scene: a terrain of 2 x 3 cells of 32, and as many zone cells.
 constexpr const char* kFull = R"({"tile_size": 32, "terrain": "meadow", "width": 64, "height": 96,

@@ -5,10 +5,8 @@
 
 #include <cstring>
 
-#include "foundation/io/whole_file.h"
 #include "support/log_capture.h"
 #include "support/sample_writer.h"
-#include "support/temp_directory.h"
 
 namespace quellix {
 namespace {
@@ -16,12 +14,7 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-Bytes writeMesh(const std::string& description) {
-    const TempDirectory directory;
-    const std::string path = directory / "test.mesh";
-    runSampleWriter("mesh", path, description);
-    return readFile(path).value_or(Bytes{});
-}
+Bytes writeMesh(const std::string& description) { return sampleBytes("mesh", description); }
 
 template <class T>
 std::vector<T> valuesOf(const Bytes& block) {

@@ -4,10 +4,8 @@
 
 #include <cstring>
 
-#include "foundation/io/whole_file.h"
 #include "support/log_capture.h"
 #include "support/sample_writer.h"
-#include "support/temp_directory.h"
 
 namespace quellix {
 namespace {
@@ -15,12 +13,7 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-Bytes writeMesh(const std::string& description) {
-    const TempDirectory directory;
-    const std::string path = directory / "test.mesh";
-    runSampleWriter("mesh", path, description);
-    return readFile(path).value_or(Bytes{});
-}
+Bytes writeMesh(const std::string& description) { return sampleBytes("mesh", description); }
 
 /// A mesh presented from bytes, as the resource service's answer would present it.
 Ref<CCMesh> present(const Bytes& bytes, const std::string& path = "/models/a/b.mesh") {

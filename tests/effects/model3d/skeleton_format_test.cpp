@@ -2,20 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/io/whole_file.h"
 #include "support/log_capture.h"
 #include "support/sample_writer.h"
-#include "support/temp_directory.h"
 
 namespace quellix {
 namespace {
 
-Bytes writeSkeleton(const std::string& description) {
-    const TempDirectory directory;
-    const std::string path = directory / "test.skeleton";
-    runSampleWriter("skeleton", path, description);
-    return readFile(path).value_or(Bytes{});
-}
+Bytes writeSkeleton(const std::string& description) { return sampleBytes("skeleton", description); }
 
 constexpr size_t kHeaderSize = 2 + 19;
 constexpr size_t kBoneChunkSize = 48;

@@ -2,10 +2,8 @@
 
 #include <gmock/gmock.h>
 
-#include "foundation/io/whole_file.h"
 #include "shell/config/script_keys.h"
 #include "support/sample_writer.h"
-#include "support/temp_directory.h"
 
 namespace quellix {
 namespace {
@@ -17,13 +15,7 @@ using Status = DifferenceList::Status;
 
 class DifferenceLists : public testing::Test {
 protected:
-    Bytes write(const std::string& description) {
-        const std::string file = directory / "list.bin";
-        runSampleWriter("difference-list", file, description);
-        return readFile(file).value_or(Bytes{});
-    }
-
-    TempDirectory directory;
+    Bytes write(const std::string& description) { return sampleBytes("difference-list", description); }
 };
 
 auto entry(const char* path, uint32_t size, int32_t priority, const char* source) {

@@ -2,19 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/io/whole_file.h"
 #include "support/sample_writer.h"
-#include "support/temp_directory.h"
 
 namespace quellix {
 namespace {
 
-Bytes writeCsprite(const std::string& description) {
-    const TempDirectory directory;
-    const std::string path = directory / "test.csprite";
-    runSampleWriter("csprite", path, description);
-    return readFile(path).value_or(Bytes{});
-}
+Bytes writeCsprite(const std::string& description) { return sampleBytes("csprite", description); }
 
 bool isJpeg(ByteView bytes) {
     return bytes.size() > 4 && bytes[0] == std::byte{0xFF} && bytes[1] == std::byte{0xD8} &&
