@@ -81,7 +81,7 @@ public:
         return makeRef<TestTexture>(name, decoded.width, decoded.height);
     }
     Ref<myCCAnimation> MakeAnimation(const CspriteAnimationPlan& plan) override { return makeRef<TestAnimation>(plan); }
-    void ApplyRectGroup(myCCAnimation* animation, const CspriteFile::RectGroup& group) override {
+    void ApplyRectGroup(myCCAnimation* animation, const CspriteFile::FileEmbedRectGroup& group) override {
         std::string& text = static_cast<TestAnimation*>(animation)->group;
         text += " group " + std::to_string(group.value) + " " + (group.flag ? "1" : "0");
         for (const CspriteFile::Rect& rect : group.rects) {

@@ -8,7 +8,7 @@
 namespace quellix {
 namespace {
 
-Ref<myCCAnimationCache> g_sharedAnimationCache;
+Ref<myCCAnimationCache> s_pSharedAnimationCache;
 
 CCDictionary* dictionaryAt(const CCDictionary& dictionary, std::string_view key) {
     return dynamic_cast<CCDictionary*>(dictionary.objectForKey(key));
@@ -21,11 +21,11 @@ CCArray* arrayAt(const CCDictionary& dictionary, std::string_view key) {
 }  // namespace
 
 myCCAnimationCache* myCCAnimationCache::sharedAnimationCache() {
-    if (!g_sharedAnimationCache) g_sharedAnimationCache = makeRef<myCCAnimationCache>();
-    return g_sharedAnimationCache.get();
+    if (!s_pSharedAnimationCache) s_pSharedAnimationCache = makeRef<myCCAnimationCache>();
+    return s_pSharedAnimationCache.get();
 }
 
-void myCCAnimationCache::purgeSharedAnimationCache() { g_sharedAnimationCache = nullptr; }
+void myCCAnimationCache::purgeSharedAnimationCache() { s_pSharedAnimationCache = nullptr; }
 
 void myCCAnimationCache::addAnimation(myCCAnimation* animation, const std::string& name) {
     m_pAnimations->setObject(animation, name);

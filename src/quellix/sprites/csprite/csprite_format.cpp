@@ -75,7 +75,7 @@ bool readImages(ByteReader& reader, const FileEmbedHeader& header, size_t fileSi
         const uint32_t colourLength = reader.read<uint32_t>();
         const uint32_t alphaOffset = reader.read<uint32_t>();
         const uint32_t alphaLength = reader.read<uint32_t>();
-        CspriteFile::Image image;
+        CspriteFile::FileEmbedImageInfo image;
         const auto colour = dataRange(header, colourOffset, colourLength, fileSize);
         if (!colour) return false;
         image.colour = *colour;
@@ -90,11 +90,11 @@ bool readImages(ByteReader& reader, const FileEmbedHeader& header, size_t fileSi
 
 /// An animation's `FileEmbedFrameInfo` records, 47 bytes each and consecutive.
 bool readFrames(ByteReader& reader, uint64_t position, uint8_t count, size_t imageCount,
-                std::vector<CspriteFile::Frame>& frames) {
+                std::vector<CspriteFile::FileEmbedFrameInfo>& frames) {
     reader.seek(position);
     if (!reader.canHold(count, CspriteFile::kFrameRecordSize)) return false;
     for (uint8_t i = 0; i < count; ++i) {
-        CspriteFile::Frame frame;
+        CspriteFile::FileEmbedFrameInfo frame;
         frame.left = reader.read<float>();
         frame.top = reader.read<float>();
         reader.skip(8);
@@ -115,7 +115,7 @@ bool readFrames(ByteReader& reader, uint64_t position, uint8_t count, size_t ima
 bool readAnimations(ByteReader& reader, const FileEmbedHeader& header, CspriteFile& file) {
     for (uint16_t i = 0; i < header.animationCount; ++i) {
         reader.seek(uint64_t{header.animationTable} + uint64_t{i} * CspriteFile::kAnimationRecordSize);
-        CspriteFile::Animation animation;
+        CspriteFile::FileEmbedSpriteInfo animation;
         animation.name = reader.fixedText(CspriteFile::kNameSize);
         const bool hasTwin = reader.read<uint8_t>() != 0;
         std::string twin = reader.fixedText(CspriteFile::kNameSize);
@@ -145,7 +145,7 @@ bool readAliases(ByteReader& reader, const FileEmbedHeader& header, CspriteFile&
     reader.seek(header.aliasTable);
     if (!reader.canHold(header.aliasCount, CspriteFile::kAliasRecordSize)) return false;
     for (uint16_t i = 0; i < header.aliasCount; ++i) {
-        CspriteFile::Alias alias;
+        CspriteFile::FileEmbedAliasInfo alias;
         alias.name = reader.fixedText(CspriteFile::kNameSize);
         alias.target = reader.fixedText(CspriteFile::kNameSize);
         file.aliases.push_back(std::move(alias));
@@ -158,7 +158,7 @@ bool readGroups(ByteReader& reader, const FileEmbedHeader& header, CspriteFile& 
     if (!header.groupsPresent || header.groupCount == 0 || header.groupsEnabled == 0) return true;
     reader.seek(header.firstGroup);
     for (uint32_t i = 0; i < header.groupCount && reader.canHold(1, CspriteFile::kGroupHeadSize); ++i) {
-        CspriteFile::RectGroup group;
+        CspriteFile::FileEmbedRectGroup group;
         group.animation = reader.fixedText(CspriteFile::kNameSize);
         const uint32_t count = reader.read<uint32_t>();
         group.value = reader.read<uint32_t>();
@@ -187,7 +187,7 @@ std::optional<CspriteFile> parseCsprite(ByteView bytes) {
     return file;
 }
 
-CspriteFrameGeometry cspriteFrameGeometry(const CspriteFile::Frame& frame, uint32_t textureWidth,
+CspriteFrameGeometry cspriteFrameGeometry(const CspriteFile::FileEmbedFrameInfo& frame, uint32_t textureWidth,
                                           uint32_t textureHeight) {
     CspriteFrameGeometry geometry;
     geometry.x = frame.left * static_cast<float>(textureWidth);
@@ -202,9 +202,9 @@ CspriteFrameGeometry cspriteFrameGeometry(const CspriteFile::Frame& frame, uint3
     return geometry;
 }
 
-std::vector<uint32_t> cspriteImageIndices(const CspriteFile::Animation& animation) {
+std::vector<uint32_t> cspriteImageIndices(const CspriteFile::FileEmbedSpriteInfo& animation) {
     std::set<uint32_t> indices;
-    for (const CspriteFile::Frame& frame : animation.frames) indices.insert(frame.image);
+    for (const CspriteFile::FileEmbedFrameInfo& frame : animation.frames) indices.insert(frame.image);
     return {indices.begin(), indices.end()};
 }
 

@@ -30,13 +30,13 @@ struct CspriteFile {
         ByteView in(ByteView file) const { return file.subspan(offset, length); }
     };
 
-    struct Image {
+    struct FileEmbedImageInfo {
         Range colour;
         /// Empty when the image is opaque.
         std::optional<Range> alpha;
     };
 
-    struct Frame {
+    struct FileEmbedFrameInfo {
         float left = 0;  // fractions of the image's width and height
         float top = 0;
         float offsetX = 0;
@@ -48,7 +48,7 @@ struct CspriteFile {
 
     enum LoopType : uint8_t { kLoop = 0, kPlayOnce = 1, kHoldLast = 2 };
 
-    struct Animation {
+    struct FileEmbedSpriteInfo {
         std::string name;
         /// Empty when the animation has no mirrored twin.
         std::optional<std::string> twin;
@@ -56,10 +56,10 @@ struct CspriteFile {
         uint32_t delayMs = 0;  // of one frame unit
         int16_t sortX = 0;
         int16_t sortY = 0;
-        std::vector<Frame> frames;
+        std::vector<FileEmbedFrameInfo> frames;
     };
 
-    struct Alias {
+    struct FileEmbedAliasInfo {
         std::string name;
         std::string target;
     };
@@ -71,7 +71,7 @@ struct CspriteFile {
         uint32_t height = 0;
     };
 
-    struct RectGroup {
+    struct FileEmbedRectGroup {
         std::string animation;
         uint32_t value = 0;
         bool flag = false;
@@ -80,11 +80,11 @@ struct CspriteFile {
 
     /// The header's scale; a stored 0 is exactly 1.0.
     double scale = 1.0;
-    std::vector<Image> images;
-    std::vector<Animation> animations;
-    std::vector<Alias> aliases;
+    std::vector<FileEmbedImageInfo> images;
+    std::vector<FileEmbedSpriteInfo> animations;
+    std::vector<FileEmbedAliasInfo> aliases;
     /// Only when the header marks them present.
-    std::vector<RectGroup> groups;
+    std::vector<FileEmbedRectGroup> groups;
 };
 
 /// Null for a wrong magic or version, and for a file whose tables, records or JPEG ranges reach past its end or
@@ -106,10 +106,10 @@ struct CspriteFrameGeometry {
     bool degenerate = false;
 };
 
-CspriteFrameGeometry cspriteFrameGeometry(const CspriteFile::Frame& frame, uint32_t textureWidth,
+CspriteFrameGeometry cspriteFrameGeometry(const CspriteFile::FileEmbedFrameInfo& frame, uint32_t textureWidth,
                                           uint32_t textureHeight);
 
 /// The distinct images an animation's frames cut, in ascending order.
-std::vector<uint32_t> cspriteImageIndices(const CspriteFile::Animation& animation);
+std::vector<uint32_t> cspriteImageIndices(const CspriteFile::FileEmbedSpriteInfo& animation);
 
 }  // namespace quellix

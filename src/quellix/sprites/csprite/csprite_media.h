@@ -75,7 +75,7 @@ public:
     virtual Ref<CCTexture2D> MakeTexture(const std::string& name, const CspriteDecoded& decoded) = 0;
     virtual Ref<myCCAnimation> MakeAnimation(const CspriteAnimationPlan& plan) = 0;
     /// Gives the one frame of an animation the group's flag, value and rectangles.
-    virtual void ApplyRectGroup(myCCAnimation* animation, const CspriteFile::RectGroup& group) = 0;
+    virtual void ApplyRectGroup(myCCAnimation* animation, const CspriteFile::FileEmbedRectGroup& group) = 0;
 };
 
 /// Set by the application's composition; without it every decode fails.

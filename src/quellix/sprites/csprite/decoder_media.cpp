@@ -73,7 +73,7 @@ Ref<myCCAnimation> DecoderCspriteMedia::MakeAnimation(const CspriteAnimationPlan
     return animation;
 }
 
-void DecoderCspriteMedia::ApplyRectGroup(myCCAnimation* animation, const CspriteFile::RectGroup& group) {
+void DecoderCspriteMedia::ApplyRectGroup(myCCAnimation* animation, const CspriteFile::FileEmbedRectGroup& group) {
     myCCAnimationFrame* first = animation->getAnimFrameByIndex(0);
     myCCSpriteFrame* frame = first ? first->getSpriteFrame() : nullptr;
     if (!frame) return;

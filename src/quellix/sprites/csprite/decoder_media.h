@@ -13,7 +13,7 @@ public:
     void AbortDecode(uint32_t id) override;
     Ref<CCTexture2D> MakeTexture(const std::string& name, const CspriteDecoded& decoded) override;
     Ref<myCCAnimation> MakeAnimation(const CspriteAnimationPlan& plan) override;
-    void ApplyRectGroup(myCCAnimation* animation, const CspriteFile::RectGroup& group) override;
+    void ApplyRectGroup(myCCAnimation* animation, const CspriteFile::FileEmbedRectGroup& group) override;
 };
 
 }  // namespace quellix

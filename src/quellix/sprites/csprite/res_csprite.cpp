@@ -227,7 +227,7 @@ bool myCCResCsprite::startDecode(const std::vector<uint32_t>& indices) {
     const ByteView file = *m_org_res_stream;
     std::vector<CspriteDecodeItem> items;
     for (const uint32_t index : indices) {
-        const CspriteFile::Image& image = m_file->images[index];
+        const CspriteFile::FileEmbedImageInfo& image = m_file->images[index];
         items.push_back({m_name + kEmbeddedTextureInfix + std::to_string(index), index, image.colour.in(file),
                          image.alpha ? image.alpha->in(file) : ByteView{}});
     }
@@ -241,7 +241,7 @@ bool myCCResCsprite::startDecode(const std::vector<uint32_t>& indices) {
 void myCCResCsprite::buildIndexes() {
     const CspriteFile& file = *m_file;
     for (uint32_t i = 0; i < file.animations.size(); ++i) {
-        const CspriteFile::Animation& record = file.animations[i];
+        const CspriteFile::FileEmbedSpriteInfo& record = file.animations[i];
         // The first record of a name wins, as in the whole-file build.
         const bool plain = m_record_by_name.emplace(record.name, i).second;
         const bool twin = record.twin && m_record_by_name.emplace(*record.twin, i).second;
@@ -250,7 +250,7 @@ void myCCResCsprite::buildIndexes() {
             if (twin) m_images_by_name.emplace(*record.twin, image);
         }
     }
-    for (const CspriteFile::Alias& alias : file.aliases) {
+    for (const CspriteFile::FileEmbedAliasInfo& alias : file.aliases) {
         m_alias_targets.emplace(alias.name, alias.target);
         const auto target = m_record_by_name.find(alias.target);
         if (target == m_record_by_name.end() || !m_record_by_name.emplace(alias.name, target->second).second) continue;
@@ -300,12 +300,12 @@ std::optional<myCCResCsprite::Texture> myCCResCsprite::makeTexture(const Csprite
     return Texture{std::move(texture), decoded.width, decoded.height};
 }
 
-Ref<myCCAnimation> myCCResCsprite::buildAnimation(const CspriteFile::Animation& record, bool mirrored,
+Ref<myCCAnimation> myCCResCsprite::buildAnimation(const CspriteFile::FileEmbedSpriteInfo& record, bool mirrored,
                                                   const std::map<uint32_t, Texture>& textures) {
     CspriteAnimationPlan plan;
     plan.loopType = record.loopType;
     plan.delayPerUnit = static_cast<float>(record.delayMs) / 1000.0f;
-    for (const CspriteFile::Frame& frame : record.frames) {
+    for (const CspriteFile::FileEmbedFrameInfo& frame : record.frames) {
         const auto texture = textures.find(frame.image);
         if (texture == textures.end()) return nullptr;
         const CspriteFrameGeometry geometry =
@@ -331,7 +331,7 @@ bool myCCResCsprite::OnCspriteAnimationDecodeComplete(const std::vector<CspriteD
             continue;
         }
         // Plain or mirrored goes by which of the two names the requested one contains; stored art relies on it.
-        const CspriteFile::Animation& animation = m_file->animations[record->second];
+        const CspriteFile::FileEmbedSpriteInfo& animation = m_file->animations[record->second];
         auto mirroredIn = [&](const std::string& requested) -> std::optional<bool> {
             if (contains(requested, animation.name)) return false;
             if (animation.twin && contains(requested, *animation.twin)) return true;
@@ -372,25 +372,25 @@ bool myCCResCsprite::buildWholeFile(const std::vector<CspriteDecoded>& results) 
     }
     const CspriteFile& file = *m_file;
     std::map<std::string, size_t> frameCounts;
-    auto store = [&](const std::string& name, const CspriteFile::Animation& record, bool mirrored) {
+    auto store = [&](const std::string& name, const CspriteFile::FileEmbedSpriteInfo& record, bool mirrored) {
         if (m_animations.contains(name)) return;
         if (Ref<myCCAnimation> built = buildAnimation(record, mirrored, m_textures)) {
             m_animations.emplace(name, std::move(built));
             frameCounts[name] = record.frames.size();
         }
     };
-    for (const CspriteFile::Animation& record : file.animations) {
+    for (const CspriteFile::FileEmbedSpriteInfo& record : file.animations) {
         store(record.name, record, false);
         if (record.twin) store(*record.twin, record, true);
     }
-    for (const CspriteFile::Alias& alias : file.aliases) {
+    for (const CspriteFile::FileEmbedAliasInfo& alias : file.aliases) {
         const auto target = m_animations.find(alias.target);
         if (target == m_animations.end() || m_animations.contains(alias.name)) continue;
         Ref<myCCAnimation> same = target->second;
         frameCounts[alias.name] = frameCounts[alias.target];
         m_animations.emplace(alias.name, std::move(same));
     }
-    for (const CspriteFile::RectGroup& group : file.groups) {
+    for (const CspriteFile::FileEmbedRectGroup& group : file.groups) {
         const auto animation = m_animations.find(group.animation);
         if (animation == m_animations.end() || frameCounts[group.animation] != 1) continue;
         cspriteMedia()->ApplyRectGroup(animation->second.get(), group);

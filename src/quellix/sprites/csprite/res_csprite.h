@@ -95,7 +95,7 @@ private:
     bool buildImage(const std::vector<CspriteDecoded>& results);
     std::optional<Texture> makeTexture(const CspriteDecoded& decoded) const;
     /// Null when a frame's texture is missing.
-    Ref<myCCAnimation> buildAnimation(const CspriteFile::Animation& record, bool mirrored,
+    Ref<myCCAnimation> buildAnimation(const CspriteFile::FileEmbedSpriteInfo& record, bool mirrored,
                                       const std::map<uint32_t, Texture>& textures);
     bool startDecode(const std::vector<uint32_t>& indices);
     void abortDecodes();

@@ -40,7 +40,7 @@ TEST(CspriteFormat, ReadsEveryTableOfAWrittenFile) {
     EXPECT_FALSE(file->images[1].alpha);
 
     ASSERT_EQ(file->animations.size(), 2u);
-    const CspriteFile::Animation& run = file->animations[0];
+    const CspriteFile::FileEmbedSpriteInfo& run = file->animations[0];
     EXPECT_EQ(run.name, "run");
     EXPECT_EQ(run.twin, "run_mirror");
     EXPECT_EQ(run.loopType, CspriteFile::kHoldLast);
