@@ -5,7 +5,7 @@
 Builds OUT/sample.apk, a zip whose assets/ holds the game's files one resource version behind the servers, then
 serves, until it is stopped: the mobile configuration, the version lists, the update endpoint and its difference list,
 the changed files, the login ticket, the start-up report and the error-log collector over HTTP, and a game server
-that speaks the framed game protocol with biases of its own. Once everything listens it prints "ready APK" on a line
+that speaks the framed, enciphered game protocol with biases of its own. Once everything listens it prints "ready APK" on a line
 of its own. Every HTTP request is appended to OUT/requests.log as "METHOD TARGET".
 
 With --no-servers it only builds the package, against an address that nothing answers.
@@ -30,6 +30,7 @@ import zipfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from quellix_formats.difference_list import encode_difference_list  # noqa: E402
+from quellix_formats.game_cipher import decipher, encipher  # noqa: E402
 from quellix_formats.pack_database import write_pack_database  # noqa: E402
 from quellix_formats.script_pack import encode_script_pack  # noqa: E402
 from quellix_formats.version_list import encode_version_list  # noqa: E402
@@ -47,6 +48,8 @@ SERVED_NOTICE = b"The sample, patched by its first run.\n"
 # The game protocol of the sample server: the biases that the configuration gives the client, and the messages.
 SEND_BIAS = 7
 RECV_BIAS = 11
+# The key of enciphered messages, as the sample's configuration gives it to the client (`net_key`).
+NET_KEY = "sample net key"
 MSG_HELLO = 101
 MSG_MOVE = 102
 TICKET_WIDTH = 64
@@ -203,7 +206,9 @@ def serve_http(out, game_port, tickets, port=0):
 
 
 def _frame(message_type, payload):
-    body = struct.pack("<I", (message_type + RECV_BIAS) & 0xFFFFFFFF) + payload
+    """An enciphered message: the biased type word, then the ciphertext of that word and the payload."""
+    word = struct.pack("<I", (message_type + RECV_BIAS) & 0xFFFFFFFF)
+    body = word + encipher(word + payload, NET_KEY)
     return struct.pack("<I", len(body)) + body
 
 
@@ -236,7 +241,10 @@ def serve_game(tickets, port=0):
             if body is None:
                 return
             (word,) = struct.unpack("<I", body[:4])
-            ticket = body[4:4 + TICKET_WIDTH].split(b"\0", 1)[0].decode("utf-8", "replace")
+            payload = decipher(body[4:], NET_KEY)
+            if payload is None:
+                return
+            ticket = payload[:TICKET_WIDTH].split(b"\0", 1)[0].decode("utf-8", "replace")
             if (word - SEND_BIAS) & 0xFFFFFFFF != MSG_HELLO or ticket not in tickets:
                 return
             step = 0

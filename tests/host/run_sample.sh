@@ -39,7 +39,7 @@ log=$work/data/client.log requests=$work/sample/requests.log
 [ "$(count 'GET /cdn/assets/ui/notice.txt' "$requests")" = 1 ] || fail "the first run fetches the changed file"
 grep -q 'GET /zip/version/remote/2_1_v2.zip' "$requests" || fail "the first run fetches the difference list"
 grep -q 'GET /login//ticket/sample.php?.*plat_user_name=sample' "$requests" || fail "the game signs in"
-grep -q 'sample moved to' "$log" || fail "the game server moves the marker"
+grep -q 'sample moved to 220,0' "$log" || fail "the game server moves the marker, its messages enciphered both ways"
 # The sample's tickets are "T" and eight hexadecimal digits.
 grep -qE 'T[0-9A-F]{8}' "$log" && fail "no ticket in the log"
 script_errors "$log" && fail "the first run has no script error"

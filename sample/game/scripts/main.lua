@@ -4,6 +4,8 @@
 -- Message types, as the game server numbers them.
 local MSG_HELLO = 101
 local MSG_MOVE = 102
+-- Messages from this type on travel enciphered, both ways.
+local FIRST_ENCIPHERED = 100
 local TICKET_WIDTH = 64
 local CONNECT_TIMEOUT_MS = 3000
 
@@ -49,6 +51,7 @@ function OnNetAsyncConnected(connected, connectId, connectionId)
     systool.log("sample connected %s", tostring(connected))
     if connected ~= true and connected ~= 1 then return end
     game.connection = connectionId
+    Protocal.EngineEncodeMsgBegin(FIRST_ENCIPHERED)
     Protocal.WriteBegin(MSG_HELLO)
     Protocal.WriteString(LoginHelp.ticket, TICKET_WIDTH)
     Protocal.Send(connectionId)

@@ -8,7 +8,7 @@ ConfigTable = {
     batch_node = 1,
     pixel_pick_mode = 1,
     ScriptModule = {gc_stepmul = 200, gc_stepdata = 200, gc_frame_time = 5000, gc_collect_time = 30,
-                    send_bias = 7, recv_bias = 11},
+                    send_bias = 7, recv_bias = 11, net_key = "sample net key"},
     ResourceModule = {work_mode = 0},
     LoadingModule = {
         loading_tips_1 = "Releasing files...",
