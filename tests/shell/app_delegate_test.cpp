@@ -4,12 +4,15 @@
 #include "extensions/network/http_client.h"
 #include "foundation/log/log.h"
 #include "quellix/base/director.h"
+#include "quellix/platform/egl_view.h"
 #include "quellix/scene/scene.h"
 #include "resources/service/res_service.h"
 #include "resources/update/loading_manager.h"
 #include "shell/login/login_module.h"
 #include "shell/lua/lua_fixture.h"
+#include "support/gl_context.h"
 #include "support/loopback_http_server.h"
+#include "support/manual_clock.h"
 
 namespace quellix {
 namespace {
@@ -118,6 +121,46 @@ TEST_F(DelegateTest, ASecondReconnectReplacesTheLoadingSceneSoThatOnePopBringsTh
     application.LoginFinsh();
     EXPECT_FALSE(application.IsReconnecting());
     EXPECT_EQ(director->getSceneCount(), 1u);
+}
+
+TEST_F(DelegateTest, TwoReconnectsThenAnExitWithNodeHandlersStillSetEndCleanly) {
+    GlContext gl(320, 240);
+    ASSERT_TRUE(gl);
+    ManualClock clock;
+    myCCDirector* director = myCCDirector::sharedDirector();
+    CCEGLView* view = CCEGLView::sharedOpenGLView();
+    view->setFrameSize(320, 240);
+    director->setOpenGLView(view);
+    application.FilmPlayEnd();
+    application.VersionUpdateFinsh(true);
+    ASSERT_TRUE(application.IsScriptsStarted());
+    // Nodes whose events go to Lua functions, alive in the running scene when the scripts stop.
+    run(R"(
+        events = 0
+        local scene = CCScene:create()
+        for i = 1, 3 do
+            local node = CCNode:create()
+            node:registerScriptHandler(function() events = events + 1 end)
+            scene:addChild(node)
+        end
+        CCDirector:sharedDirector():runWithScene(scene)
+    )");
+    // The director's end destroys it: each frame takes the one there is.
+    auto frame = [&] {
+        application.myframeUpdate();
+        clock.advanceMilliseconds(16);
+        myCCDirector::sharedDirector()->mainLoop();
+    };
+    frame();
+    EXPECT_GT(global("events"), 0) << "the nodes entered";
+    for (int request = 0; request < 2; ++request) {
+        application.ReconnectPlatfrom(true);
+        frame();
+    }
+    application.ExitGame();
+    frame();
+    EXPECT_EQ(engine->getLuaState(), nullptr);
+    EXPECT_EQ(myCCDirector::sharedDirector()->getRunningScene(), nullptr) << "the director has ended";
 }
 
 TEST_F(DelegateTest, AFailedCheckIsRetriedAtTheNextForeground) {
