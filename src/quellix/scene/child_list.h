@@ -54,11 +54,11 @@ public:
         const size_t index = static_cast<size_t>(position - begin());
         if (index >= size() / 2) {
             m_slots.erase(m_slots.begin() + static_cast<std::ptrdiff_t>(m_first + index));
-            return begin() + index;
+        } else {
+            std::move_backward(begin(), begin() + index, begin() + index + 1);
+            m_slots[m_first++] = T();
         }
-        std::move_backward(begin(), begin() + index, begin() + index + 1);
-        m_slots[m_first++] = T();
-        if (m_first == m_slots.size()) clear();
+        if (empty()) clear();
         return begin() + index;
     }
 
