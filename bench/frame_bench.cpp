@@ -4,8 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string_view>
 #include <vector>
 
+#include "effects/particles/billboard_renderer.h"
+#include "effects/particles/particle_data_manager.h"
+#include "effects/particles/particle_system.h"
+#include "effects/particles/particle_technique.h"
 #include "foundation/geometry/vertex.h"
 #include "foundation/math/matrix.h"
 #include "foundation/object/autorelease_pool.h"
@@ -230,6 +235,64 @@ void SpritesAddedAndRemoved(benchmark::State& state) {
     engine.clear();
 }
 BENCHMARK(SpritesAddedAndRemoved)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+/// Ten thousand billboards alive at any time: five thousand born a second, each living two seconds, pulled by a
+/// force, tinted over their life and shrinking.
+constexpr std::string_view kParticleEffect = R"(<ParticleSystem is_cycle="true">
+    <bound>-480 -320 480 320</bound>
+    <Technique>
+        <particle_quota>10000</particle_quota>
+        <render type="Billboard"><mat_type>1</mat_type><billboard_origin>center</billboard_origin></render>
+        <Emitter type="Circle">
+            <direction>0 1 0</direction>
+            <emission_rate>5000</emission_rate>
+            <circle_x_radius>200</circle_x_radius>
+            <circle_z_radius>20</circle_z_radius>
+            <dyn type="live_time" dyn_type="fixed"><value>2</value></dyn>
+            <dyn type="angle" dyn_type="fixed"><value>30</value></dyn>
+            <dyn type="velocity" dyn_type="random"><min>40</min><max>120</max></dyn>
+            <dyn type="width" dyn_type="fixed"><value>12</value></dyn>
+            <dyn type="height" dyn_type="fixed"><value>12</value></dyn>
+        </Emitter>
+        <Affector type="LinearForce">
+            <force_vector>0 -1 0</force_vector>
+            <dyn type="dyn_force" dyn_type="fixed"><value>60</value></dyn>
+        </Affector>
+        <Affector type="Colour">
+            <time_colour>0 1 0.9 0.4 1</time_colour>
+            <time_colour>0.6 1 0.45 0.1 0.9</time_colour>
+            <time_colour>1 0.6 0.1 0.05 0</time_colour>
+        </Affector>
+        <Affector type="Scale">
+            <dyn type="scale_xyz" dyn_type="fixed"><value>-4</value></dyn>
+        </Affector>
+    </Technique>
+</ParticleSystem>)";
+
+/// A whole frame of that effect in the scene, updated by the scheduler and drawn by its system.
+void BillboardParticles(benchmark::State& state) {
+    Engine& engine = Engine::shared();
+    myCCParticleDataManager* manager = myCCParticleDataManager::SharedParticleDataMgr();
+    myCCMyParticleSystem* source =
+        manager->ParseScriptWithData(kParticleEffect.data(), kParticleEffect.size(), "bench_particles");
+    if (!source) {
+        state.SkipWithError("the effect did not parse");
+        return;
+    }
+    source->GetTechnique(0)->GetRender()->SetMaterialTexture("");
+    const Ref<myCCMyParticleSystem> system = myCCMyParticleSystem::CopyData(source, nullptr);
+    system->SetForceDrawFromPs(true);
+    static_cast<myCCBillboardParticleRenderer*>(system->GetTechnique(0)->GetRender())
+        ->GetRenderBuffer()
+        ->setTexture(engine.texture);
+    engine.scene->addChild(system);
+    for (int i = 0; i < 180; ++i) engine.frame();  // past the first deaths: births and deaths balance, pools in use
+    measureFrames(state, [&](int) { engine.frame(); });
+    state.counters["particles"] = system->GetTotalActiveNum();
+    engine.clear();
+    myCCParticleDataManager::PurgeParticleDataMgr();
+}
+BENCHMARK(BillboardParticles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quellix

@@ -31,6 +31,8 @@ TARGETS = [
     ("a frame of 10,000 sprites moved natively, against the floor", ratio("SpritesMovedNatively/10000", "Floor/10000"),
      5, "most"),
     ("the same moved from Lua, against the floor", ratio("SpritesMovedFromLua/10000", "Floor/10000"), 15, "most"),
+    ("a frame of 10,000 billboard particles with force, colour and scale affectors, against the floor",
+     ratio("BillboardParticles", "Floor/10000"), 8, "most"),
     ("a still off-screen sprite, against a drawn one", off_screen, 0.1, "most"),
     ("cost per sprite across 1,000 to 100,000 sprites, largest against smallest",
      spread("SpritesBySize", [1000, 10_000, 100_000]), 3, "most"),
@@ -58,6 +60,12 @@ def main(path):
             continue
         met = value <= bound if kind == "most" else value >= bound
         print(f"| {what} | {value:.2f} | at {kind} {bound} ({'met' if met else 'missed'}) |")
+    rates = {run["run_name"]: run["items_per_second"] for run in runs
+             if run.get("aggregate_name") == "median" and "items_per_second" in run}
+    if "MessagesIntoScripts" in rates:
+        print(f"| game messages a second into OnNetRecv | {rates['MessagesIntoScripts']:,.0f} | none yet |")
+    if "PathAcrossTheGrid" in time:
+        print(f"| a path across a 512 x 512 grid (ms) | {time['PathAcrossTheGrid']:.3g} | none yet |")
     print()
     print("| benchmark | median (ms) |")
     print("|---|---|")

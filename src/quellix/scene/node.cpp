@@ -330,7 +330,7 @@ void myCCNode::removeChildByTag(int tag, bool cleanup) {
 
 void myCCNode::removeAllChildrenWithCleanup(bool cleanup) {
     const Ref<myCCNode> self = this;
-    const std::vector<Ref<myCCNode>> leaving = m_children;
+    const std::vector<Ref<myCCNode>> leaving(m_children);
     for (const Ref<myCCNode>& child : leaving) {
         if (child->m_pParent != this) continue;
         if (m_bRunning) {
@@ -342,8 +342,12 @@ void myCCNode::removeAllChildrenWithCleanup(bool cleanup) {
         if (child->m_pParent == this) child->setParent(nullptr);
     }
     // Children that the handlers added meanwhile stay.
-    std::erase_if(m_children, [&](const Ref<myCCNode>& child) {
-        return std::ranges::find(leaving, child) != leaving.end() && child->m_pParent != this;
+    std::vector<const myCCNode*> left;
+    left.reserve(leaving.size());
+    for (const Ref<myCCNode>& child : leaving) left.push_back(child.get());
+    std::ranges::sort(left);
+    m_children.eraseIf([&](const Ref<myCCNode>& child) {
+        return child->m_pParent != this && std::ranges::binary_search(left, child.get());
     });
 }
 
@@ -705,14 +709,16 @@ int myCCNode::getSortWeight() {
 void myCCNode::registerIntoSAP(SweepAndPrune::myArraySAP* index) {
     if (!index) return;
     if (!isRegisteredInSAP()) {
-        const uint32_t id = index->AddObject(this, kmAABB{}, kNodeGroup, kNodeMask);
+        // Entered where the node stands: boxes that all began at the origin would each pass every other one on
+        // their first move, which made a large map's first frame quadratic in its nodes.
+        const uint32_t id = index->AddObject(this, GetAABB(), kNodeGroup, kNodeMask);
         if (id == SweepAndPrune::myArraySAP::kNoBox) {
             CCLog(1, "registerIntoSAP: the index is full; the node and its subtree stay out of it");
             return;
         }
         m_pSAP = index;
         m_nBoxId = static_cast<int>(id);
-        // Registered with an empty box: the next visit gives it the real one.
+        // The next visit follows whatever moved meanwhile.
         m_bIndexBoxDirty = true;
     }
     for (const Ref<myCCNode>& child : m_children) child->registerIntoSAP(index);

@@ -13,6 +13,7 @@
 #include "foundation/object/create.h"
 #include "foundation/object/ref.h"
 #include "quellix/base/timer.h"
+#include "quellix/scene/child_list.h"
 #include "quellix/script/script_handler.h"
 
 namespace SweepAndPrune {
@@ -90,7 +91,7 @@ public:
 
     /// A snapshot of the children, autoreleased, for the scripts; native code reads `children()`.
     virtual CCArray* getChildren();
-    const std::vector<Ref<myCCNode>>& children() const { return m_children; }
+    const ChildList<Ref<myCCNode>>& children() const { return m_children; }
     unsigned getChildrenCount() const { return static_cast<unsigned>(m_children.size()); }
     /// All descendants.
     unsigned getChildrenNodeCount() const;
@@ -301,6 +302,19 @@ protected:
     template <class F>
     void forEachChild(F&& f);
 
+    // What walking the children reads of each one, drawn or culled, sorted or not: kept together after the object's
+    // header, so a child out of sight costs one cache line.
+    SweepAndPrune::myArraySAP* m_pSAP = nullptr;  // not owned
+    int m_nBoxId = -1;
+    int m_nVisibleStamp = -1;
+    int m_nZOrder = 0;
+    uint32_t m_uOrderOfArrival = 0;
+    bool m_bVisible = true;
+    bool m_bVisibleBeforeBoneUpdate = true;
+    bool m_bWorldDirty = false;
+    bool m_bIndexBoxDirty = false;
+    bool m_bUseDynamicZOrder = false;
+
     bool m_bSortBeforeDraw = false;
     int m_nSortWeight = 0;
     const char* m_pTypeName = "CCNode";
@@ -321,42 +335,32 @@ protected:
     CCAffineTransform m_sTransform;
     CCAffineTransform m_sWorldTransform;
     CCAffineTransform m_sInverse;
-    bool m_bWorldDirty = false;
     Ref<myCCCamera> m_pCamera;
     Ref<CCGridBase> m_pGrid;
-    int m_nZOrder = 0;
-    bool m_bUseDynamicZOrder = false;
-    std::vector<Ref<myCCNode>> m_children;
+    ChildList<Ref<myCCNode>> m_children;
     myCCNode* m_pParent = nullptr;  // not retained
     int m_nTag = kCCNodeTagInvalid;
     void* m_pUserData = nullptr;  // not owned
     Ref<CCObject> m_pUserObject;
     Ref<CCObject> m_pShaderProgram;
     int m_nGLServerState = 0;
-    uint32_t m_uOrderOfArrival = 0;
     Ref<myCCScheduler> m_pScheduler;
     Ref<myCCActionManager> m_pActionManager;
     bool m_bRunning = false;
-    bool m_bVisible = true;
     bool m_bIgnoreAnchorPointForPosition = false;
     bool m_bReorderChildDirty = false;
     ScriptHandler m_scriptHandler;
     int m_nScriptType = 0;
-    SweepAndPrune::myArraySAP* m_pSAP = nullptr;  // not owned
-    int m_nBoxId = -1;
-    int m_nVisibleStamp = -1;
     CCRect m_obBoundingBox;
     CCRect m_obCustomBoundingBox;
     bool m_bCustomBoundingBox = false;
     bool m_bBoundingBoxDirty = false;
-    bool m_bIndexBoxDirty = false;
     bool m_bChangeBonePosEnabled = true;
     bool m_bManualBoneNextUpdate = false;
     int m_nPickInfo = 0;
     int m_nPickType = 0;
     int m_nBoneMode = 0;
     int m_nBoneType = 0;
-    bool m_bVisibleBeforeBoneUpdate = true;
     int m_nBoneHandle = -1;
     int m_nBoneCounter = 0;
     myCCNode* m_pBoneParent = nullptr;  // not retained

@@ -31,8 +31,10 @@ public:
     /// Rows at most this many at a time.
     static constexpr uint32_t kRowsPerRead = 16;
 
-    /// False refuses the stream's size.
-    virtual bool begin(uint32_t width, uint32_t height) = 0;
+    /// False refuses the stream's size. Rows have `channels` bytes a pixel.
+    virtual bool begin(uint32_t width, uint32_t height, uint32_t channels) = 0;
+    /// Whether a grey stream may come as one byte a pixel rather than in the colour space asked for.
+    virtual bool takesGrey() const { return false; }
     virtual JSAMPROW row(uint32_t y) = 0;
     /// Rows from `first` on, `count` of them, have been written.
     virtual void written(uint32_t /*first*/, uint32_t /*count*/) {}
@@ -60,9 +62,9 @@ bool readJpeg(ByteView bytes, J_COLOR_SPACE output, JpegTarget& target) {
         jpeg_destroy_decompress(&info);
         return false;
     }
-    info.out_color_space = output;
+    info.out_color_space = info.jpeg_color_space == JCS_GRAYSCALE && target.takesGrey() ? JCS_GRAYSCALE : output;
     jpeg_start_decompress(&info);
-    if (!target.begin(info.output_width, info.output_height)) {
+    if (!target.begin(info.output_width, info.output_height, static_cast<uint32_t>(info.output_components))) {
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -84,7 +86,7 @@ class ImageRows final : public JpegTarget {
 public:
     ImageRows(DecodedImage& image, uint32_t channels) : m_image(image), m_channels(channels) {}
 
-    bool begin(uint32_t width, uint32_t height) override {
+    bool begin(uint32_t width, uint32_t height, uint32_t) override {
         if (!imageSizeFits(width, height, m_channels)) return false;
         m_image.width = width;
         m_image.height = height;
@@ -98,22 +100,31 @@ private:
     const uint32_t m_channels;
 };
 
-/// The alpha JPEG's rows, each pixel's mean of R, G and B written over the alpha of the image's pixel.
+/// The alpha JPEG's rows, each pixel's mean of R, G and B written over the alpha of the image's pixel. A grey
+/// stream is read as grey: its R, G and B would be the same byte three times.
 class AlphaRows final : public JpegTarget {
 public:
     explicit AlphaRows(DecodedImage& image) : m_image(image) {}
 
-    bool begin(uint32_t width, uint32_t height) override {
+    bool begin(uint32_t width, uint32_t height, uint32_t channels) override {
         if (width != m_image.width || height != m_image.height) return false;
-        m_scratch.resize(size_t{width} * 3 * kRowsPerRead);
+        m_channels = channels;
+        m_scratch.resize(size_t{width} * channels * kRowsPerRead);
         return true;
     }
-    JSAMPROW row(uint32_t y) override { return m_scratch.data() + size_t{y % kRowsPerRead} * m_image.width * 3; }
+    bool takesGrey() const override { return true; }
+    JSAMPROW row(uint32_t y) override {
+        return m_scratch.data() + size_t{y % kRowsPerRead} * m_image.width * m_channels;
+    }
     void written(uint32_t first, uint32_t count) override {
         const size_t width = m_image.width;
         for (uint32_t y = first; y < first + count; ++y) {
             const uint8_t* source = row(y);
             uint8_t* alpha = m_image.pixels.data() + y * width * 4 + 3;
+            if (m_channels == 1) {
+                for (size_t x = 0; x < width; ++x, alpha += 4) *alpha = source[x];
+                continue;
+            }
             for (size_t x = 0; x < width; ++x, source += 3, alpha += 4) {
                 *alpha = static_cast<uint8_t>((source[0] + source[1] + source[2]) / 3);
             }
@@ -123,6 +134,7 @@ public:
 private:
     DecodedImage& m_image;
     std::vector<uint8_t> m_scratch;
+    uint32_t m_channels = 3;
 };
 
 }  // namespace

@@ -98,6 +98,15 @@ TEST_F(NodeIndex, ARegisteredNodeWithAStaleStampIsCulledWithItsSubtree) {
     root->onExit();
 }
 
+TEST_F(NodeIndex, ARegisteredNodeIsFoundWhereItStandsBeforeItsFirstVisit) {
+    Ref<myCCNode> root = square(0, 0);
+    Counted* child = square(100, 0);
+    root->addChild(child);
+    root->registerIntoSAP(&index);
+    EXPECT_THAT(at(105, 5), ElementsAre(child));
+    EXPECT_THAT(at(1, 1), ElementsAre(root.get()));
+}
+
 TEST_F(NodeIndex, NodesLeaveTheIndexWhenRemovedOrDestroyedEvenWhileNotRunning) {
     Ref<myCCNode> root = square(0, 0);
     Ref<myCCNode> removed = square(20, 0);

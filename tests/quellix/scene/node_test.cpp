@@ -65,6 +65,31 @@ TEST_F(Node, ChildrenDrawByZOrderThenByArrivalAroundTheirParent) {
     EXPECT_THAT(order, ElementsAre("a", "root", "d", "c", "b"));
 }
 
+TEST_F(Node, RemovingFromEitherEndOrTheMiddleKeepsTheOthersInOrder) {
+    Ref<Drawn> root = drawn("root");
+    std::vector<Ref<Drawn>> children;
+    for (const char* name : {"a", "b", "c", "d", "e", "f", "g"}) {
+        children.emplace_back(drawn(name));
+        root->addChild(children.back(), 1);
+    }
+    root->removeChild(children[0], true);  // the front half shifts towards the back
+    root->removeChild(children[1], true);
+    root->removeChild(children[6], true);  // the back half towards the front
+    root->removeChild(children[3], true);
+    root->removeChild(children[0], true);  // no longer a child: nothing happens
+    root->addChild(children[0], 1);
+    root->addChild(children[1], 0);
+    root->visit();
+    EXPECT_THAT(order, ElementsAre("root", "b", "c", "e", "f", "a"));
+    EXPECT_EQ(root->getChildrenCount(), 5u);
+
+    order.clear();
+    for (size_t i : {2, 5, 4, 0, 1}) root->removeChild(children[i], true);  // c, f, e, a, b: the list empties
+    root->addChild(children[6], 0);
+    root->visit();
+    EXPECT_THAT(order, ElementsAre("root", "g"));
+}
+
 TEST_F(Node, DynamicZOrderPutsLowerThenFurtherRightInFront) {
     struct Case {
         float x, y;

@@ -238,6 +238,15 @@ TEST(Image, JpegPairTakesAlphaFromTheMeanOfTheAlphaJpeg) {
         ASSERT_NEAR(image.getData()[i * 4 + 3], 60, 2);
     }
 
+    // A grey alpha JPEG gives each pixel its own grey, exactly as the same stream read as RGB would.
+    const Bytes grey = samples::jpeg(samples::gradient(16, 8, 1), "gray");
+    CCImage greyAlpha;
+    ASSERT_TRUE(pair(colour, grey, greyAlpha));
+    CCImage expected;
+    ASSERT_TRUE(expected.myinitWithImageData(grey.data(), static_cast<int>(grey.size()), kImageFormatJpeg, 0, 0));
+    ASSERT_EQ(expected.getWidth(), 16);
+    for (int i = 0; i < 16 * 8; ++i) ASSERT_EQ(greyAlpha.getData()[i * 4 + 3], expected.getData()[i * 3]) << i;
+
     // An alpha JPEG that is corrupt, or of another size, leaves the image opaque and the call successful.
     Bytes corrupt = alpha;
     corrupt.resize(corrupt.size() / 3);
