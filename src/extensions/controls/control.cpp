@@ -48,17 +48,17 @@ bool CCControl::init() {
 
 void CCControl::setOpacity(uint8_t opacity) {
     m_cOpacity = opacity;
-    for (const Ref<myCCNode>& child : std::vector(m_children)) setNodeOpacity(child, opacity);
+    for (const Ref<myCCNode>& child : std::vector<Ref<myCCNode>>(m_children)) setNodeOpacity(child, opacity);
 }
 
 void CCControl::setColor(const ccColor3B& color) {
     m_tColor = color;
-    for (const Ref<myCCNode>& child : std::vector(m_children)) setNodeColor(child, color);
+    for (const Ref<myCCNode>& child : std::vector<Ref<myCCNode>>(m_children)) setNodeColor(child, color);
 }
 
 void CCControl::setOpacityModifyRGB(bool modify) {
     m_bIsOpacityModifyRGB = modify;
-    for (const Ref<myCCNode>& child : std::vector(m_children)) setNodeOpacityModifyRGB(child, modify);
+    for (const Ref<myCCNode>& child : std::vector<Ref<myCCNode>>(m_children)) setNodeOpacityModifyRGB(child, modify);
 }
 
 void CCControl::setEnabled(bool enabled) {
@@ -248,7 +248,7 @@ CCObject* CCControl::clone(CCObject* target) {
     copy->setSelected(m_bSelected);
     copy->setHighlighted(m_bHighlighted);
     if (made) {
-        for (const Ref<myCCNode>& child : std::vector(m_children)) {
+        for (const Ref<myCCNode>& child : std::vector<Ref<myCCNode>>(m_children)) {
             if (auto* childCopy = dynamic_cast<myCCNode*>(child->clone(nullptr))) copy->addChild(childCopy);
         }
     }

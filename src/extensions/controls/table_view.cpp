@@ -7,7 +7,7 @@
 namespace quellix {
 
 void CCTableViewCell::update(float dt) {
-    for (const Ref<myCCNode>& child : std::vector(m_children)) child->update(dt);
+    for (const Ref<myCCNode>& child : std::vector<Ref<myCCNode>>(m_children)) child->update(dt);
 }
 
 CCSize CCTableViewDataSource::tableCellSizeForIndex(CCTableView* table, unsigned) { return cellSizeForTable(table); }
