@@ -5,16 +5,30 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
 
 // The event codes of HostWindow.
-enum HostEvent : jint { kNoEvent, kFingerDown, kFingerMove, kFingerUp, kBackKey, kPause, kResume, kQuit };
+enum HostEvent : jint {
+    kNoEvent,
+    kFingerDown,
+    kFingerMove,
+    kFingerUp,
+    kBackKey,
+    kPause,
+    kResume,
+    kQuit,
+    kText,
+    kEnter,
+    kBackspace,
+};
 
 SDL_Window* g_window = nullptr;
 SDL_GLContext g_context = nullptr;
 bool g_fingerDown = false;
+std::string g_typed;  // the text of the last kText, UTF-8
 
 void closeWindow() {
     if (g_context) SDL_GL_DeleteContext(g_context);
@@ -75,7 +89,15 @@ jint translate(JNIEnv* env, const SDL_Event& event, jfloatArray position) {
         if (event.button.button != SDL_BUTTON_LEFT || !g_fingerDown) return kNoEvent;
         g_fingerDown = false;
         return fingerEvent(env, position, kFingerUp, event.button.x, event.button.y);
-    case SDL_KEYDOWN: return event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat ? kBackKey : kNoEvent;
+    case SDL_KEYDOWN:
+        switch (event.key.keysym.sym) {
+        case SDLK_ESCAPE: return event.key.repeat ? kNoEvent : kBackKey;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return event.key.repeat ? kNoEvent : kEnter;
+        case SDLK_BACKSPACE: return kBackspace;
+        default: return kNoEvent;
+        }
+    case SDL_TEXTINPUT: g_typed = event.text.text; return kText;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) return kPause;
         if (event.window.event == SDL_WINDOWEVENT_RESTORED) return kResume;
@@ -104,6 +126,27 @@ JNIEXPORT jint JNICALL Java_org_quellix_host_HostWindow_pollEvent(JNIEnv* env, j
         if (const jint translated = translate(env, event, position); translated != kNoEvent) return translated;
     }
     return kNoEvent;
+}
+
+JNIEXPORT jstring JNICALL Java_org_quellix_host_HostWindow_takeText(JNIEnv* env, jclass) {
+    jstring text = env->NewStringUTF(g_typed.c_str());
+    g_typed.clear();
+    return text;
+}
+
+JNIEXPORT void JNICALL Java_org_quellix_host_HostWindow_startTextInput(JNIEnv*, jclass) {
+    if (g_window) SDL_StartTextInput();
+}
+
+JNIEXPORT void JNICALL Java_org_quellix_host_HostWindow_stopTextInput(JNIEnv*, jclass) {
+    if (g_window) SDL_StopTextInput();
+}
+
+JNIEXPORT void JNICALL Java_org_quellix_host_HostWindow_setTitle(JNIEnv* env, jclass, jstring title) {
+    if (!g_window || !title) return;
+    const char* chars = env->GetStringUTFChars(title, nullptr);
+    SDL_SetWindowTitle(g_window, chars);
+    env->ReleaseStringUTFChars(title, chars);
 }
 
 JNIEXPORT void JNICALL Java_org_quellix_host_HostWindow_swapBuffers(JNIEnv*, jclass) {

@@ -3,6 +3,7 @@
 #include "effects/model3d/mesh.h"
 #include "effects/model3d/skeleton.h"
 #include "effects/particles/particle_data_manager.h"
+#include "extensions/controls/control.h"
 #include "extensions/network/http_client.h"
 #include "extensions/network/http_manager.h"
 #include "foundation/log/log.h"
@@ -31,6 +32,7 @@
 #include "shell/lua/call_format.h"
 #include "shell/lua/error_report.h"
 #include "shell/lua/lua_engine.h"
+#include "shell/lua/toluafix.h"
 #include "shell/network/net_manager.h"
 #include "shell/platform/platform_adapter.h"
 #include "world/water_effect.h"
@@ -61,6 +63,7 @@ extern int tolua_timer_open(lua_State* L);
 extern int tolua_particles_open(lua_State* L);
 extern int tolua_language_open(lua_State* L);
 extern int tolua_world_open(lua_State* L);
+extern int tolua_controls_open(lua_State* L);
 
 namespace quellix {
 namespace {
@@ -79,7 +82,8 @@ constexpr LuaModuleOpener tolua_Vandrel_open =
                  tolua_images_open, tolua_sprites_open, tolua_sprite_nodes_open, tolua_labels_open, tolua_csprite_open,
                  tolua_particles_open, tolua_world_open, tolua_device_services_open, tolua_platform_adapter_open>;
 constexpr LuaModuleOpener tolua_SystemExtension_open = openPackages<tolua_state_open, tolua_timer_open>;
-constexpr LuaModuleOpener tolua_GUIExtention_open = openPackages<tolua_language_open>;
+/// The UI controls and what they show.
+constexpr LuaModuleOpener tolua_GUIExtention_open = openPackages<tolua_controls_open, tolua_language_open>;
 constexpr LuaModuleOpener tolua_NetExtention_open = luaopen_net_manager;
 
 /// The modules that the Lua engine opens, in this order.
@@ -90,6 +94,17 @@ constexpr LuaModuleOpener kLuaModules[] = {
 
 /// A node reaches the scripts as the script class that its type name gives.
 ScriptObject describeNode(myCCNode* node) { return {node->getTypeName(), node}; }
+
+/// Whether two ids of the Lua engine name one function: the controls' scripts remove targets by function.
+bool sameLuaFunction(int handler, int other) {
+    lua_State* L = myCCLuaEngine::defaultEngine()->getLuaState();
+    if (!L) return false;
+    toluafix_get_function_by_refid(L, handler);
+    toluafix_get_function_by_refid(L, other);
+    const bool same = lua_isfunction(L, -1) && lua_rawequal(L, -1, -2);
+    lua_pop(L, 2);
+    return same;
+}
 
 HttpErrorLogUploader g_errorLogUploader;
 DecoderCspriteMedia g_cspriteMedia;
@@ -159,6 +174,7 @@ void composeSubsystems() {
     myCCDirector::setServices(directorServices());
     setNodeDescriber(describeNode);
     setMessageBoxHook(showDialogJNI);
+    CCControl::setFunctionComparer(sameLuaFunction);
     CCDeviceConfig::setSystemInfoSource([] { return std::string(CCDevice::getDeviceSystemInfo()); });
     myResService::SetDeviceIdSource([] { return std::string(CCDevice::getDeviceId()); });
     myResObjManager::SetMemoryUsageSource([] { return static_cast<uint64_t>(CCDevice::get_memory_usage()); });

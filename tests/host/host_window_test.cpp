@@ -10,7 +10,19 @@ namespace quellix {
 namespace {
 
 // The codes of HostWindow.pollEvent.
-enum HostEvent { kNoEvent, kFingerDown, kFingerMove, kFingerUp, kBackKey, kPause, kResume, kQuit };
+enum HostEvent {
+    kNoEvent,
+    kFingerDown,
+    kFingerMove,
+    kFingerUp,
+    kBackKey,
+    kPause,
+    kResume,
+    kQuit,
+    kText,
+    kEnter,
+    kBackspace
+};
 
 /// The host's window, opened through its Java class as the host opens it.
 class HostWindowTest : public testing::Test {
@@ -54,7 +66,7 @@ TEST_F(HostWindowTest, GivesAnEs2ContextWithDepthAndStencil) {
     EXPECT_EQ(stencilBits, 8);
 }
 
-TEST_F(HostWindowTest, TheMouseIsAFingerEscapeIsBackAndMinimisingPauses) {
+TEST_F(HostWindowTest, TheMouseIsAFingerEscapeIsBackTypingIsTextAndMinimisingPauses) {
     const auto push = [](const SDL_Event& event) {
         SDL_Event copy = event;
         ASSERT_EQ(SDL_PushEvent(&copy), 1);
@@ -97,6 +109,12 @@ TEST_F(HostWindowTest, TheMouseIsAFingerEscapeIsBackAndMinimisingPauses) {
     push(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 31, 41));
     push(key(SDLK_a));
     push(key(SDLK_ESCAPE));
+    SDL_Event typed{};
+    typed.text.type = SDL_TEXTINPUT;
+    SDL_strlcpy(typed.text.text, "é", sizeof typed.text.text);
+    push(typed);
+    push(key(SDLK_BACKSPACE));
+    push(key(SDLK_RETURN));
     push(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
     push(windowEvent(SDL_WINDOWEVENT_RESTORED));
     push(quit);
@@ -105,6 +123,16 @@ TEST_F(HostWindowTest, TheMouseIsAFingerEscapeIsBackAndMinimisingPauses) {
     EXPECT_EQ(next(), std::make_tuple(kFingerMove, 30.0f, 40.0f));
     EXPECT_EQ(next(), std::make_tuple(kFingerUp, 31.0f, 41.0f));
     EXPECT_EQ(std::get<0>(next()), kBackKey);
+    // What is typed, for the edit dialog.
+    EXPECT_EQ(std::get<0>(next()), kText);
+    auto* text = static_cast<jstring>(
+        env->CallStaticObjectMethod(window, env->GetStaticMethodID(window, "takeText", "()Ljava/lang/String;")));
+    const char* chars = env->GetStringUTFChars(text, nullptr);
+    EXPECT_STREQ(chars, "é");
+    env->ReleaseStringUTFChars(text, chars);
+    env->DeleteLocalRef(text);
+    EXPECT_EQ(std::get<0>(next()), kBackspace);
+    EXPECT_EQ(std::get<0>(next()), kEnter);
     EXPECT_EQ(std::get<0>(next()), kPause);
     EXPECT_EQ(std::get<0>(next()), kResume);
     EXPECT_EQ(std::get<0>(next()), kQuit);

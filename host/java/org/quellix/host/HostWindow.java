@@ -14,6 +14,10 @@ public final class HostWindow {
     public static final int PAUSE = 5;
     public static final int RESUME = 6;
     public static final int QUIT = 7;
+    /** Typed text, which {@link #takeText} gives; only while text input is on. */
+    public static final int TEXT = 8;
+    public static final int ENTER = 9;
+    public static final int BACKSPACE = 10;
 
     static {
         System.loadLibrary("quellix_host");
@@ -26,6 +30,16 @@ public final class HostWindow {
 
     /** Takes the next input event, or {@link #NO_EVENT}; a finger's position in pixels goes into {@code position}. */
     public static native int pollEvent(float[] position);
+
+    /** The text of the last {@link #TEXT} event. */
+    public static native String takeText();
+
+    /** Turns the keyboard's text on or off; on, typing gives {@link #TEXT} events. */
+    public static native void startTextInput();
+
+    public static native void stopTextInput();
+
+    public static native void setTitle(String title);
 
     public static native void swapBuffers();
 

@@ -29,6 +29,8 @@ public final class QuellixHelper {
     private static volatile boolean accelerometerOn;
     private static volatile boolean terminated;
     private static volatile String pendingDialog;
+    private static volatile String pendingTitle = "";
+    private static volatile int pendingMaxLength;
 
     private QuellixHelper() {}
 
@@ -56,6 +58,16 @@ public final class QuellixHelper {
         return pendingDialog;
     }
 
+    /** The title of the edit dialog that waits, its placeholder. */
+    public static String getPendingTitle() {
+        return pendingTitle;
+    }
+
+    /** The most characters the waiting dialog takes; 0 or less for no limit. */
+    public static int getPendingMaxLength() {
+        return pendingMaxLength;
+    }
+
     /** Answers the open edit dialog. */
     public static void answerDialog(String text) {
         pendingDialog = null;
@@ -77,6 +89,8 @@ public final class QuellixHelper {
     /** Opens the edit dialog; the answer comes later, through {@link #answerDialog}. */
     public static void showEditTextDialog(
         String title, String message, int inputMode, int inputFlag, int returnType, int maxLength) {
+        pendingTitle = title;
+        pendingMaxLength = maxLength;
         pendingDialog = message;
         System.err.println("edit dialog: " + title + ": " + message);
     }

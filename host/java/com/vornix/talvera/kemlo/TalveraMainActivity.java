@@ -10,6 +10,7 @@ import java.util.List;
 import java.util.Map;
 import java.util.TreeMap;
 import javax.imageio.ImageIO;
+import org.quellix.host.HostEditDialog;
 import org.quellix.host.HostWindow;
 import org.quellix.lib.PlatformHelper;
 import org.quellix.lib.QuellixGLSurfaceView;
@@ -193,6 +194,7 @@ private boolean loop() {
     boolean paused = false;
     boolean saved = true;
     long next = System.nanoTime();
+    HostEditDialog dialog = new HostEditDialog("Talvera");
     for (long frame = 0; !QuellixHelper.isTerminated(); frame++) {
         for (String[] event : input.getOrDefault(frame, List.of())) replay(event);
         int polled;
@@ -203,6 +205,9 @@ private boolean loop() {
                             new int[] {0}, new float[] {position[0]}, new float[] {position[1]});
                     case HostWindow.FINGER_UP -> QuellixRenderer.nativeTouchesEnd(0, position[0], position[1]);
                     case HostWindow.BACK_KEY, HostWindow.QUIT -> QuellixRenderer.nativeKeyDown(KEY_BACK);
+                    case HostWindow.TEXT -> dialog.type(HostWindow.takeText());
+                    case HostWindow.BACKSPACE -> dialog.erase();
+                    case HostWindow.ENTER -> dialog.enter();
                     case HostWindow.PAUSE -> {
                         if (!paused) QuellixRenderer.nativeOnPause();
                         paused = true;
@@ -216,6 +221,7 @@ private boolean loop() {
             }
             if (QuellixHelper.isTerminated()) break;
             PlatformHelper.deliverAnswers();
+            dialog.poll();
             QuellixRenderer.nativeRender();
             boolean last = frames > 0 && frame + 1 >= frames;
             if (last && screenshot != null && !saveScreenshot()) saved = false;
