@@ -19,6 +19,7 @@
 #include "quellix/sprites/csprite/decoder_media.h"
 #include "quellix/sprites/csprite/res_csprite_loader.h"
 #include "quellix/sprites/csprite/res_csprite_manager.h"
+#include "quellix/sprites/keyframe/anim_core_agent.h"
 #include "quellix/sprites/sprite_frame_cache.h"
 #include "quellix/sprites/texture_cache.h"
 #include "quellix/sprites/texture_decoder.h"
@@ -64,6 +65,9 @@ extern int tolua_particles_open(lua_State* L);
 extern int tolua_language_open(lua_State* L);
 extern int tolua_world_open(lua_State* L);
 extern int tolua_controls_open(lua_State* L);
+extern int tolua_game_actions_open(lua_State* L);
+extern int tolua_sprite_effects_open(lua_State* L);
+extern int tolua_animation_open(lua_State* L);
 
 namespace quellix {
 namespace {
@@ -80,7 +84,8 @@ constexpr LuaModuleOpener tolua_Vandrel_open =
     openPackages<tolua_object_open, tolua_geometry_open, tolua_clock_open, tolua_digests_open, tolua_text_open,
                  tolua_performance_open, tolua_user_default_open, tolua_scene_engine_open, tolua_nodes_open,
                  tolua_images_open, tolua_sprites_open, tolua_sprite_nodes_open, tolua_labels_open, tolua_csprite_open,
-                 tolua_particles_open, tolua_world_open, tolua_device_services_open, tolua_platform_adapter_open>;
+                 tolua_game_actions_open, tolua_sprite_effects_open, tolua_particles_open, tolua_world_open,
+                 tolua_device_services_open, tolua_platform_adapter_open>;
 constexpr LuaModuleOpener tolua_SystemExtension_open = openPackages<tolua_state_open, tolua_timer_open>;
 /// The UI controls and what they show.
 constexpr LuaModuleOpener tolua_GUIExtention_open = openPackages<tolua_controls_open, tolua_language_open>;
@@ -89,7 +94,8 @@ constexpr LuaModuleOpener tolua_NetExtention_open = luaopen_net_manager;
 /// The modules that the Lua engine opens, in this order.
 constexpr LuaModuleOpener kLuaModules[] = {
     tolua_Vandrel_open,       tolua_SystemExtension_open, tolua_GUIExtention_open, tolua_NetExtention_open,
-    tolua_HttpExtension_open, tolua_UtilExtension_open,   tolua_math_open,         tolua_tCookie_open,
+    tolua_HttpExtension_open, tolua_UtilExtension_open,   tolua_animation_open,    tolua_math_open,
+    tolua_tCookie_open,
 };
 
 /// A node reaches the scripts as the script class that its type name gives.
@@ -104,6 +110,22 @@ bool sameLuaFunction(int handler, int other) {
     const bool same = lua_isfunction(L, -1) && lua_rawequal(L, -1, -2);
     lua_pop(L, 2);
     return same;
+}
+
+/// Calls a script function with a plain bound value, which lives only during the call.
+int callWithBoundValue(int handler, const char* label, void* value, const char* typeName) {
+    myCCLuaEngine* engine = myCCLuaEngine::defaultEngine();
+    lua_State* L = engine->getLuaState();
+    if (!L) return 1;
+    engine->SaveStackTop();
+    int result = 1;
+    if (engine->pushFunction(handler)) {
+        tolua_pushusertype(L, value, typeName);
+        result = engine->PCallFunction(1, 0) == 0 ? 0 : -1;
+        if (result != 0) CCLog(kLogError, "Call Function[Fuction_name:%s] Error info %s", label, "stack top");
+    }
+    engine->RestoreStackTop();
+    return result;
 }
 
 HttpErrorLogUploader g_errorLogUploader;
@@ -185,6 +207,7 @@ void composeSubsystems() {
     setErrorLogUploader(&g_errorLogUploader);
     setBatchRequestFactory(makeCspriteBatchRequest);
     setCspriteMedia(&g_cspriteMedia);
+    setScriptValueCall(callWithBoundValue);
     myHttpManager::setSdkVersionSource(androidSdkVersion);
     myCCHttpClient::setDownloadDirectoryResolver(
         [](const std::string& directory) { return myResService::sharedResService()->GetAbsolutePath(directory); });

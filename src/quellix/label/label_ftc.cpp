@@ -9,6 +9,7 @@
 #include "quellix/gl/shader_cache.h"
 #include "quellix/label/font_cache.h"
 #include "quellix/label/label_ttf.h"
+#include "quellix/sprites/effects/action_stroke.h"
 
 namespace quellix {
 namespace {
@@ -288,11 +289,45 @@ void CCLabelFTC::setFontFillColor(const ccColor3B& color, bool /*update*/) {
 }
 
 void CCLabelFTC::enableShadow(const ccColor3B& color, float size, float opacity, bool force) {
+    const ccColor3B oldColor = m_shadowColor;
+    const float oldSize = m_shadowSize, oldOpacity = m_shadowOpacity;
+    const bool wasEnabled = m_shadowEnabled;
     m_shadowColor = color;
     m_shadowSize = size;
     m_shadowOpacity = opacity;
     m_shadowEnabled = true;
-    if (m_pFallback) m_pFallback->enableShadow(color, size, opacity, force);
+    if (m_pFallback) {
+        m_pFallback->enableShadow(color, size, opacity, force);
+        return;
+    }
+    if (m_string.empty()) return;
+    const bool changed = oldColor != color || !wasEnabled;
+    if (size == oldSize && opacity == oldOpacity && !changed && !force) return;
+    runEffect(CCActionShadow::create(this), CCLabelTTF::kShadowTag, size, color);
+}
+
+void CCLabelFTC::runEffect(CCActionStroke* effect, int tag, float size, const ccColor3B& color) {
+    stopActionByTag(tag);
+    if (!effect) return;
+    effect->setTag(tag);
+    effect->setStrokeWidth(size);
+    effect->setStrokeColor({color.r, color.g, color.b, 255});
+    runAction(effect);
+}
+
+void CCLabelFTC::updateGlyphQuads() {
+    if (m_pFallback) return;
+    if (m_bDirty) {
+        m_bDirty = false;
+        setCurrentString(utf8ToUtf16(m_string));
+        rebuild();
+        if (m_pFallback) return;
+    }
+    // Walked by position: an update may move others in the list.
+    const std::vector<myCCSprite*>& glyphs = getDescendants();
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        if (glyphs[i]->getParent() == this) glyphs[i]->updateTransform();
+    }
 }
 
 void CCLabelFTC::disableShadow(bool stop) {
@@ -342,10 +377,22 @@ void CCLabelFTC::setShadowSize(float size) {
 }
 
 void CCLabelFTC::enableStroke(const ccColor3B& color, float size, bool force) {
+    const ccColor3B oldColor = m_strokeColor;
+    const float oldSize = m_strokeSize;
+    const bool wasEnabled = m_strokeEnabled;
     m_strokeColor = color;
     m_strokeSize = size;
     m_strokeEnabled = true;
-    if (m_pFallback) m_pFallback->enableStroke(color, size, force);
+    if (m_pFallback) {
+        m_pFallback->enableStroke(color, size, force);
+        return;
+    }
+    if (m_string.empty()) return;
+    const bool changed = oldColor != color || !wasEnabled;
+    if (size == oldSize && !changed && !force) return;
+    CCActionStroke* stroke = CCActionStroke::create(this);
+    if (stroke) stroke->setOpacity(getOpacity());
+    runEffect(stroke, CCLabelTTF::kStrokeTag, size, color);
 }
 
 void CCLabelFTC::disableStroke(bool stop) {

@@ -8,6 +8,7 @@
 
 namespace quellix {
 
+class CCActionStroke;
 class CCLabelTTF;
 class CCFontCache;
 
@@ -69,6 +70,8 @@ public:
     bool checkAndDealFontCache();
     /// Builds the glyph sprites from the cache.
     void makeFontCacheNode();
+    /// Rebuilds the glyphs when the label is dirty and puts their quads where they stand, as drawing would.
+    void updateGlyphQuads();
     void alignText();
 
     // Looks
@@ -119,6 +122,8 @@ private:
     void removeGlyphSprites();
     void removeFallback();
     void moveGlyphs();
+    /// Replaces the running effect of the tag.
+    void runEffect(CCActionStroke* effect, int tag, float size, const ccColor3B& color);
 
     int m_hAlignment = 1;
     int m_vAlignment = 0;

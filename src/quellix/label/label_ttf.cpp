@@ -5,6 +5,7 @@
 #include "foundation/object/create.h"
 #include "quellix/base/director.h"
 #include "quellix/gl/shader_cache.h"
+#include "quellix/sprites/effects/action_stroke.h"
 
 namespace quellix {
 
@@ -187,7 +188,18 @@ void CCLabelTTF::initTexture() {
     }
 }
 
-void CCLabelTTF::restartEffect(int tag) { stopActionByTag(tag); }
+void CCLabelTTF::restartEffect(int tag) {
+    stopActionByTag(tag);
+    const bool shadow = tag == kShadowTag;
+    CCActionStroke* effect = shadow ? CCActionShadow::create(this) : CCActionStroke::create(this);
+    if (!effect) return;
+    effect->setTag(tag);
+    effect->setOpacity(getOpacity());
+    effect->setStrokeWidth(shadow ? m_shadowSize : m_strokeSize);
+    const ccColor3B& colour = shadow ? m_shadowColor : m_strokeColor;
+    effect->setStrokeColor({colour.r, colour.g, colour.b, 255});
+    runAction(effect);
+}
 
 void CCLabelTTF::enableShadow(const ccColor3B& color, float size, float opacity, bool force) {
     if (isBlankText(m_string)) return;
@@ -259,7 +271,12 @@ void CCLabelTTF::setStrokeEnable(bool enabled) {
     }
 }
 
-void CCLabelTTF::setOpacity(uint8_t opacity) { myCCSprite::setOpacity(opacity); }
+void CCLabelTTF::setOpacity(uint8_t opacity) {
+    myCCSprite::setOpacity(opacity);
+    for (const int tag : {kStrokeTag, kShadowTag}) {
+        if (auto* effect = dynamic_cast<CCActionStroke*>(getActionByTag(tag))) effect->setOpacity(opacity);
+    }
+}
 
 CCObject* CCLabelTTF::clone(CCObject* target) {
     auto* copy = target ? dynamic_cast<CCLabelTTF*>(target) : create();

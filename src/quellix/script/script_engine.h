@@ -14,6 +14,12 @@ class myCCNode;
 
 enum class ScriptType { None = 0, Lua = 1 };
 
+/// An object with the script type under which it is pushed: what the call format's argument letter 'u' points at.
+struct ScriptObject {
+    const char* typeName = nullptr;
+    CCObject* object = nullptr;
+};
+
 // The scripts see these numbers.
 enum class NodeEvent { Enter = 0, Exit = 1 };
 enum class TouchEvent { Began = 0, Moved = 1, Ended = 2, Cancelled = 3 };

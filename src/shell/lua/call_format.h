@@ -5,16 +5,12 @@
 #include <cstdarg>
 #include <cstdint>
 
+#include "quellix/script/script_engine.h"
+
 namespace quellix {
 
 class CCObject;
 class myCCNode;
-
-/// An object with the script type under which it is pushed: what the argument letter 'u' points at.
-struct ScriptObject {
-    const char* typeName = nullptr;
-    CCObject* object = nullptr;
-};
 
 /// How a node is pushed under the script type name of its own class. The scene graph provides it.
 using NodeDescriber = ScriptObject (*)(myCCNode* node);
