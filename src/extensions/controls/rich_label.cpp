@@ -109,7 +109,8 @@ CCControlRichLabel::CCControlRichLabel() : m_scissor("CCControlRichLabel-before"
     m_pTypeName = "CCControlRichLabel";
 }
 
-CCControlRichLabel::~CCControlRichLabel() { clear(); }
+// The node's own destruction lets the children go; removing them here would retain the label as it dies.
+CCControlRichLabel::~CCControlRichLabel() = default;
 
 bool CCControlRichLabel::init(const CCSize& size, const char* markup) {
     setContentSize(size);
@@ -318,16 +319,16 @@ CCSize CCControlRichLabel::appendLineBreak() {
 }
 
 template <class MakePiece>
-void CCControlRichLabel::flowRun(const std::string& text, const std::string& fontName, float fontSize,
-                                 int firstInset, MakePiece&& makePiece) {
+void CCControlRichLabel::flowRun(const std::string& text, const std::string& fontName, float fontSize, int firstInset,
+                                 MakePiece&& makePiece) {
     int available = roomLeft() - firstInset;
     bool justWrapped = false;
     std::string_view rest = text;
     while (!rest.empty()) {
         bool broke = false;
-        const int fit = FontSizeUtil::stringLenInWidthWithFontAndSize(broke, available, rest.data(),
-                                                                      static_cast<int>(rest.size()), fontName.c_str(),
-                                                                      whole(fontSize), kRegularStyle);
+        const int fit =
+            FontSizeUtil::stringLenInWidthWithFontAndSize(broke, available, rest.data(), static_cast<int>(rest.size()),
+                                                          fontName.c_str(), whole(fontSize), kRegularStyle);
         if (fit == 0) {
             nextLine();
             // Not even one character fits on a fresh line: the rest of the run is not shown.
@@ -377,8 +378,10 @@ CCSize CCControlRichLabel::appendText(const char* text, const char* colour, bool
         if (auto* ftc = dynamic_cast<CCLabelFTC*>(label.get())) {
             ftc->setColor(CCColor3BFromString(colour ? colour : ""));
             ftc->setOpacity(255);
-            if (strokeOn) ftc->enableStroke(CCColor3BFromString(strokeColour ? strokeColour : ""), strokeSize, true);
-            else ftc->disableStroke(true);
+            if (strokeOn)
+                ftc->enableStroke(CCColor3BFromString(strokeColour ? strokeColour : ""), strokeSize, true);
+            else
+                ftc->disableStroke(true);
             if (shadowOn) {
                 ftc->enableShadow(CCColor3BFromString(shadowColour ? shadowColour : ""), shadowSize, shadowOpacity,
                                   true);
@@ -388,8 +391,10 @@ CCSize CCControlRichLabel::appendText(const char* text, const char* colour, bool
             size = ftc->getContentSize();
         } else if (auto* ttf = dynamic_cast<CCLabelTTF*>(label.get())) {
             ttf->setColor(CCColor3BFromString(colour ? colour : ""));
-            if (strokeOn) ttf->enableStroke(CCColor3BFromString(strokeColour ? strokeColour : ""), strokeSize, true);
-            else ttf->disableStroke(true);
+            if (strokeOn)
+                ttf->enableStroke(CCColor3BFromString(strokeColour ? strokeColour : ""), strokeSize, true);
+            else
+                ttf->disableStroke(true);
             if (shadowOn) {
                 ttf->enableShadow(CCColor3BFromString(shadowColour ? shadowColour : ""), shadowSize, shadowOpacity,
                                   true);
@@ -499,8 +504,8 @@ CCSize CCControlRichLabel::appendAnimSprite(const char* resource, const char* an
     const CCSize box(scaleX * width, scaleY * height);
     Ref<myCCSprite> node = myCCSprite::create();
     if (!node) return CCSize();
-    if (myCCResSpriteAnimate* animate = myCCResSpriteAnimate::create(resource ? resource : "",
-                                                                     animation ? animation : "", false)) {
+    if (myCCResSpriteAnimate* animate =
+            myCCResSpriteAnimate::create(resource ? resource : "", animation ? animation : "", false)) {
         node->runAction(animate);
     }
     node->setScaleX(scaleX);
@@ -580,9 +585,9 @@ void CCControlRichLabel::doParseAndLayout(const char* markup) {
                                  number(atom, "width"), number(atom, "height"), style.hAlign, style.vAlign,
                                  number(atom, "scale_x"), number(atom, "scale_y"));
             } else if (tag == "button") {
-                appendButton(attributeOr(atom, "bg").c_str(), attributeOr(atom, "href").c_str(),
-                             number(atom, "width"), number(atom, "height"), style.hAlign, style.vAlign,
-                             number(atom, "scale_x"), number(atom, "scale_y"));
+                appendButton(attributeOr(atom, "bg").c_str(), attributeOr(atom, "href").c_str(), number(atom, "width"),
+                             number(atom, "height"), style.hAlign, style.vAlign, number(atom, "scale_x"),
+                             number(atom, "scale_y"));
             } else if (tag == "a") {
                 style.linkTarget = attributeOr(atom, "href");
                 style.linkBackground = attributeOr(atom, "bg");

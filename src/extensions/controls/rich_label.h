@@ -141,8 +141,8 @@ public:
     // The line flow, all in points.
     void nextLine();
     CCSize appendLineBreak();
-    CCSize appendText(const char* text, const char* colour, bool bold, const char* fontName, float fontSize,
-                      int hAlign, int vAlign, bool strokeOn, float strokeSize, const char* strokeColour, bool shadowOn,
+    CCSize appendText(const char* text, const char* colour, bool bold, const char* fontName, float fontSize, int hAlign,
+                      int vAlign, bool strokeOn, float strokeSize, const char* strokeColour, bool shadowOn,
                       float shadowSize, const char* shadowColour, float shadowOpacity, bool glyphCache);
     CCSize appendLink(const char* text, const char* target, const char* colour, const char* fontName, float fontSize,
                       int hAlign, int vAlign, bool strokeOn, float strokeSize, const char* strokeColour, bool shadowOn,
@@ -150,8 +150,8 @@ public:
     CCSize appendSprite(const char* resource, const char* image, int hAlign, int vAlign, float width, float height);
     CCSize appendAnimSprite(const char* resource, const char* animation, float width, float height, int hAlign,
                             int vAlign, float scaleX, float scaleY);
-    CCSize appendButton(const char* background, const char* target, float width, float height, int hAlign,
-                        int vAlign, float scaleX, float scaleY);
+    CCSize appendButton(const char* background, const char* target, float width, float height, int hAlign, int vAlign,
+                        float scaleX, float scaleY);
     /// Parses the markup and hands its runs and elements to the builders.
     void doParseAndLayout(const char* markup);
 
