@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "extensions/controls/button.h"
 #include "extensions/controls/font_size_util.h"
@@ -50,16 +51,29 @@ size_t utf8Prefix(std::string_view text, size_t count) {
 /// A colour value without its leading marker, which stored markup always carries and nobody checks.
 std::string withoutMarker(const std::string& value) { return value.empty() ? value : value.substr(1); }
 
-const std::string* attribute(const myCCMiniHtmlParser::Atom& atom, std::string_view name) {
-    for (const auto& attr : atom.attrs) {
-        if (attr.name == name) return &attr.value;
+/// The value of the first attribute of that name, or the fallback; whether there was one.
+bool GetAtomListValue(const std::vector<myCCMiniHtmlParser::Attr>& attrs, std::string_view name, std::string& out,
+                      std::string_view fallback = {}) {
+    for (const auto& attr : attrs) {
+        if (attr.name == name) {
+            out = attr.value;
+            return true;
+        }
     }
-    return nullptr;
+    out = fallback;
+    return false;
+}
+
+std::optional<std::string> attribute(const myCCMiniHtmlParser::Atom& atom, std::string_view name) {
+    std::string value;
+    if (!GetAtomListValue(atom.attrs, name, value)) return std::nullopt;
+    return value;
 }
 
 std::string attributeOr(const myCCMiniHtmlParser::Atom& atom, std::string_view name) {
-    const std::string* value = attribute(atom, name);
-    return value ? *value : std::string();
+    std::string value;
+    GetAtomListValue(atom.attrs, name, value);
+    return value;
 }
 
 float number(const myCCMiniHtmlParser::Atom& atom, std::string_view name) {
@@ -196,12 +210,13 @@ void CCControlRichLabel::refreshRichlabel() {
     m_lineHeight = 0;
     m_restartAtTop = true;
     if (m_appended.empty()) {
+        m_storedInAppendMode = m_appendMode;
         doParseAndLayout(m_markup.c_str());
         return;
     }
     // An image arrived: lay out again what was shown, the stored markup as it was laid out, then each append.
     const std::vector<std::string> appended = m_appended;
-    m_appendMode = false;
+    m_appendMode = m_storedInAppendMode;
     doParseAndLayout(m_markup.c_str());
     m_appendMode = true;
     for (const std::string& markup : appended) doParseAndLayout(markup.c_str());
@@ -570,12 +585,14 @@ void CCControlRichLabel::doParseAndLayout(const char* markup) {
                 style.bold = true;
             } else if (tag == "shadow") {
                 style.shadowOn = true;
-                if (const std::string* v = attribute(atom, "color")) style.shadowColour = withoutMarker(*v);
+                if (const std::optional<std::string> v = attribute(atom, "color"))
+                    style.shadowColour = withoutMarker(*v);
                 if (attribute(atom, "size")) style.shadowSize = number(atom, "size");
                 if (attribute(atom, "opacity")) style.shadowOpacity = number(atom, "opacity");
             } else if (tag == "stroke") {
                 style.strokeOn = true;
-                if (const std::string* v = attribute(atom, "color")) style.strokeColour = withoutMarker(*v);
+                if (const std::optional<std::string> v = attribute(atom, "color"))
+                    style.strokeColour = withoutMarker(*v);
                 if (attribute(atom, "size")) style.strokeSize = number(atom, "size");
             } else if (tag == "img" || tag == "sprite") {
                 appendSprite(attributeOr(atom, "name").c_str(), attributeOr(atom, "image").c_str(), style.hAlign,
@@ -592,11 +609,12 @@ void CCControlRichLabel::doParseAndLayout(const char* markup) {
                 style.linkTarget = attributeOr(atom, "href");
                 style.linkBackground = attributeOr(atom, "bg");
             } else if (tag == "font") {
-                const std::string* name = attribute(atom, "name");
+                const std::optional<std::string> name = attribute(atom, "name");
                 style.fontName = name ? *name : m_defaultFontName;
-                if (const std::string* v = attribute(atom, "color")) style.colour = withoutMarker(*v);
+                if (const std::optional<std::string> v = attribute(atom, "color")) style.colour = withoutMarker(*v);
                 if (attribute(atom, "size")) style.fontSize = number(atom, "size");
-                if (const std::string* v = attribute(atom, "ftc")) style.glyphCache = myStrConv::parseBool(*v, false);
+                if (const std::optional<std::string> v = attribute(atom, "ftc"))
+                    style.glyphCache = myStrConv::parseBool(*v, false);
             } else if (tag == "vert_alignment") {
                 style.vAlign = verticalAlignment(attributeOr(atom, "value"), style.vAlign);
             } else if (tag == "hori_alignment") {

@@ -190,6 +190,8 @@ private:
     size_t m_lineStart = 0;
     std::vector<std::string> m_linkTargets;
     ScriptHandler m_linkHandler;
+    /// Whether the stored markup was last laid out to continue, leaving its last line open.
+    bool m_storedInAppendMode = true;
     /// What `appendString` added since the stored markup was laid out, in order.
     std::vector<std::string> m_appended;
     /// Resource and image name to the frame that arrived for them.

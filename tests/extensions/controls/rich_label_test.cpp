@@ -8,8 +8,11 @@
 #include <string>
 
 #include "control_host.h"
+#include "extensions/controls/button.h"
 #include "extensions/controls/font_size_util.h"
+#include "extensions/controls/scale9_sprite_ui.h"
 #include "quellix/base/director.h"
+#include "quellix/label/label_ftc.h"
 #include "quellix/label/label_ttf.h"
 #include "quellix/scene/scene.h"
 #include "quellix/sprites/image.h"
@@ -142,6 +145,16 @@ TEST_F(RichLabels, ApplyNestedStylesAndAlignRunsOfOneLineVertically) {
     EXPECT_EQ(positionOf(label, 0).y, top - small - (lineHeight - small) / 2);
     EXPECT_EQ(positionOf(label, 5).y, lineBottom);
     EXPECT_EQ(positionOf(label, 6).y + sizeOf(label, 6).height, top);
+
+    // The glyph cache is asked for by a flag, with the font named or the default one.
+    CCControlRichLabel* cached = add(CCSize(400, 100),
+                                     "<font name='x' ftc='true'>t</font><font ftc='1'>u</font>"
+                                     "<font ftc='no'>v</font>");
+    cached->getRenderSize();
+    ASSERT_EQ(cached->getElementCount(), 3u);
+    EXPECT_TRUE(dynamic_cast<CCLabelFTC*>(cached->getSubControlByIndex(0)));
+    EXPECT_TRUE(dynamic_cast<CCLabelFTC*>(cached->getSubControlByIndex(1)));
+    EXPECT_TRUE(dynamic_cast<CCLabelTTF*>(cached->getSubControlByIndex(2)));
 }
 
 TEST_F(RichLabels, ReportBothHalvesOfAWrappedLinkToTheScript) {
@@ -324,6 +337,19 @@ TEST_F(RichLabels, ShowAnImageOnceItArrivesAndThenStopRebuilding) {
     EXPECT_EQ(label->getSubControlByIndex(1), sprite);
     EXPECT_EQ(pieceOf(label, 3), "and more");
     EXPECT_EQ(label->getLinkTargets(), std::vector<std::string>{"gate"});
+
+    // A markup button's nine-slice background comes from the same image.
+    CCControlRichLabel* buttons =
+        add(CCSize(100, 40), "<button href='b' bg='/res/red.png:main' width='20' height='20'/>", CCPoint(100, 0));
+    frames(1);
+    auto* button = dynamic_cast<CCControlButton*>(buttons->getSubControlByIndex(0));
+    ASSERT_TRUE(button);
+    auto* background = dynamic_cast<CCScale9SpriteUI*>(button->getBackgroundSpriteForState(CCControlStateNormal));
+    ASSERT_TRUE(background);
+    for (int i = 0; i < 300 && !background->isUISourceLoaded(); ++i) frames(1);
+    frames(1);
+    const CCPoint middle = button->convertToWorldSpace(CCPoint(10, 10));
+    EXPECT_EQ(pixelAt(middle.x, middle.y), 0xFF0000FFu);
 }
 
 TEST_F(RichLabels, EndHostileMarkupPromptlyAndCleanly) {
