@@ -114,6 +114,20 @@ int verticalAlignment(const std::string& value, int current) {
     return current;
 }
 
+/// Marks the label for layout when an image of its own arrives. The image's sprite is the label's child and owns
+/// this, so it must not retain the label: it learns through the token whether the label is still there.
+class RichImageCallback final : public UIResLoadCallback {
+public:
+    explicit RichImageCallback(std::shared_ptr<CCControlRichLabel*> label) : m_label(std::move(label)) {}
+    void onSourceLoaded() override {
+        if (*m_label) (*m_label)->onUISourceLoaded();
+    }
+    void Free() override { delete this; }
+
+private:
+    std::shared_ptr<CCControlRichLabel*> m_label;
+};
+
 }  // namespace
 
 CCControlRichLabel::SubCtrlInfo::SubCtrlInfo(int kind, std::string text, myCCNode* node, int hAlign, int vAlign)
@@ -124,7 +138,7 @@ CCControlRichLabel::CCControlRichLabel() : m_scissor("CCControlRichLabel-before"
 }
 
 // The node's own destruction lets the children go; removing them here would retain the label as it dies.
-CCControlRichLabel::~CCControlRichLabel() = default;
+CCControlRichLabel::~CCControlRichLabel() { *m_self = nullptr; }
 
 bool CCControlRichLabel::init(const CCSize& size, const char* markup) {
     setContentSize(size);
@@ -433,8 +447,6 @@ void CCControlRichLabel::setBackground(CCControlButton* button, const char* back
     if (parts.size() != 2) return;
     if (CCScale9SpriteUI* sprite = CCScale9SpriteUI::createWithResCSpriteLoader(parts[0].c_str(), parts[1].c_str())) {
         button->setBackgroundSpriteForState(sprite, CCControlStateNormal);
-        // The button sizes itself to its background once the image is in.
-        sprite->registerUserCallback(new CCControlResCallback(button));
     }
     if (zoom) button->setZoomOnTouchDown(true);
 }
@@ -500,7 +512,7 @@ CCSize CCControlRichLabel::appendSprite(const char* resource, const char* image,
         sprite->initWithSpriteFrame(arrived->second.get());
         sprite->onUISourceLoaded();
     } else {
-        sprite->registerUserCallback(new CCControlResCallback(this));
+        sprite->registerUserCallback(new RichImageCallback(m_self));
     }
     sprite->ignoreAnchorPointForPosition(true);
     addElement(std::make_unique<SubCtrlInfo>(RT_SPRITE, std::string(), sprite.get(), hAlign, vAlign));

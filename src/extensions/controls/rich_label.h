@@ -23,20 +23,6 @@ enum RichTextVertAligned { VF_TOP_ALIGNED = 0, VF_BOTTOM_ALIGNED = 1, VF_CENTER_
 enum : int { RT_TEXT = 0, RT_LINK = 1, RT_SPRITE = 2, RT_ANIMSPRITE = 3, RT_SPLIT = 4, RT_SPECIAL = 5, RT_BUTTON = 6 };
 enum : int { ST_NONE = 0, ST_FLY_BUTTON = 1 };
 
-/// Tells a control that the image of one of its sprites has arrived; it holds the control until it is freed.
-class CCControlResCallback final : public UIResLoadCallback {
-    QX_POOLED(CCControlResCallback)
-public:
-    explicit CCControlResCallback(CCControl* control) : m_control(control) {}
-    void onSourceLoaded() override {
-        if (m_control) m_control->onUISourceLoaded();
-    }
-    void Free() override { delete this; }
-
-private:
-    Ref<CCControl> m_control;
-};
-
 /// Shows a short HTML-like markup as a flow of child nodes within its content size: text runs, links, images,
 /// frame animations and image buttons, placed left to right on lines that run down from the top. A click on a link
 /// or a markup button calls one script function with the link's target.
@@ -197,6 +183,8 @@ private:
     /// Resource and image name to the frame that arrived for them.
     std::map<std::string, Ref<myCCSpriteFrame>> m_arrivedImages;
     ScissorClip m_scissor;
+    /// What the callbacks of the label's images hold instead of the label, which owns their sprites.
+    std::shared_ptr<CCControlRichLabel*> m_self = std::make_shared<CCControlRichLabel*>(this);
 };
 
 }  // namespace quellix

@@ -290,11 +290,20 @@ TEST_F(RichLabels, LayOutOnlyInARunningSceneAndAreFreedWhenNeverShown) {
     EXPECT_EQ(pieceOf(hidden, 0), "q");
     scene->removeChild(hidden, true);
 
+    // An image that never comes keeps no label alive.
+    hidden->setString("<img name='/res/missing.png' image='main' width='5' height='5'/>");
+    scene->addChild(hidden);
+    frames(2);
+    ASSERT_EQ(hidden->getElementCount(), 1u);
+    scene->removeChild(hidden, true);
+    frames(1);
+    EXPECT_TRUE(hidden->isSingleReference());
+
     // A copy takes the markup and the default font, not the spacing.
     hidden->setLineSpacing(10);
     hidden->setDefaultFontName("x");
     Ref<CCControlRichLabel> copy = static_cast<CCControlRichLabel*>(hidden->clone(nullptr));
-    EXPECT_EQ(copy->getString(), "q");
+    EXPECT_EQ(copy->getString(), hidden->getString());
     EXPECT_EQ(copy->getDefaultFontName(), "x");
     EXPECT_EQ(copy->getLineSpacing(), 3);
 }
