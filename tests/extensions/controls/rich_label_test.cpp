@@ -359,6 +359,17 @@ TEST_F(RichLabels, ShowAnImageOnceItArrivesAndThenStopRebuilding) {
     frames(1);
     const CCPoint middle = button->convertToWorldSpace(CCPoint(10, 10));
     EXPECT_EQ(pixelAt(middle.x, middle.y), 0xFF0000FFu);
+
+    // With the clip on, an image that overflows the label is cut at its right edge.
+    CCControlRichLabel* clipped =
+        add(CCSize(6, 20), "<img name='/res/red.png' image='main' width='12' height='12'/>", CCPoint(-100, 100));
+    clipped->setClipEnabled(true);
+    frames(1);
+    for (int i = 0; i < 300 && clipped->getSubControlByIndex(0)->getContentSize().width == 0; ++i) frames(1);
+    frames(1);
+    const CCPoint inside = clipped->getSubControlByIndex(0)->convertToWorldSpace(CCPoint(3, 6));
+    EXPECT_EQ(pixelAt(inside.x, inside.y), 0xFF0000FFu);
+    EXPECT_EQ(pixelAt(inside.x + 6, inside.y), 0x000000FFu);
 }
 
 TEST_F(RichLabels, EndHostileMarkupPromptlyAndCleanly) {
