@@ -38,7 +38,8 @@ std::string resolveLanguageKey(std::string value) {
     if (value.size() <= kPrefix.size() || value.compare(0, kPrefix.size(), kPrefix) != 0) return value;
     const size_t end = value.find('#', kPrefix.size());
     if (end == std::string::npos) return value;
-    const char* text = CCLanguageManager::sharedInstance()->getStringByKey(value.substr(kPrefix.size(), end - kPrefix.size()));
+    const char* text =
+        CCLanguageManager::sharedInstance()->getStringByKey(value.substr(kPrefix.size(), end - kPrefix.size()));
     return text ? text : "";
 }
 

@@ -34,6 +34,7 @@ public:
     };
 
     static CCControlLayoutAuxiliary* create() { return createObject<CCControlLayoutAuxiliary>(); }
+    CCControlLayoutAuxiliary() { m_pTypeName = "CCControlLayoutAuxiliary"; }
 
     /// An empty holder at once; the file is requested and built when it arrives, and then the handler is called
     /// with the holder. A load that fails, or a file without a root control, calls nothing.

@@ -6,7 +6,6 @@
 
 namespace quellix {
 
-
 /// An on/off toggle drawn from four sprites: the mask gives its size, the on or the off image fills it and the
 /// thumb sits at the right end when on, at the left when off. A tap that ends on it flips it and sends ValueChanged.
 /// Any image may be missing, or arrive late: the switch lays itself out again whenever it is drawn.
@@ -17,6 +16,7 @@ public:
     static CCControlSwitch* create(myCCSprite* mask, myCCSprite* on, myCCSprite* off, myCCSprite* thumb) {
         return createObjectWith<CCControlSwitch>(&CCControlSwitch::initWithSprites, mask, on, off, thumb);
     }
+    CCControlSwitch() { m_pTypeName = "CCControlSwitch"; }
     bool initWithSprites(myCCSprite* mask, myCCSprite* on, myCCSprite* off, myCCSprite* thumb);
 
     bool isOn() const { return m_bOn; }

@@ -38,8 +38,9 @@ std::vector<PropertyDeclaration> buttonDeclarations(PropertyAccess preferredSize
     const std::vector<StateFamily> families{
         {"Title", "", kShowText,
          [](int s) {
-             return bind<B, TextKind>([s](B* b) { return b->getTitleTextForState(s); },
-                                      [s](B* b, const std::string& v) { b->setTitleForState(CCString::create(v), s, true); });
+             return bind<B, TextKind>(
+                 [s](B* b) { return b->getTitleTextForState(s); },
+                 [s](B* b, const std::string& v) { b->setTitleForState(CCString::create(v), s, true); });
          }},
         {"TitleFont", "", kShowText,
          [](int s) {
@@ -63,19 +64,20 @@ std::vector<PropertyDeclaration> buttonDeclarations(PropertyAccess preferredSize
                                      [s](B* b, int v) { b->setTitleFontWeightForState(v, s, false); });
          }},
     };
-    for (PropertyDeclaration& declaration : declareStateFamilies(families)) declarations.push_back(std::move(declaration));
+    for (PropertyDeclaration& declaration : declareStateFamilies(families))
+        declarations.push_back(std::move(declaration));
     declarations.push_back({"ButtonTitleStrokeColor", "FFFFFFFF", kShowText,
                             bind<B, ColorKind>([](B* b) { return b->getTitleStrokeColor(); },
                                                [](B* b, const ccColor3B& v) { b->setTitleStrokeColor(v); }),
                             "Property to get/set control title stroke color"});
-    declarations.push_back({"ButtonTitleStrokeSize", "1", kShowText,
-                            bind<B, IntKind>([](B* b) { return b->getTitleStrokeSize(); },
-                                             [](B* b, int v) { b->setTitleStrokeSize(v); }),
-                            "Property to get/set control title stroke Size"});
-    declarations.push_back({"EnableTitleStrokeColor", "false", kShowBool,
-                            bind<B, BoolKind>([](B* b) { return b->getIsTitleStroke(); },
-                                              [](B* b, bool v) { b->setIsTitleStroke(v); }),
-                            "is title stroke enable"});
+    declarations.push_back(
+        {"ButtonTitleStrokeSize", "1", kShowText,
+         bind<B, IntKind>([](B* b) { return b->getTitleStrokeSize(); }, [](B* b, int v) { b->setTitleStrokeSize(v); }),
+         "Property to get/set control title stroke Size"});
+    declarations.push_back(
+        {"EnableTitleStrokeColor", "false", kShowBool,
+         bind<B, BoolKind>([](B* b) { return b->getIsTitleStroke(); }, [](B* b, bool v) { b->setIsTitleStroke(v); }),
+         "is title stroke enable"});
     declarations.push_back({"AdjustSizeWithSprite", "false", kShowBool,
                             bind<B, BoolKind>([](B* b) { return b->getIsSyncSizeWithSprite(); },
                                               [](B* b, bool v) { b->setIsSyncSizeWithSprite(v); }),
@@ -110,12 +112,12 @@ void CCSpriteButtonPropertySet::Init() {
                 bind<B, SizeKind>([](B* b) { return b->getContentSize(); },
                                   [](B* b, const CCSize& v) { b->setContentSize(v); }),
                 [](int s) {
-                    return bindImage<B>([s](B* b) { return b->getBackgroundSpriteForState(s); },
-                                        [s](B* b, const std::string& resource, const std::string& image) {
-                                            b->setBackgroundSpriteForState(
-                                                myCCSpriteUI::createWithResCSpriteLoader(resource.c_str(), image.c_str()),
-                                                s);
-                                        });
+                    return bindImage<B>(
+                        [s](B* b) { return b->getBackgroundSpriteForState(s); },
+                        [s](B* b, const std::string& resource, const std::string& image) {
+                            b->setBackgroundSpriteForState(
+                                myCCSpriteUI::createWithResCSpriteLoader(resource.c_str(), image.c_str()), s);
+                        });
                 },
                 "set true to keep Button size same as the background sprites"),
             kClassOwn);

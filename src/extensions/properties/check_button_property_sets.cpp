@@ -67,11 +67,13 @@ void CCCheckButtonPropertySet::Init() {
          [](int s) {
              return bindImage<C>([s](C* c) { return c->getBackgroundSpriteForState(s); },
                                  [s](C* c, const std::string& resource, const std::string& image) {
-                                     if (myCCSprite* box = newImage(resource, image)) c->setBackgroundSpriteForState(box, s);
+                                     if (myCCSprite* box = newImage(resource, image))
+                                         c->setBackgroundSpriteForState(box, s);
                                  });
          }},
     };
-    for (PropertyDeclaration& declaration : declareStateFamilies(families)) declarations.push_back(std::move(declaration));
+    for (PropertyDeclaration& declaration : declareStateFamilies(families))
+        declarations.push_back(std::move(declaration));
     declare(std::move(declarations), kClassOwn);
 }
 
