@@ -56,7 +56,9 @@ protected:
         start("");
         myResService* service = myResService::sharedResService();
         service->SetGameRootPath(directory.path() + "/");
-        service->AddDevelopFilePack("/ui", "develop");
+        // The engine's service outlives the test and its packs keep the root they were made under, so the tests
+        // that read files run one to a process, as ctest runs them.
+        service->AddDevelopFilePack(m_folder, "develop");
         CCLanguageManager::sharedInstance()->updateStringForKey("title_ok", "好的");
     }
     void TearDown() override {
@@ -65,9 +67,13 @@ protected:
     }
 
     void put(const std::string& name, const std::string& text) {
-        std::filesystem::create_directories(directory / "ui");
-        ASSERT_TRUE(replaceFile(directory / ("ui/" + name), deflated(text)));
+        std::filesystem::create_directories(directory.path() + m_folder);
+        ASSERT_TRUE(replaceFile(directory.path() + m_folder + "/" + name, deflated(text)));
     }
+    /// Lua's text for the path of a file that `put` writes.
+    std::string path(const std::string& name) const { return "'" + m_folder + "/" + name + "'"; }
+
+    const std::string m_folder = "/ui";
     /// Draws frames until the script's condition holds: the service reads files on a thread of its own.
     void waitFor(const std::string& condition) {
         for (int i = 0; i < 20000 && eval(condition) != "true"; ++i) frames(1);
@@ -92,11 +98,12 @@ protected:
 
 TEST_F(Layouts, BuildEveryTypeFromADeflatedFileForTheScriptAndCloneIt) {
     put("all.xml", kEveryType);
+    run("allPath = " + path("all.xml") + " nonePath = " + path("none.xml"));
     run(R"(
         -- Holders are autoreleased: scripts keep what they use.
-        holder = CCControlLayoutAuxiliary:LoadControlLayoutforfile('/ui/all.xml', function(h) loaded = h end)
+        holder = CCControlLayoutAuxiliary:LoadControlLayoutforfile(allPath, function(h) loaded = h end)
         holder:retain()
-        missing = CCControlLayoutAuxiliary:LoadControlLayoutforfile('/ui/none.xml', function(h) wrong = h end)
+        missing = CCControlLayoutAuxiliary:LoadControlLayoutforfile(nonePath, function(h) wrong = h end)
         missing:retain()
         function control(h, name, class) return tolua.cast(h:getControl(name), class) end
     )");
@@ -229,10 +236,11 @@ TEST_F(Layouts, KeepWhatACutFileBuiltAndBuildNothingWithoutARoot) {
 TEST_F(Layouts, CallNoHandlerForAFileWithoutARootAndCallItForACutFileWithOne) {
     put("cut.xml", R"(<Window Type="CCControl" Name="root"><Window Type="CCButton" Name="b">)");
     put("bad.xml", R"(<Window Type="CCWhat" Name="root"/>)");
+    run("cutPath = " + path("cut.xml") + " badPath = " + path("bad.xml"));
     run(R"(
         calls = ''
-        cut = CCControlLayoutAuxiliary:LoadControlLayoutforfile('/ui/cut.xml', function(h) calls = calls .. 'cut ' end)
-        bad = CCControlLayoutAuxiliary:LoadControlLayoutforfile('/ui/bad.xml', function(h) calls = calls .. 'bad ' end)
+        cut = CCControlLayoutAuxiliary:LoadControlLayoutforfile(cutPath, function(h) calls = calls .. 'cut ' end)
+        bad = CCControlLayoutAuxiliary:LoadControlLayoutforfile(badPath, function(h) calls = calls .. 'bad ' end)
         cut:retain()
         bad:retain()
     )");
