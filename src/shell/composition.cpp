@@ -65,6 +65,7 @@ extern int tolua_particles_open(lua_State* L);
 extern int tolua_language_open(lua_State* L);
 extern int tolua_world_open(lua_State* L);
 extern int tolua_controls_open(lua_State* L);
+extern int tolua_layout_open(lua_State* L);
 extern int tolua_game_actions_open(lua_State* L);
 extern int tolua_sprite_effects_open(lua_State* L);
 extern int tolua_animation_open(lua_State* L);
@@ -88,7 +89,8 @@ constexpr LuaModuleOpener tolua_Vandrel_open =
                  tolua_device_services_open, tolua_platform_adapter_open>;
 constexpr LuaModuleOpener tolua_SystemExtension_open = openPackages<tolua_state_open, tolua_timer_open>;
 /// The UI controls and what they show.
-constexpr LuaModuleOpener tolua_GUIExtention_open = openPackages<tolua_controls_open, tolua_language_open>;
+constexpr LuaModuleOpener tolua_GUIExtention_open =
+    openPackages<tolua_controls_open, tolua_language_open, tolua_layout_open>;
 constexpr LuaModuleOpener tolua_NetExtention_open = luaopen_net_manager;
 
 /// The modules that the Lua engine opens, in this order.
