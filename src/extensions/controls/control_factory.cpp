@@ -7,6 +7,7 @@
 #include "extensions/controls/control_scroll_view.h"
 #include "extensions/controls/edit_box.h"
 #include "extensions/controls/on_off_switch.h"
+#include "extensions/controls/rich_label.h"
 #include "extensions/controls/scale9_sprite.h"
 #include "extensions/controls/slider.h"
 #include "extensions/controls/sprite_button.h"
@@ -49,6 +50,7 @@ myCCNode* newSlider() {
     return CCControlSlider::create(CCScale9Sprite::create(), CCScale9Sprite::create(), myCCSprite::create());
 }
 myCCNode* newScrollView() { return CCControlScrollView::create(CCSize(100, 100), CCSize(100, 100), 0); }
+myCCNode* newRichLabel() { return CCControlRichLabel::create(); }
 
 }  // namespace
 
@@ -64,6 +66,7 @@ using CCEditboxFactory = FunctionFactory<newEditbox>;
 using CCSwitchFactory = FunctionFactory<newSwitch>;
 using CCSliderFactory = FunctionFactory<newSlider>;
 using CCScrollViewFactroy = FunctionFactory<newScrollView>;
+using CCControlRichLabelFactory = FunctionFactory<newRichLabel>;
 
 void CCControlFactory::DestroyControl(myCCNode* node) {
     if (node && node->getParent()) node->getParent()->removeChild(node);
@@ -90,7 +93,7 @@ void CCControlFactoryManager::LoadAllFacotry() {
     AddFactory(kGUISlider, new CCSliderFactory("CCSlider"));
     AddFactory(kGUISwitch, new CCSwitchFactory("CCSwitch"));
     AddFactory(kGUIScrollView, new CCScrollViewFactroy("CCScrollView"));
-    // PENDING: the rich-text label's factory registers here as "CCControlRichLabel" (type 13).
+    AddFactory(kGUIRichLabel, new CCControlRichLabelFactory("CCControlRichLabel"));
 }
 
 void CCControlFactoryManager::AddFactory(GUIType type, CCControlFactory* factory) {

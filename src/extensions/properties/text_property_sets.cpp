@@ -1,4 +1,5 @@
 #include "extensions/controls/edit_box.h"
+#include "extensions/controls/rich_label.h"
 #include "extensions/properties/property_kinds.h"
 #include "extensions/properties/property_sets.h"
 #include "quellix/label/label_ttf.h"
@@ -103,8 +104,25 @@ void CCEditboxPropertySet::Init() {
 
 void CCControlRichLabelPropertySet::Init() {
     CCNodePropertySet::Init();
-    // PENDING: the rich-text label's "String", "DefaultFontName" ("黑体") and "DefaultFontSize" ("12") register
-    // here, with the label.
+    using R = CCControlRichLabel;
+    // The fonts take effect at the layout that the loader asks for when the element ends, so their order does not
+    // matter.
+    declare(
+        {
+            {"String", "", kShowText,
+             bind<R, TextKind>([](R* r) { return r->getString(); },
+                               [](R* r, const std::string& v) { r->setString(v.c_str()); }),
+             "Property to get/set control String"},
+            {"DefaultFontName", "黑体", kShowText,
+             bind<R, TextKind>([](R* r) { return r->getDefaultFontName(); },
+                               [](R* r, const std::string& v) { r->setDefaultFontName(v.c_str(), false); }),
+             "Property to set default font name"},
+            {"DefaultFontSize", "12", kShowText,
+             bind<R, WholeRealKind>([](R* r) { return r->getDefaultFontSize(); },
+                                    [](R* r, float v) { r->setDefaultFontSize(v, false); }),
+             "Property to set default font size"},
+        },
+        kClassOwn);
 }
 
 }  // namespace quellix

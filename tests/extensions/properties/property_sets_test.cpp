@@ -33,10 +33,10 @@ TEST_F(Properties, EverySetHoldsItsBaseAndItsOwnPropertiesUnderExactNames) {
     EXPECT_EQ(ControlPropertyManager::sharePropManger(), manager);
     EXPECT_EQ(manager->getPropertySet(kGUINone), nullptr);
     EXPECT_EQ(manager->getPropertySet(static_cast<GUIType>(14)), nullptr);
-    const std::map<GUIType, size_t> sizes{{kGUIControl, 23},      {kGUISprite, 18},      {kGUILabelTTF, 27},
-                                          {kGUIScale9Sprite, 17}, {kGUIButton, 57},      {kGUISpriteButton, 57},
-                                          {kGUICheckButton, 45},  {kGUIRadioButton, 46}, {kGUIEditbox, 29},
-                                          {kGUISwitch, 24},       {kGUISlider, 31},      {kGUIScrollView, 30}};
+    const std::map<GUIType, size_t> sizes{
+        {kGUIControl, 23},      {kGUISprite, 18},      {kGUILabelTTF, 27},    {kGUIScale9Sprite, 17}, {kGUIButton, 57},
+        {kGUISpriteButton, 57}, {kGUICheckButton, 45}, {kGUIRadioButton, 46}, {kGUIEditbox, 29},      {kGUISwitch, 24},
+        {kGUISlider, 31},       {kGUIScrollView, 30},  {kGUIRichLabel, 15}};
     for (const auto& [type, size] : sizes) EXPECT_EQ(setOf(type)->getPropertyNameArray().size(), size) << type;
 
     // Sorted byte-wise, not in registration order.
@@ -54,6 +54,8 @@ TEST_F(Properties, EverySetHoldsItsBaseAndItsOwnPropertiesUnderExactNames) {
     EXPECT_EQ(radio->getPropertyHelp("GroupIDProperty"), "Property to get/set control GroupIDProperty");
     EXPECT_FALSE(setOf(kGUIScale9Sprite)->isPropertyPresent("CapInsets"));
     EXPECT_FALSE(setOf(kGUIScrollView)->isPropertyPresent("Bounceable"));
+    EXPECT_FALSE(setOf(kGUIRichLabel)->isPropertyPresent("Enabled")) << "the rich label's set builds on the node's";
+    EXPECT_TRUE(setOf(kGUIEditbox)->isPropertyPresent("Enabled"));
     EXPECT_FALSE(setOf(kGUIScrollView)->isPropertyPresent("ClippingToBounds"));
 
     // What an editor reads.
@@ -126,7 +128,7 @@ TEST_F(Properties, EveryPropertyOfEverySetReadsBackWhatItWrites) {
             ++checked;
         }
     }
-    EXPECT_EQ(checked, 404);
+    EXPECT_EQ(checked, 419);
 }
 
 /// Values as layout files give them: each row sets its values in order on a fresh control of the type and reads
@@ -247,6 +249,10 @@ TEST_F(Properties, ApplyValueTextsAsLayoutFilesGiveThem) {
          "VerticalFillOrder",
          "kCCTableViewFillBottomUp"},
         {kGUIScrollView, {{"ViewSize", "{80, 60}"}}, "ViewSize", "{80.000000, 60.000000}"},
+        {kGUIRichLabel, {{"DefaultFontSize", "12.5"}}, "DefaultFontSize", "12.000000"},
+        {kGUIRichLabel, {{"DefaultFontSize", "abc"}}, "DefaultFontSize", "0.000000"},
+        {kGUIRichLabel, {{"DefaultFontName", "Arial"}}, "DefaultFontName", "Arial"},
+        {kGUIRichLabel, {{"String", "<b>hi</b>"}}, "String", "<b>hi</b>"},
     };
     for (const Row& row : rows) {
         Ref<myCCNode> control = fresh(row.type);
@@ -286,7 +292,8 @@ TEST_F(Properties, FindFactoriesByTheirExactNames) {
     CCControlFactoryManager* again = CCControlFactoryManager::shareCCControlFactoryMgr();
     EXPECT_THAT(again->getRegisterTypeArray(),
                 ElementsAre(kGUIControl, kGUISprite, kGUILabelTTF, kGUIScale9Sprite, kGUIButton, kGUISpriteButton,
-                            kGUICheckButton, kGUIRadioButton, kGUIEditbox, kGUISwitch, kGUISlider, kGUIScrollView));
+                            kGUICheckButton, kGUIRadioButton, kGUIEditbox, kGUISwitch, kGUISlider, kGUIScrollView,
+                            kGUIRichLabel));
 
     // Made without a parent, removed with clean-up from one.
     Ref<myCCNode> parent = myCCNode::create();
