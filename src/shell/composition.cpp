@@ -4,6 +4,7 @@
 #include "effects/model3d/skeleton.h"
 #include "effects/particles/particle_data_manager.h"
 #include "extensions/controls/control.h"
+#include "extensions/controls/joystick.h"
 #include "extensions/network/http_client.h"
 #include "extensions/network/http_manager.h"
 #include "foundation/log/log.h"
@@ -19,6 +20,7 @@
 #include "quellix/sprites/csprite/decoder_media.h"
 #include "quellix/sprites/csprite/res_csprite_loader.h"
 #include "quellix/sprites/csprite/res_csprite_manager.h"
+#include "quellix/sprites/csprite/sprite_ui.h"
 #include "quellix/sprites/keyframe/anim_core_agent.h"
 #include "quellix/sprites/sprite_frame_cache.h"
 #include "quellix/sprites/texture_cache.h"
@@ -199,6 +201,9 @@ void composeSubsystems() {
     setNodeDescriber(describeNode);
     setMessageBoxHook(showDialogJNI);
     CCControl::setFunctionComparer(sameLuaFunction);
+    CCJoystick::setSpriteMaker([](const char* cspriteFile, const char* animation) -> myCCSprite* {
+        return myCCSpriteUI::createWithResCSpriteLoader(cspriteFile, animation);
+    });
     CCDeviceConfig::setSystemInfoSource([] { return std::string(CCDevice::getDeviceSystemInfo()); });
     myResService::SetDeviceIdSource([] { return std::string(CCDevice::getDeviceId()); });
     myResObjManager::SetMemoryUsageSource([] { return static_cast<uint64_t>(CCDevice::get_memory_usage()); });

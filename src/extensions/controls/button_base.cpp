@@ -250,6 +250,8 @@ void CCButtonBase::setBackgroundNodeForState(myCCNode* background, int state) {
         sizeBackground(background, preferred);
     }
     if (getState() == state) needsLayout();
+    // A background whose image arrives later lays the button out again then.
+    CCControlResCallback::registerFor(this, background);
 }
 
 // Look and size

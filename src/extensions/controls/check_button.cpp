@@ -178,6 +178,7 @@ void CCControlCheckButton::setBackgroundSpriteForState(myCCSprite* box, int stat
     box->setAnchorPoint(CCPoint(0.5f, 0.5f));
     addChild(box);
     if (getState() == state) needsLayout();
+    CCControlResCallback::registerFor(this, box);
 }
 
 void CCControlCheckButton::setEnabled(bool enabled) {

@@ -266,4 +266,15 @@ CCRect CCRectInsect(const CCRect& a, const CCRect& b) {
 
 }  // namespace CCControlUtils
 
+// Images that arrive later
+
+void CCControlResCallback::registerFor(CCControl* control, myCCNode* sprite) {
+    auto* user = dynamic_cast<CCUIResUser*>(sprite);
+    if (control && user) user->registerUserCallback(new CCControlResCallback(control));
+}
+
+void CCControlResCallback::onSourceLoaded() {
+    if (m_control) m_control->onUISourceLoaded();
+}
+
 }  // namespace quellix

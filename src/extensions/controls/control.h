@@ -7,6 +7,7 @@
 #include "extensions/controls/invocation.h"
 #include "extensions/controls/rgba_protocol.h"
 #include "quellix/scene/layer.h"
+#include "quellix/sprites/csprite/ui_res_user.h"
 
 namespace quellix {
 
@@ -135,6 +136,25 @@ private:
     bool m_bInitialised = false;
     /// The lists of the twelve events, by bit number; a dispatch walks a copy.
     std::array<std::vector<Ref<CCInvocation>>, kEventBits> m_dispatchTable;
+};
+
+/// Lays a control out again once a sprite's image has arrived. It holds the control until the sprite runs or drops
+/// it.
+class CCControlResCallback final : public UIResLoadCallback {
+    QX_POOLED(CCControlResCallback)
+public:
+    /// When the sprite waits for its image, registers a callback for the control with it; it runs at once when the
+    /// image is there already.
+    static void registerFor(CCControl* control, myCCNode* sprite);
+
+    explicit CCControlResCallback(CCControl* control) : m_control(control) {}
+    void onSourceLoaded() override;
+    void Free() override { delete this; }
+
+private:
+    ~CCControlResCallback() = default;
+
+    Ref<CCControl> m_control;
 };
 
 namespace CCControlUtils {

@@ -9,8 +9,8 @@
 
 namespace quellix {
 
-/// A nine-slice sprite whose image comes later, from the first frame of a named animation of a csprite
-/// resource; it stays empty until then. GL thread only.
+/// The nine-slice sprite that layouts make: its image is the first frame of a named animation of a csprite file,
+/// which arrives later, and its cap insets come from that frame's rectangle group. GL thread only.
 class CCScale9SpriteUI : public CCScale9Sprite, public CCUIResUser {
     QX_POOLED(CCScale9SpriteUI)
 public:
@@ -18,16 +18,20 @@ public:
     static constexpr uint16_t kLoadPriority = 65505;
 
     static CCScale9SpriteUI* create() { return createObject<CCScale9SpriteUI>(); }
+    static CCScale9SpriteUI* createWithSpriteFrame(myCCSpriteFrame* frame);
     /// Null for a null name.
-    static CCScale9SpriteUI* createWithResCSpriteLoader(const char* resource, const char* image);
+    static CCScale9SpriteUI* createWithResCSpriteLoader(const char* resName, const char* imageName);
 
     CCScale9SpriteUI();
     ~CCScale9SpriteUI() override;
 
-    /// Gives up any earlier load; a resource name of at most one character loads nothing.
-    bool initWithResCspriteLoader(const std::string& resource, const std::string& image);
-    /// The image has arrived: cut it with the insets its frame carries, then run the waiting callbacks.
+    /// Gives up any earlier load; a resource name of at most one character loads nothing. False for a null name.
+    bool initWithResCspriteLoader(const char* resName, const char* imageName);
+    /// The image has arrived: cuts it and lets the registered callbacks run.
     void OnTextureFinish(myCCSpriteFrame* frame);
+
+    /// Copies the sprite and its other children, and loads the same image again for the copy.
+    CCObject* clone(CCObject* target) override;
 
 private:
     std::unique_ptr<CCResAnimatonCspriteLoader> m_loader;

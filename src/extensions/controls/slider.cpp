@@ -69,6 +69,7 @@ void CCControlSlider::setBackgroundSprite(CCScale9Sprite* background) {
     m_backgroundSprite = background;
     addChild(background);
     background->setAnchorPoint(CCPoint(0, 0));
+    CCControlResCallback::registerFor(this, background);
 }
 
 void CCControlSlider::setProgressSprite(CCScale9Sprite* progress) {
@@ -77,6 +78,7 @@ void CCControlSlider::setProgressSprite(CCScale9Sprite* progress) {
     m_progressSprite = progress;
     addChild(progress);
     progress->setAnchorPoint(CCPoint(0, 0));
+    CCControlResCallback::registerFor(this, progress);
 }
 
 void CCControlSlider::setThumbSprite(myCCSprite* thumb) {
@@ -84,6 +86,7 @@ void CCControlSlider::setThumbSprite(myCCSprite* thumb) {
     if (m_thumbSprite) m_thumbSprite->removeFromParentAndCleanup(true);
     m_thumbSprite = thumb;
     addChild(thumb);
+    CCControlResCallback::registerFor(this, thumb);
 }
 
 void CCControlSlider::onUISourceLoaded() {

@@ -8,6 +8,7 @@
 #include "quellix/platform/application.h"
 #include "quellix/platform/egl_view.h"
 #include "quellix/sprites/image.h"
+#include "resources/service/res_service.h"
 #include "shell/composition.h"
 #include "shell/lua/lua_engine.h"
 
@@ -19,10 +20,15 @@ namespace {
 /// Starts the Lua engine and lets a script build and run the first scene.
 class ScriptApplication : public CCApplication {
 public:
-    explicit ScriptApplication(std::string script) : m_script(std::move(script)) {}
+    ScriptApplication(std::string script, std::string root) : m_script(std::move(script)), m_root(std::move(root)) {}
 
     bool applicationDidFinishLaunching() override {
         myCCDirector::sharedDirector()->setOpenGLView(CCEGLView::sharedOpenGLView());
+        // Files under "/res" come from the test's directory.
+        myResService* service = myResService::sharedResService();
+        service->SetGameRootPath(m_root + "/");
+        service->SetGameTempRootPath(m_root + "/tmp");
+        service->AddDevelopFilePack("/res", "develop");
         myCCLuaEngine* engine = myCCLuaEngine::defaultEngine();
         myCCScriptEngineManager::sharedManager()->setScriptEngine(std::unique_ptr<CCScriptEngineProtocol>(engine));
         tolua_test_images_open(engine->getLuaState());
@@ -33,6 +39,7 @@ public:
 
 private:
     std::string m_script;
+    std::string m_root;
 };
 
 using Rgba = std::array<uint8_t, 4>;
@@ -85,7 +92,8 @@ void ControlHost::start(const std::string& script) {
         scene:addChild(root)
         CCDirector:sharedDirector():runWithScene(scene)
     )";
-    CCApplication::setFactory([script = prelude + script] { return new ScriptApplication(script); });
+    CCApplication::setFactory(
+        [script = prelude + script, root = directory.path()] { return new ScriptApplication(script, root); });
     host.init();
     host.frame();
 }
