@@ -56,9 +56,9 @@ protected:
         start("");
         myResService* service = myResService::sharedResService();
         service->SetGameRootPath(directory.path() + "/");
-        // The engine's service outlives the test and its packs keep the root they were made under, so the tests
-        // that read files run one to a process, as ctest runs them.
-        service->AddDevelopFilePack(m_folder, "develop");
+        // A pack of its own: the host's keeps the root it was made under. The engine's service outlives the test, so
+        // the tests that read files run one to a process, as ctest runs them.
+        service->AddDevelopFilePack(m_folder, "layouts");
         CCLanguageManager::sharedInstance()->updateStringForKey("title_ok", "好的");
     }
     void TearDown() override {
