@@ -9,6 +9,7 @@
 #include "extensions/controls/on_off_switch.h"
 #include "extensions/controls/rich_label.h"
 #include "extensions/controls/scale9_sprite.h"
+#include "extensions/controls/scale9_sprite_ui.h"
 #include "extensions/controls/slider.h"
 #include "extensions/controls/sprite_button.h"
 #include "quellix/label/label_ttf.h"
@@ -31,8 +32,7 @@ public:
 myCCNode* newControl() { return CCControl::create(); }
 myCCNode* newSprite() { return myCCSpriteUI::create(); }
 myCCNode* newLabel() { return CCLabelTTF::create(); }
-// PENDING: the nine-slice UI sprite, which waits for a csprite resource, replaces this plain one.
-myCCNode* newScale9Sprite() { return CCScale9Sprite::create(); }
+myCCNode* newScale9Sprite() { return CCScale9SpriteUI::create(); }
 myCCNode* newButton() { return CCControlButton::create(); }
 myCCNode* newSpriteButton() { return CCControlSpriteButton::create(); }
 myCCNode* newCheckButton() { return CCControlCheckButton::create(); }

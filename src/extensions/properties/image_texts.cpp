@@ -1,4 +1,5 @@
 #include "extensions/controls/scale9_sprite.h"
+#include "extensions/controls/scale9_sprite_ui.h"
 #include "extensions/properties/nine_slice_images.h"
 #include "extensions/properties/property_kinds.h"
 #include "foundation/text/strings.h"
@@ -21,8 +22,13 @@ std::string imageTextOf(myCCNode* node) {
     return user ? user->getResName() + ":" + user->getImageName() : std::string();
 }
 
-CCScale9Sprite* createNineSliceImage(const std::string&, const std::string&) { return nullptr; }
+CCScale9Sprite* createNineSliceImage(const std::string& resource, const std::string& image) {
+    return CCScale9SpriteUI::createWithResCSpriteLoader(resource.c_str(), image.c_str());
+}
 
-bool loadNineSliceImage(CCScale9Sprite*, const std::string&, const std::string&) { return false; }
+bool loadNineSliceImage(CCScale9Sprite* sprite, const std::string& resource, const std::string& image) {
+    auto* loading = dynamic_cast<CCScale9SpriteUI*>(sprite);
+    return loading && loading->initWithResCspriteLoader(resource.c_str(), image.c_str());
+}
 
 }  // namespace quellix

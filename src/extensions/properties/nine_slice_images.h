@@ -8,9 +8,6 @@ class CCScale9Sprite;
 
 // The nine-slice sprites that load their image from a csprite resource, as the image properties of the buttons,
 // the slider and the nine-slice sprite make them.
-//
-// PENDING: the nine-slice UI sprite lands beside the other nine-slice classes; until it does these two make and
-// load nothing, so those image properties leave their control unchanged.
 
 /// A new nine-slice sprite that loads the image; null when there is none to make.
 CCScale9Sprite* createNineSliceImage(const std::string& resource, const std::string& image);

@@ -194,6 +194,8 @@ TEST_F(Properties, ApplyValueTextsAsLayoutFilesGiveThem) {
         {kGUIButton, {}, "StateNormalTitleColor", "FFFFFFFF"},
         {kGUIButton, {{"ButtonTitleStrokeSize", "3"}, {"ButtonTitleStrokeSize", "0"}}, "ButtonTitleStrokeSize", "3"},
         {kGUIButton, {}, "StateNormalBackgroundSprite", ""},
+        {kGUIButton, {{"StateNormalBackgroundSprite", "ui:btn_red"}}, "StateNormalBackgroundSprite", "ui:btn_red"},
+        {kGUIScale9Sprite, {{"Image", "ui:frame"}}, "Image", "ui:frame"},
         {kGUIButton,
          {{"StateNormalTitleSize", "24"}, {"StateNormalTitleFont", "Arial"}},
          "StateNormalTitleSize",
