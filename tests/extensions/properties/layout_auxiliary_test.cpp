@@ -37,6 +37,9 @@ constexpr const char* kEveryType = R"(<?xml version="1.0" encoding="UTF-8"?>
     <Window Type="CCSwitch" Name="switch"><Property Name="On" Value="false"/></Window>
     <Window Type="CCSlider" Name="slider"><Property Name="Value" Value="0.5"/></Window>
     <Window Type="CCScrollView" Name="list"><Property Name="CellNum" Value="3"/></Window>
+    <Window Type="CCControlRichLabel" Name="chat">
+      <Property Name="DefaultFontSize" Value="18"/><Property Name="String" Value="&lt;b&gt;hi&lt;/b&gt; there"/>
+    </Window>
   </Window>
 </Layout>)";
 
@@ -114,15 +117,17 @@ TEST_F(Layouts, BuildEveryTypeFromADeflatedFileForTheScriptAndCloneIt) {
     EXPECT_EQ(eval("wrong"), "nil");
     EXPECT_EQ(eval("missing:getRootCtrl()"), "nil");
 
-    EXPECT_EQ(eval("holder:getRootCtrl():getChildrenCount()"), "11");
-    const std::pair<const char*, int> types[] = {{"root", 1}, {"sprite", 2},  {"label", 3},   {"nine", 4},
-                                                 {"ok", 5},   {"go", 6},      {"check", 7},   {"radio", 8},
-                                                 {"edit", 9}, {"switch", 10}, {"slider", 11}, {"list", 12}};
+    EXPECT_EQ(eval("holder:getRootCtrl():getChildrenCount()"), "12");
+    const std::pair<const char*, int> types[] = {
+        {"root", 1},  {"sprite", 2}, {"label", 3},   {"nine", 4},    {"ok", 5},    {"go", 6},   {"check", 7},
+        {"radio", 8}, {"edit", 9},   {"switch", 10}, {"slider", 11}, {"list", 12}, {"chat", 13}};
     for (const auto& [name, type] : types) {
         EXPECT_EQ(eval(std::string("holder:getControlType('") + name + "')"), std::to_string(type)) << name;
     }
     EXPECT_EQ(eval("control(holder, 'ok', 'CCControlButton'):getTitleForState(1)"), "好的");
     EXPECT_EQ(eval("control(holder, 'label', 'CCLabelTTF'):getString()"), "HHHH");
+    EXPECT_EQ(eval("control(holder, 'chat', 'CCControlRichLabel'):getString()"), "<b>hi</b> there");
+    EXPECT_EQ(eval("control(holder, 'chat', 'CCControlRichLabel'):getDefaultFontSize()"), "18");
     EXPECT_EQ(eval("control(holder, 'slider', 'CCControlSlider'):getValue()"), "0.5");
     EXPECT_EQ(eval("control(holder, 'switch', 'CCControlSwitch'):isOn()"), "false");
     EXPECT_EQ(eval("control(holder, 'edit', 'CCEditBox'):getText()"), "abc");
