@@ -1,6 +1,4 @@
 #include <gmock/gmock.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include "foundation/io/whole_file.h"
 #include "foundation/object/autorelease_pool.h"
@@ -9,28 +7,16 @@
 #include "quellix/sprites/image.h"
 #include "quellix/sprites/texture_2d.h"
 #include "support/draw_fixture.h"
+#include "support/sample_writer.h"
 #include "support/temp_directory.h"
 #include "world/map_file.h"
 #include "world/terrain.h"
-
-extern char** environ;
 
 namespace quellix {
 namespace {
 
 /// Runs the sample's map maker into the directory.
-void makeSampleField(const std::string& out) {
-    std::vector<std::string> arguments = {"/usr/bin/python3", QUELLIX_SAMPLE_MAPS "/field.py", out};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    setenv("PYTHONDONTWRITEBYTECODE", "1", 1);
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-}
+void makeSampleField(const std::string& out) { ASSERT_TRUE(runSamplePython({QUELLIX_SAMPLE_MAPS "/field.py", out})); }
 
 Ref<CCTexture2D> solid(uint32_t rgba) {
     std::vector<uint8_t> bytes;

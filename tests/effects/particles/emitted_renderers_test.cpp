@@ -1,6 +1,4 @@
 #include <gmock/gmock.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <tinyxml.h>
 #include <zlib.h>
 
@@ -26,9 +24,8 @@
 #include "quellix/sprites/texture_2d.h"
 #include "support/csprite_media.h"
 #include "support/draw_fixture.h"
+#include "support/sample_writer.h"
 #include "support/service_fixture.h"
-
-extern char** environ;
 
 namespace quellix {
 namespace {
@@ -331,16 +328,7 @@ TEST_F(EmittedRenderers, EntityScriptAttributesReadWriteAndCopy) {
 class SampleModel : public EmittedRenderers {
 protected:
     SampleModel() {
-        setenv("PYTHONDONTWRITEBYTECODE", "1", 1);
-        std::vector<std::string> arguments = {"/usr/bin/python3", std::string(QUELLIX_SAMPLE) + "/models/make_model.py",
-                                              gameRoot + "/fx/models"};
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        pid_t child = 0;
-        int status = -1;
-        if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) == 0) waitpid(child, &status, 0);
-        written = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        written = runSamplePython({std::string(QUELLIX_SAMPLE) + "/models/make_model.py", gameRoot + "/fx/models"});
     }
     void frame(myCCMyParticleSystem* system, float dt) {
         deliver();
