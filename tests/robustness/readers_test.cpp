@@ -2,9 +2,11 @@
 // seeded ways. A reader may refuse what it is given however it likes, but it may not crash, hang or run away with
 // memory; the sanitizers and the test's time limit tell. A new reader is one more row of the table.
 
+#include <arpa/inet.h>
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,7 +20,9 @@
 #include "effects/particles/particle_system_reader.h"
 #include "extensions/controls/language_manager.h"
 #include "extensions/controls/mini_html_parser.h"
+#include "foundation/crypto/xxtea.h"
 #include "foundation/io/whole_file.h"
+#include "foundation/system/socket.h"
 #include "lua_fixture.h"
 #include "mutations.h"
 #include "quellix/label/bmfont_format.h"
@@ -36,6 +40,9 @@
 #include "shell/config/script_keys.h"
 #include "shell/login/login_ticket.h"
 #include "shell/lua/package_analyser.h"
+#include "shell/network/codec_settings.h"
+#include "shell/network/network_manager.h"
+#include "shell/network/protocal_analyzer.h"
 #include "support/sample_formats.h"
 #include "support/sample_writer.h"
 #include "support/temp_directory.h"
@@ -45,12 +52,17 @@
 namespace quellix {
 namespace {
 
+Bytes bytesOf(std::string_view text) { return toBytes(asBytes(text)); }
+
+class GameLink;
+
 /// Each reader runs inside an engine with every subsystem composed, as the game's readers do, with its files in a
 /// directory of its own.
 class Readers : public LuaTest {
 public:
     using LuaTest::engine;
     using LuaTest::errorOf;
+    using LuaTest::L;
     using LuaTest::run;
 
     Bytes written(const char* format, const std::string& description) {
@@ -59,8 +71,139 @@ public:
         return readFile(file).value_or(Bytes{});
     }
 
+    /// The game network, made on first use.
+    GameLink& gameLink();
+
     TempDirectory directory;
+    std::unique_ptr<GameLink> m_gameLink;
 };
+
+/// The client's game network listening on loopback, its messages decoded as the client decodes them and read
+/// field by field by a script. Each stream comes on a connection of its own.
+class GameLink {
+public:
+    explicit GameLink(Readers& test) : m_test(test) {
+        setMessageFileDirectory(test.directory.path());
+        m_manager = myNetworkManager::GetSingleton();
+        m_analyzer.Init(test.engine, m_manager);
+        m_manager->RegisterCallback(&m_analyzer);
+        EXPECT_TRUE(m_manager->Start());
+        m_port = freePort();
+        uint32_t listener = 0;
+        EXPECT_TRUE(m_manager->Listen(m_port, 16, &listener, "127.0.0.1"));
+        // Enciphered from type 100 on; every field the scripts read may be refused with a Lua error.
+        test.run(R"(
+            Protocal.EngineEncodeMsgBegin(100)
+            received = {}
+            function OnNetRecv(kind, connection)
+                received[#received + 1] = kind .. ':' .. tostring(Protocal.ReadUint())
+                pcall(function()
+                    Protocal.ReadString(Protocal.ReadUshort())
+                    Protocal.ReadFmt('iHd')
+                    Protocal.ReadFile()
+                    Protocal.ReadDouble()
+                end)
+            end
+            function OnNetDisconnect() end
+            function OnHandleSceneChange(argument) return argument end)");
+    }
+    ~GameLink() { myNetworkManager::DestroySingleton(); }
+
+    /// Sends the stream and closes; what the scripts were given, once the client has seen the connection close.
+    std::string feed(ByteView stream) {
+        m_test.run("received = {}");
+        const int socket = PISocket::Socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(m_port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(PISocket::Connect(socket, &address), 0);
+        // The client may drop the connection in mid-stream; the rest is then not sent.
+        for (size_t sent = 0; sent < stream.size();) {
+            const ssize_t part = PISocket::Send(socket, stream.data() + sent, stream.size() - sent, MSG_NOSIGNAL);
+            if (part <= 0) break;
+            sent += static_cast<size_t>(part);
+        }
+        PISocket::Close(socket);
+        const size_t closed = m_analyzer.closed + 1;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (m_analyzer.closed < closed && std::chrono::steady_clock::now() < deadline) m_manager->Update();
+        EXPECT_EQ(m_analyzer.closed, closed) << "the client never saw the connection close";
+        m_test.run("text = table.concat(received, ' ')");
+        lua_getglobal(m_test.L, "text");
+        std::string text = lua_tostring(m_test.L, -1);
+        lua_pop(m_test.L, 1);
+        return text;
+    }
+
+private:
+    /// Counts the closes it passes on.
+    class Analyzer : public myProtocalAnalyzer {
+    public:
+        void OnDisconnect(uint32_t connection) override {
+            ++closed;
+            myProtocalAnalyzer::OnDisconnect(connection);
+        }
+        size_t closed = 0;
+    };
+
+    static uint16_t freePort() {
+        const int socket = PISocket::Socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(PISocket::Bind(socket, &address), 0);
+        EXPECT_EQ(PISocket::SockName(socket, &address), 0);
+        PISocket::Close(socket);
+        return ntohs(address.sin_port);
+    }
+
+    Readers& m_test;
+    myNetworkManager* m_manager = nullptr;
+    Analyzer m_analyzer;
+    uint16_t m_port = 0;
+};
+
+GameLink& Readers::gameLink() {
+    if (!m_gameLink) m_gameLink = std::make_unique<GameLink>(*this);
+    return *m_gameLink;
+}
+
+/// Little-endian words and texts, appended.
+struct WireText {
+    WireText& word(uint32_t value) {
+        text.append(reinterpret_cast<const char*>(&value), sizeof value);
+        return *this;
+    }
+    WireText& half(uint16_t value) {
+        text.append(reinterpret_cast<const char*>(&value), sizeof value);
+        return *this;
+    }
+    WireText& bytes(std::string_view value) {
+        text += value;
+        return *this;
+    }
+    WireText& frame(const WireText& body) { return word(static_cast<uint32_t>(body.text.size())).bytes(body.text); }
+    std::string text;
+};
+
+/// A plain message, a scene change around a message, and an enciphered message, as frames.
+Bytes gameStream() {
+    WireText plain;
+    plain.word(5).word(11).half(5).bytes("hello").word(7).half(8).bytes("\0\0\0\0\0\0\xf8\x3f");
+    WireText inner;
+    inner.word(6).word(12).half(1).bytes("x");
+    WireText scene;
+    scene.word(0).word(9).word(static_cast<uint32_t>(inner.text.size())).bytes(inner.text);
+    WireText secret;
+    secret.word(7).word(13).half(2).bytes("ok");
+    size_t cipherLength = 0;
+    const auto cipher = xxtea_encrypt(reinterpret_cast<const unsigned char*>(secret.text.data()), secret.text.size(),
+                                      CodecSettings::kDefaultKey, &cipherLength);
+    WireText hidden;
+    hidden.word(200).bytes(std::string_view(reinterpret_cast<const char*>(cipher.get()), cipherLength));
+    return bytesOf(WireText().frame(plain).frame(scene).frame(hidden).text);
+}
 
 struct ReaderRow {
     const char* name;
@@ -71,8 +214,6 @@ struct ReaderRow {
     /// Inputs that once brought the reader down, fed before the cuts and mutations.
     std::vector<Bytes> hostile = {};
 };
-
-Bytes bytesOf(std::string_view text) { return toBytes(asBytes(text)); }
 
 /// A text reader's input: the bytes and a NUL after them.
 std::string textOf(ByteView bytes) { return std::string(asText(bytes)); }
@@ -372,6 +513,8 @@ const ReaderRow kRows[] = {
                         zlibWrapped(sampleText(200)));
      },
      [](Readers&, ByteView bytes) { return readReply(bytes); }},
+    {"GameFrames", [](Readers&) { return gameStream(); },
+     [](Readers& t, ByteView bytes) { return t.gameLink().feed(bytes) == "5:11 6:12 7:13"; }},
 };
 
 void PrintTo(const ReaderRow& row, std::ostream* out) { *out << row.name; }
