@@ -21,6 +21,7 @@
 #include "extensions/controls/language_manager.h"
 #include "extensions/controls/mini_html_parser.h"
 #include "foundation/crypto/xxtea.h"
+#include "foundation/data/tlv.h"
 #include "foundation/io/whole_file.h"
 #include "foundation/system/socket.h"
 #include "lua_fixture.h"
@@ -43,6 +44,7 @@
 #include "shell/network/codec_settings.h"
 #include "shell/network/network_manager.h"
 #include "shell/network/protocal_analyzer.h"
+#include "shell/xml/xml_root.h"
 #include "support/sample_formats.h"
 #include "support/sample_writer.h"
 #include "support/temp_directory.h"
@@ -513,6 +515,44 @@ const ReaderRow kRows[] = {
                         zlibWrapped(sampleText(200)));
      },
      [](Readers&, ByteView bytes) { return readReply(bytes); }},
+    {"TaggedValues",
+     [](Readers&) {
+         uint8_t block[128];
+         myTLVSerializer out(block, sizeof block);
+         EXPECT_TRUE(out.Pushf("bhik[is]fsd", 1, 300, 70000, int64_t{1} << 40, 7, "inner", 1.5, "outer", 2.25));
+         return toBytes(asBytes(out.GetData(), static_cast<size_t>(out.GetSize())));
+     },
+     [](Readers&, ByteView bytes) {
+         TLVUnserializer in(bytes.data(), static_cast<int>(bytes.size()));
+         int8_t b = 0;
+         int16_t h = 0;
+         int32_t i = 0, inner = 0;
+         int64_t k = 0;
+         float f = 0;
+         double d = 0;
+         const char* innerText = nullptr;
+         const char* text = nullptr;
+         return in.Popf("bhik[is]fsd", &b, &h, &i, &k, &inner, &innerText, &f, &text, &d) && in.AtEnd() &&
+                std::string_view(innerText) == "inner" && std::string_view(text) == "outer";
+     }},
+    {"XmlDocument",
+     [](Readers&) {
+         return bytesOf(R"(<?xml version="1.0" encoding="UTF-8"?>
+<config version="2"><server name="a" port="80">first</server><server name="b"/><!-- note --><list><i>1</i></list></config>)");
+     },
+     [](Readers&, ByteView bytes) {
+         const Ref<XmlRoot> root = makeRef<XmlRoot>();
+         if (!root->ParseXmlStr(textOf(bytes).c_str())) return false;
+         XmlNode* top = root->GetRootNode();
+         if (!top) return false;
+         std::vector<XmlNode*> servers;
+         top->GetNodes("server", servers);
+         std::vector<std::string> tags;
+         top->GetChildTagList(tags);
+         for (XmlNode* server : servers) server->GetAttribute("name");
+         XmlNode* list = top->GetSingleNode("list");
+         return servers.size() == 2 && tags.size() == 3 && list && list->GetSingleNode("i");
+     }},
     {"GameFrames", [](Readers&) { return gameStream(); },
      [](Readers& t, ByteView bytes) { return t.gameLink().feed(bytes) == "5:11 6:12 7:13"; }},
 };
