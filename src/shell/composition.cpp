@@ -23,6 +23,7 @@
 #include "quellix/sprites/texture_decoder.h"
 #include "resources/service/res_obj_manager.h"
 #include "resources/service/res_service.h"
+#include "resources/update/loading_manager.h"
 #include "shell/app_delegate.h"
 #include "shell/config/device_config.h"
 #include "shell/http/script_http.h"
@@ -162,6 +163,8 @@ void composeSubsystems() {
     myResService::SetDeviceIdSource([] { return std::string(CCDevice::getDeviceId()); });
     myResObjManager::SetMemoryUsageSource([] { return static_cast<uint64_t>(CCDevice::get_memory_usage()); });
     myPlatFormAdapter::setLoginReceiver(&myCCLoginMudule::sdkReceiver());
+    myCCLoginMudule::setLoadingFinishedSource(
+        [] { return myCCLoadingManager::mysharedLoadingManager()->IsLoadingFinish(); });
     CCApplication::setFactory([] { return new myAppDelegate; });
     setErrorLogUploader(&g_errorLogUploader);
     setBatchRequestFactory(makeCspriteBatchRequest);

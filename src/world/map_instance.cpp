@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "effects/particles/particle_system.h"
 #include "foundation/log/log.h"
 #include "foundation/math/saturate.h"
 #include "quellix/base/director.h"
@@ -332,11 +333,12 @@ bool myCCMapInstance::RenderTile(const std::string& name) {
         }
         break;
     case kTerrianParticle: {
-        if (!effectsAllowed() || !g_tileNodes.particleEffect) break;
-        myCCNode* node = g_tileNodes.particleEffect(tile.resource, scene, static_cast<int>(tile.outLayer));
-        if (!node) break;
-        placeNode(tile, node);
-        node->setPosition(tile.position.x, tile.position.y);
+        if (!effectsAllowed()) break;
+        myCCMyParticleSystem* effect = myCCMyParticleSystem::Create(tile.resource, scene);
+        effect->SetCycle(true);
+        placeNode(tile, effect);
+        effect->setPosition(tile.position.x, tile.position.y);
+        effect->SetRenderGroupID(static_cast<int>(tile.outLayer));
         break;
     }
     default: break;

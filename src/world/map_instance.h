@@ -160,8 +160,6 @@ private:
 struct MapTileNodeFactory {
     /// A sprite running every animation of the csprite (kind 1).
     myCCNode* (*animatedSprite)(const std::string& resource) = nullptr;
-    /// A looping particle effect created by name for the scene (kind 5), drawn in the render group.
-    myCCNode* (*particleEffect)(const std::string& name, CCGameScene* scene, int renderGroup) = nullptr;
 };
 void setMapTileNodeFactory(const MapTileNodeFactory& factory);
 

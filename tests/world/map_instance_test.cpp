@@ -6,6 +6,7 @@
 #include <functional>
 #include <thread>
 
+#include "effects/particles/particle_system.h"
 #include "foundation/object/autorelease_pool.h"
 #include "quellix/base/scheduler.h"
 #include "quellix/scene/game_scene.h"
@@ -133,7 +134,15 @@ TEST_F(MapScripts, LoadsAMapWithItsSizesTilesAndZonesAndCallsEachCallbackOnce) {
     EXPECT_TRUE(water->rendered) << "the view before the first visit covers the world";
     ASSERT_NE(map->GetTile("ter_sprite_1"), nullptr);
     EXPECT_EQ(map->GetTile("ter_sprite_1")->position, (kmVec2{20, 34}));
-    ASSERT_NE(map->GetTile("ter_partical_1"), nullptr);
+    const TerrianSegInfo* smoke = map->GetTile("ter_partical_1");
+    ASSERT_NE(smoke, nullptr);
+    const auto* effect = dynamic_cast<const myCCMyParticleSystem*>(smoke->node.get());
+    ASSERT_NE(effect, nullptr) << "an effect in view is playing";
+    EXPECT_EQ(effect->GetTemplateName(), "smoke");
+    EXPECT_TRUE(effect->IsCycle());
+    map->SetCameraBox({{5000, 5000, 0}, {5100, 5100, 0}});
+    map->UpdateTerrianNode();
+    EXPECT_EQ(smoke->node, nullptr) << "and leaves with the view";
 }
 
 TEST_F(MapScripts, LoadsASecondMapIntoTheSameInstanceAlsoFromInsideTheCallback) {
@@ -327,6 +336,7 @@ TEST_F(MapScripts, ScriptsReachTheWaterManagerTileMapsAndParallaxNodes) {
         assert(map and map:propertyNamed('music') == 'calm')
         local layer = map:layerNamed('ground')
         assert(layer:tileGIDAt(ccp(1, 0)) == 2 and layer:tileAt(ccp(1, 0)) == nil and layer:getLayerName() == 'ground')
+        assert(CCTileMapAtlas:create('tiles.png', 'missing.tga', 4, 4) == nil)
         local parallax = CCParallaxNode:create()
         local child = CCNode:create()
         parallax:addChild(child, 0, ccp(0.5, 0.5), ccp(1, 2))

@@ -11,6 +11,7 @@
 #include "quellix/sprites/texture_cache.h"
 #include "support/draw_fixture.h"
 #include "support/temp_directory.h"
+#include "world/tile_map_atlas.h"
 #include "world/tmx_tiled_map.h"
 
 namespace quellix {
@@ -198,6 +199,48 @@ TEST_F(TileMaps, RefusesDamagedDocuments) {
     EXPECT_EQ(map->layerNamed("hidden"), nullptr);
     ASSERT_NE(map->layerNamed("shown"), nullptr);
     EXPECT_NE(map->layerNamed("shown")->tileAt(CCPoint(0, 0)), nullptr);
+}
+
+}  // namespace
+}  // namespace quellix
+
+namespace quellix {
+namespace {
+
+/// An uncompressed 24-bit TGA of tile indices in the red bytes, rows given bottom first as the file stores them.
+Bytes tileIndexTga(uint16_t width, uint16_t height, const std::vector<uint8_t>& reds) {
+    Bytes file(18, std::byte{0});
+    file[2] = std::byte{2};
+    file[12] = std::byte(width & 0xFF);
+    file[14] = std::byte(height & 0xFF);
+    file[16] = std::byte{24};
+    for (const uint8_t red : reds) {
+        for (const uint8_t channel : {uint8_t{7}, uint8_t{0}, red}) file.push_back(std::byte{channel});
+    }
+    return file;
+}
+
+TEST_F(TileMaps, ATileMapAtlasDrawsItsImageAndEditsTiles) {
+    // Tile 1 is the tileset's green one; 0 is none. The bottom row holds 1, 0; the top row 0, 1.
+    const std::string mapFile = directory / "map.tga";
+    ASSERT_TRUE(replaceFile(mapFile, tileIndexTga(2, 2, {1, 0, 0, 1})));
+    Ref<myCCTileMapAtlas> atlas = myCCTileMapAtlas::create((directory / "tiles.png").c_str(), mapFile.c_str(), 4, 4);
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->getNumberOfTiles(), 2);
+    EXPECT_EQ(atlas->getContentSize().width, 8);
+    EXPECT_EQ(atlas->getContentSize().height, 8);
+    EXPECT_THAT(render(atlas), testing::ElementsAre(kBlack, kGreen, kGreen, kBlack));
+    EXPECT_EQ(atlas->tileAt(CCPoint(1, 1)), (ccColor3B{1, 0, 7}));
+
+    atlas->setTile({1, 2, 3}, CCPoint(1, 1));
+    EXPECT_EQ(atlas->tileAt(CCPoint(1, 1)), (ccColor3B{1, 2, 3}));
+    atlas->setTile({1, 0, 0}, CCPoint(1, 0));
+    EXPECT_EQ(atlas->tileAt(CCPoint(1, 0)), (ccColor3B{0, 0, 7})) << "an empty tile stays empty";
+    atlas->setTile({1, 0, 0}, CCPoint(5, 5));
+    atlas->releaseMap();
+    EXPECT_EQ(atlas->tileAt(CCPoint(0, 0)), ccColor3B{});
+    EXPECT_THAT(render(atlas), testing::ElementsAre(kBlack, kGreen, kGreen, kBlack)) << "the quads stay";
+    EXPECT_FALSE(myCCTileMapAtlas::create((directory / "tiles.png").c_str(), "missing.tga", 4, 4));
 }
 
 }  // namespace

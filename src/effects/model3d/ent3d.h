@@ -25,13 +25,14 @@ class SkeletonInstance;
 class myCCResCspriteLoader;
 class myResObj;
 
-enum MaterialType { kMaterialAlphaBlend = 0, kMaterialAdditive = 1 };
-
 /// A drawable, optionally skinned 3D model: it loads a mesh and the skeleton the mesh names, plays the enabled
 /// animations of its own copy of the skeleton, skins on the CPU and draws through a custom render command. It is no
 /// scene node: its owner calls `PreDraw` and `Draw` once a frame. GL thread only.
 class CCEnt3D {
 public:
+    /// The material type that blends additively; every other is alpha blending.
+    static constexpr int kMaterialAdditive = 1;
+
     CCEnt3D();
     CCEnt3D(const CCEnt3D&) = delete;
     CCEnt3D& operator=(const CCEnt3D&) = delete;

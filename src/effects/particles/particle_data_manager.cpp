@@ -1,6 +1,8 @@
 #include "effects/particles/particle_data_manager.h"
 
 #include "effects/particles/billboard_renderer.h"
+#include "effects/particles/emitted_ps_renderer.h"
+#include "effects/particles/entity_renderer.h"
 #include "effects/particles/force_affectors.h"
 #include "effects/particles/look_affectors.h"
 #include "effects/particles/particle_affector.h"
@@ -68,9 +70,10 @@ myCCParticleDataManager::myCCParticleDataManager() : m_reader(std::make_unique<C
     AddAffectorFactory(new CCParticleVortexAffectorFactory("Vortex"));
     AddAffectorFactory(new CCParticleSuctionAffectorFactory("Suction"));
 
-    // The emitted-system and entity renderers are not made by this build.
     AddRendererFactory(new CCRibbonParticleRendererFactory("RibbonTrail"));
     AddRendererFactory(new CCBillboardParticleRendererFactory("Billboard"));
+    AddRendererFactory(new CCEntityParticleRendererFactory("Entity"));
+    AddRendererFactory(new CCEmittedPSParticleRendererFactory("EmittedPS"));
 }
 
 myCCParticleDataManager::~myCCParticleDataManager() {

@@ -3,8 +3,11 @@
 #include <strings.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "effects/particles/emitted_ps_renderer.h"
+#include "effects/particles/entity_renderer.h"
 #include "effects/particles/particle_attribute.h"
 #include "effects/particles/particle_data_manager.h"
 #include "effects/particles/particle_renderer.h"
@@ -107,9 +110,33 @@ struct SystemAttributes {
              {},
              {},
              {}},
-            // Meshes and emitted systems belong to renderer kinds this build does not make: their lists are empty.
-            {"mesh_list", {}, [](S&) { return std::string(); }, {}, {}, {}},
-            {"emitted_ps_list", {}, [](S&) { return std::string(); }, {}, {}, {}},
+            {"mesh_list",
+             {},
+             [](S& s) {
+                 std::string text;
+                 for (const Ref<myCCParticleTechnique>& technique : s.m_techniques) {
+                     if (const auto* entity = dynamic_cast<const myCCEntityParticleRenderer*>(technique->GetRender()))
+                         text += entity->GetMeshName() + "|";
+                 }
+                 return text;
+             },
+             {},
+             {},
+             {}},
+            {"emitted_ps_list",
+             {},
+             [](S& s) {
+                 std::string text;
+                 for (const Ref<myCCParticleTechnique>& technique : s.m_techniques) {
+                     if (const auto* emitted =
+                             dynamic_cast<const myCCEmittedPSParticleRenderer*>(technique->GetRender()))
+                         text += emitted->GetPSTemplate() + "|";
+                 }
+                 return text;
+             },
+             {},
+             {},
+             {}},
             {"tech_name_list",
              {},
              [](S& s) {
@@ -197,8 +224,27 @@ myCCMyParticleSystem* myCCMyParticleSystem::ParticleWithDocument(const TiXmlDocu
     return myCCParticleDataManager::SharedParticleDataMgr()->ParseScript(document, system->m_templateName);
 }
 
+myCCMyParticleSystem* myCCMyParticleSystem::CreateEmitted(const std::string& name, CCGameScene* scene,
+                                                          const myCCMyParticleSystem* emitter) {
+    const myCCMyParticleSystem* outer = s_emitter;
+    s_emitter = emitter;
+    myCCMyParticleSystem* system = Create(name, scene);
+    s_emitter = outer;
+    return system;
+}
+
 myCCMyParticleSystem::myCCMyParticleSystem(std::string templateName) : m_templateName(std::move(templateName)) {
     m_pTypeName = "CCMyParticleSystem";
+    if (s_emitter) {
+        m_emittingChain.reserve(s_emitter->m_emittingChain.size() + 1);
+        m_emittingChain.push_back(s_emitter->m_templateName);
+        m_emittingChain.insert(m_emittingChain.end(), s_emitter->m_emittingChain.begin(),
+                               s_emitter->m_emittingChain.end());
+    }
+}
+
+bool myCCMyParticleSystem::IsInEmittingChain(const std::string& name) const {
+    return name == m_templateName || std::ranges::find(m_emittingChain, name) != m_emittingChain.end();
 }
 
 myCCMyParticleSystem::~myCCMyParticleSystem() {

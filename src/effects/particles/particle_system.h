@@ -64,6 +64,10 @@ public:
     /// A template named after the system's template name, or null.
     static myCCMyParticleSystem* ParticleWithFileBuffer(const char* data, size_t length, myCCMyParticleSystem* system);
     static myCCMyParticleSystem* ParticleWithDocument(const TiXmlDocument* document, myCCMyParticleSystem* system);
+    /// As `Create`, for a system that `emitter` shows on one of its particles: every system made meanwhile, the
+    /// copies of its own emitting renderers included, knows the effects up its chain.
+    static myCCMyParticleSystem* CreateEmitted(const std::string& name, CCGameScene* scene,
+                                               const myCCMyParticleSystem* emitter);
 
     explicit myCCMyParticleSystem(std::string templateName = {});
     ~myCCMyParticleSystem() override;
@@ -72,6 +76,10 @@ public:
     void AssignFrom(const myCCMyParticleSystem& source);
 
     const std::string& GetTemplateName() const { return m_templateName; }
+    /// The effects whose particles show this one, nearest first; empty for a system no renderer emits.
+    const std::vector<std::string>& GetEmittingChain() const { return m_emittingChain; }
+    /// Whether the name is this effect's or that of an effect up its chain.
+    bool IsInEmittingChain(const std::string& name) const;
     bool IsTemplate() const { return m_isTemplate; }
     void SetTemplate(bool isTemplate) { m_isTemplate = isTemplate; }
     /// Milliseconds of the engine clock; templates only.
@@ -190,7 +198,11 @@ private:
     void PlaceTechnique(myCCParticleTechnique* technique);
     void CallHandler(const ScriptHandler& handler, const char* name);
 
+    /// The system whose renderer is making systems at present, if any.
+    static inline const myCCMyParticleSystem* s_emitter = nullptr;
+
     std::string m_templateName;
+    std::vector<std::string> m_emittingChain;
     ScriptHandler m_playEndHandler;
     ScriptHandler m_loadEndHandler;
     CCRect m_bound{-32, -32, 64, 64};

@@ -109,6 +109,8 @@ myCCDirector::~myCCDirector() {
     if (CCApplication* application = CCApplication::sharedApplication()) application->Release();
     m_pRenderer.reset();
     if (m_pLogModule) m_pLogModule->Release();
+    // The members that die after this body may still log, when a script held one of them.
+    if (m_pLogModule) CCOpenLog(nullptr, {});
     m_pLogModule.reset();
 }
 
@@ -412,6 +414,13 @@ void myCCDirector::setOpenGLView(CCEGLView* view) {
     m_pRenderer->initGLView();
     view->setTouchDelegate(m_pTouchDispatcher);
     m_pTouchDispatcher->setDispatchEvents(true);
+}
+
+void myCCDirector::refreshWinSize() {
+    if (!m_pobOpenGLView) return;
+    m_obWinSizeInPoints = m_pobOpenGLView->getDesignResolutionSize();
+    createStatsLabel();
+    setProjection(m_eProjection);
 }
 
 void myCCDirector::setGLDefaultValues() {

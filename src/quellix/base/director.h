@@ -136,6 +136,9 @@ public:
     // View, projection and coordinates
     CCEGLView* getOpenGLView() const { return m_pobOpenGLView; }
     void setOpenGLView(CCEGLView* view);
+    /// Takes the view's design resolution again, after the launch set it: the window size, the statistics labels
+    /// and the projection follow it.
+    void refreshWinSize();
     void updateViewport();
     void setGLDefaultValues();
     void setAlphaBlending(bool on);

@@ -1,0 +1,1 @@
+MobileTable = {res_root = "@SERVER@/cdn/", diff_cgi = "@SERVER@/zip", update_cgi_url = "@SERVER@/cgi/diff.php", error_url = "@SERVER@/log/error.php", plat_url = "@SERVER@/login/", plat_name = "sample", in_maintain = 0, login_mode = 0, game_host = "127.0.0.1", game_port = @GAME_PORT@}

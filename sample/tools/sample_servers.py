@@ -1,0 +1,296 @@
+"""The sample game's package and its servers, on free loopback ports.
+
+    /usr/bin/python3 sample/tools/sample_servers.py --out build/sample [--no-servers]
+
+Builds OUT/sample.apk, a zip whose assets/ holds the game's files one resource version behind the servers, then
+serves, until it is stopped: the mobile configuration, the version lists, the update endpoint and its difference list,
+the changed files, the login ticket, the start-up report and the error-log collector over HTTP, and a game server
+that speaks the framed game protocol with biases of its own. Once everything listens it prints "ready APK" on a line
+of its own. Every HTTP request is appended to OUT/requests.log as "METHOD TARGET".
+
+With --no-servers it only builds the package, against an address that nothing answers.
+"""
+
+import argparse
+import hashlib
+import http.server
+import json
+import math
+import os
+import socket
+import socketserver
+import struct
+import sys
+import tempfile
+import threading
+import time
+import wave
+import zipfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from quellix_formats.difference_list import encode_difference_list  # noqa: E402
+from quellix_formats.pack_database import write_pack_database  # noqa: E402
+from quellix_formats.script_pack import encode_script_pack  # noqa: E402
+from quellix_formats.version_list import encode_version_list  # noqa: E402
+
+GAME = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "game")
+
+# The resource version that the package ships, and the one the servers publish.
+SHIPPED_VERSION = 1
+SERVED_VERSION = 2
+# The file that the first run patches, before and after.
+PATCHED_FILE = "/assets/ui/notice.txt"
+SHIPPED_NOTICE = b"The sample, as it shipped.\n"
+SERVED_NOTICE = b"The sample, patched by its first run.\n"
+
+# The game protocol of the sample server: the biases that the configuration gives the client, and the messages.
+SEND_BIAS = 7
+RECV_BIAS = 11
+MSG_HELLO = 101
+MSG_MOVE = 102
+TICKET_WIDTH = 64
+MOVE_PERIOD = 0.1
+
+
+def _templated(path, server, game_port):
+    with open(path, "rb") as file:
+        text = file.read().decode("utf-8")
+    return text.replace("@SERVER@", server).replace("@GAME_PORT@", str(game_port)).encode("utf-8")
+
+
+def _loading_music():
+    """A quiet tone of one second, drawn here."""
+    with tempfile.TemporaryFile() as raw:
+        with wave.open(raw, "wb") as out:
+            out.setnchannels(1)
+            out.setsampwidth(2)
+            out.setframerate(22050)
+            out.writeframes(b"".join(struct.pack("<h", int(1200 * math.sin(2 * math.pi * 330 * i / 22050)))
+                                     for i in range(22050)))
+        raw.seek(0)
+        return raw.read()
+
+
+def _scripts():
+    files = []
+    root = os.path.join(GAME, "scripts")
+    for directory, _, names in sorted(os.walk(root)):
+        for name in sorted(names):
+            path = os.path.join(directory, name)
+            with open(path, encoding="utf-8") as file:
+                files.append({"path": "scripts/" + os.path.relpath(path, root).replace(os.sep, "/"),
+                              "content": file.read()})
+    return files
+
+
+def _database(entries, kind):
+    with tempfile.TemporaryDirectory() as directory:
+        path = os.path.join(directory, "pack.data")
+        write_pack_database(path, entries, kind)
+        with open(path, "rb") as file:
+            return file.read()
+
+
+def build_package(out, server, game_port):
+    """Writes OUT/sample.apk for the servers at `server` and returns its path."""
+    assets = {
+        "platform/platform.lua": _templated(os.path.join(GAME, "platform/platform.lua"), server, game_port),
+        "platform/mobile_config.lua": _templated(os.path.join(GAME, "platform/mobile_config.lua"), server, game_port),
+        "scriptspak/game.ulua": encode_script_pack(_scripts()),
+        "res/loading_music.xx": _loading_music(),
+        "res/audio/readme.txt": b"The sample plays no sound but its loading music.\n",
+        "version/remote/version.wvf": encode_version_list([
+            {"path": "/version/remote/version.wvf", "version": SHIPPED_VERSION},
+            {"path": "/version/remote/ui.wvf", "version": SHIPPED_VERSION}]),
+        "version/remote/ui.wvf": encode_version_list([{"path": PATCHED_FILE, "version": SHIPPED_VERSION}]),
+        "pack/databrief/version.data": _database([
+            {"path": "/version/remote/version.wvf", "version": SHIPPED_VERSION},
+            {"path": "/version/remote/ui.wvf", "version": SHIPPED_VERSION}], "raw"),
+        "pack/datadetail/ui.data": _database(
+            [{"path": PATCHED_FILE, "version": SHIPPED_VERSION, "content": SHIPPED_NOTICE}], "sqlite"),
+        "pack/datadetail/main.data": _database([], "sqlite"),
+        "pack/datadetail/res.data": _database([], "sqlite"),
+    }
+    for name in ("engineconfig.lua", "device.lua", "cn.lua"):
+        with open(os.path.join(GAME, "scriptspak", name), "rb") as file:
+            assets["scriptspak/" + name] = file.read()
+    os.makedirs(out, exist_ok=True)
+    apk = os.path.join(out, "sample.apk")
+    with zipfile.ZipFile(apk + ".part", "w", zipfile.ZIP_DEFLATED) as package:
+        for name in sorted(assets):
+            package.writestr("assets/" + name, assets[name])
+    os.replace(apk + ".part", apk)
+    return apk
+
+
+def served_files(server, game_port):
+    """What the HTTP server answers, by path."""
+    md5 = hashlib.md5(SERVED_NOTICE).hexdigest().upper()
+    difference = "%d_%d" % (SERVED_VERSION, SHIPPED_VERSION)
+    return {
+        "/cgi/mobile_config.php": _templated(os.path.join(GAME, "platform/mobile_config.lua"), server, game_port),
+        "/cgi/diff.php": json.dumps({"code": 0, "msg": difference + ".zip"}).encode(),
+        "/zip/version/remote/version.wvf": encode_version_list([
+            {"path": "/version/remote/version.wvf", "version": SERVED_VERSION},
+            {"path": "/version/remote/ui.wvf", "version": SERVED_VERSION}]),
+        "/cdn/version/remote/ui.wvf": encode_version_list([{"path": PATCHED_FILE, "version": SERVED_VERSION}]),
+        "/zip/version/remote/%s_v2.zip" % difference: encode_difference_list(
+            [{"path": PATCHED_FILE, "size": len(SERVED_NOTICE), "priority": 1, "source": md5}], layout=2),
+        "/cdn" + PATCHED_FILE: SERVED_NOTICE,
+    }
+
+
+class _Http(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+
+def _bound(make, port):
+    """The server on `port` when that is free again, else on any free port."""
+    if port:
+        try:
+            return make(port)
+        except OSError:
+            pass
+    return make(0)
+
+
+def serve_http(out, game_port, tickets, port=0):
+    """Starts the HTTP server, on `port` when it is free; returns it and its address."""
+    files = {}
+    log = open(os.path.join(out, "requests.log"), "a", buffering=1)
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.1"
+
+        def log_message(self, *arguments):
+            pass
+
+        def _answer(self, body, status=200):
+            self.send_response(status)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+
+        def _handle(self):
+            log.write("%s %s\n" % (self.command, self.path))
+            length = int(self.headers.get("Content-Length") or 0)
+            if length:
+                self.rfile.read(length)
+            path = self.path.split("?", 1)[0]
+            while "//" in path:
+                path = path.replace("//", "/")
+            if path.startswith("/login/ticket/"):
+                ticket = "T%08X" % (len(tickets) + 1)
+                tickets.add(ticket)
+                body = {"status": 1, "plat_user_name": "sample", "ticket": ticket, "time": str(int(time.time())),
+                        "default_server": "127.0.0.1:%d" % game_port}
+                return self._answer(json.dumps(body).encode())
+            if path.startswith("/stat/") or path.startswith("/log/"):
+                return self._answer(b"ok")
+            if path in files:
+                return self._answer(files[path])
+            return self._answer(b"", 404)
+
+        do_GET = _handle
+        do_POST = _handle
+
+    server = _bound(lambda number: _Http(("127.0.0.1", number), Handler), port)
+    address = "http://127.0.0.1:%d" % server.server_address[1]
+    files.update(served_files(address, game_port))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, address
+
+
+def _frame(message_type, payload):
+    body = struct.pack("<I", (message_type + RECV_BIAS) & 0xFFFFFFFF) + payload
+    return struct.pack("<I", len(body)) + body
+
+
+def _read_exactly(connection, count):
+    data = b""
+    while len(data) < count:
+        chunk = connection.recv(count - len(data))
+        if not chunk:
+            return None
+        data += chunk
+    return data
+
+
+class _GameServer(socketserver.ThreadingTCPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+def serve_game(tickets, port=0):
+    """Starts the game server on a free port: it waits for a greeting with a ticket it issued, then moves the
+    player's marker round a circle until the client goes."""
+
+    class Handler(socketserver.BaseRequestHandler):
+        def handle(self):
+            header = _read_exactly(self.request, 4)
+            if header is None:
+                return
+            (length,) = struct.unpack("<I", header)
+            body = _read_exactly(self.request, length) if 4 <= length <= 1 << 20 else None
+            if body is None:
+                return
+            (word,) = struct.unpack("<I", body[:4])
+            ticket = body[4:4 + TICKET_WIDTH].split(b"\0", 1)[0].decode("utf-8", "replace")
+            if (word - SEND_BIAS) & 0xFFFFFFFF != MSG_HELLO or ticket not in tickets:
+                return
+            step = 0
+            while True:
+                angle = step * 0.15
+                x, y = int(220 * math.cos(angle)), int(140 * math.sin(angle))
+                try:
+                    self.request.sendall(_frame(MSG_MOVE, struct.pack("<ii", x, y)))
+                except OSError:
+                    return
+                step += 1
+                time.sleep(MOVE_PERIOD)
+
+    server = _bound(lambda number: _GameServer(("127.0.0.1", number), Handler), port)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def main(arguments):
+    parser = argparse.ArgumentParser(prog="sample_servers")
+    parser.add_argument("--out", required=True, help="where the package and the request log go")
+    parser.add_argument("--no-servers", action="store_true", help="only build the package")
+    options = parser.parse_args(arguments)
+    os.makedirs(options.out, exist_ok=True)
+    if options.no_servers:
+        # A port that was free a moment ago: nothing answers there.
+        probe = socket.socket()
+        probe.bind(("127.0.0.1", 0))
+        port = probe.getsockname()[1]
+        probe.close()
+        print("ready " + build_package(options.out, "http://127.0.0.1:%d" % port, port), flush=True)
+        return
+    # The game's data keeps the addresses of its first run, so the servers come back where they were when they can.
+    ports_file = os.path.join(options.out, "ports.json")
+    try:
+        with open(ports_file) as file:
+            earlier = json.load(file)
+    except (OSError, ValueError):
+        earlier = {}
+    tickets = set()
+    game = serve_game(tickets, earlier.get("game", 0))
+    http_server, address = serve_http(options.out, game.server_address[1], tickets, earlier.get("http", 0))
+    ports = {"http": http_server.server_address[1], "game": game.server_address[1]}
+    if earlier and ports != earlier:
+        print("sample_servers: the ports changed; the game's data of earlier runs names the old ones", file=sys.stderr)
+    with open(ports_file, "w") as file:
+        json.dump(ports, file)
+    print("ready " + build_package(options.out, address, game.server_address[1]), flush=True)
+    try:
+        while True:
+            time.sleep(3600)
+    except KeyboardInterrupt:
+        pass
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])

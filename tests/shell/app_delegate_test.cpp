@@ -1,0 +1,149 @@
+#include "shell/app_delegate.h"
+
+#include "../extensions/network/http_fixture.h"
+#include "extensions/network/http_client.h"
+#include "foundation/log/log.h"
+#include "quellix/base/director.h"
+#include "quellix/scene/scene.h"
+#include "resources/service/res_service.h"
+#include "resources/update/loading_manager.h"
+#include "shell/login/login_module.h"
+#include "shell/lua/lua_fixture.h"
+#include "support/loopback_http_server.h"
+
+namespace quellix {
+namespace {
+
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::StartsWith;
+
+/// The delegate over the scripts' state of the fixture, before and without a launch.
+class DelegateTest : public LuaTest {
+protected:
+    DelegateTest() {
+        myCCDirector::sharedDirector();
+        run("ConfigTable = {lua_cmd = 1} started = 0 function Start() started = started + 1 end "
+            "function BackLogin() backs = (backs or 0) + 1 end");
+        LogConfig::g_error_http_url.clear();
+        myResService::GetErrorLog();
+    }
+    ~DelegateTest() override {
+        myCCLoginMudule::Free();
+        LogConfig::g_error_http_url.clear();
+    }
+
+    int global(const char* name) {
+        lua_getglobal(L, name);
+        const int value = static_cast<int>(lua_tointeger(L, -1));
+        lua_pop(L, 1);
+        return value;
+    }
+    bool sent() {
+        return runFramesUntil([] { return myCCHttpClient::pendingCount() == 0; });
+    }
+
+    myAppDelegate application;
+};
+
+TEST_F(DelegateTest, TheScriptsStartOnTheLaterOfTheVersionResultAndTheFilmsEnd) {
+    application.VersionUpdateFinsh(false);
+    EXPECT_FALSE(application.GetLoadingResult());
+    // A success before the film's end waits for it.
+    application.VersionUpdateFinsh(true);
+    EXPECT_FALSE(application.IsScriptsStarted());
+    application.FilmPlayEnd();
+    ASSERT_TRUE(application.IsScriptsStarted());
+    EXPECT_EQ(global("started"), 1);
+    run("now = Status.NowTime + Status.ElapseTime");
+    EXPECT_EQ(global("now"), 0);
+    EXPECT_TRUE(myCCLoginMudule::isLoginFinish());
+    // Once started, another result starts nothing again.
+    application.VersionUpdateFinsh(true);
+    EXPECT_EQ(global("started"), 1);
+}
+
+TEST_F(DelegateTest, OnceTheScriptsAreStoppedNoHookCallsThem) {
+    application.FilmPlayEnd();
+    application.VersionUpdateFinsh(true);
+    ASSERT_TRUE(application.IsScriptsStarted());
+    application.BackLogin();
+    EXPECT_EQ(global("backs"), 1);
+    application.ExitGame();
+    application.myframeUpdate();
+    // The state is closed: a hook that still called into it would crash here.
+    application.BackLogin();
+    application.ShareCallBack();
+    application.CallScriptFunc("late");
+    application.applicationDidEnterBackground();
+    application.applicationWillEnterForeground();
+    application.myframeUpdate();
+    EXPECT_EQ(engine->getLuaState(), nullptr);
+}
+
+TEST_F(DelegateTest, WithoutACollectorTheErrorLogAndTheMemoryReportWait) {
+    LoopbackHttpServer collector(LoopbackHttpServer::replying(reply("200 OK", "")));
+    myResService::LogError("a lost file");
+    application.myframeUpdate();
+    application.ReceiveMemoryWarning();
+    ASSERT_TRUE(sent());
+    EXPECT_THAT(collector.requests(), IsEmpty());
+
+    LogConfig::g_error_http_url = collector.url("/error");
+    // The frame before was the first counted one: the next upload comes 300 frames after it.
+    application.ReceiveMemoryWarning();
+    application.ReceiveMemoryWarning();
+    ASSERT_TRUE(sent());
+    ASSERT_EQ(collector.requests().size(), 1u);
+    EXPECT_THAT(collector.requests()[0], StartsWith("POST /error"));
+    EXPECT_THAT(collector.requests()[0], HasSubstr("name=\"error_msg\"\r\n\r\n[memory warning] ["));
+    for (unsigned frame = 1; frame < myAppDelegate::kErrorLogFrames; ++frame) application.myframeUpdate();
+    ASSERT_TRUE(sent());
+    EXPECT_EQ(collector.requests().size(), 1u);
+    application.myframeUpdate();
+    ASSERT_TRUE(sent());
+    ASSERT_EQ(collector.requests().size(), 2u);
+    EXPECT_THAT(collector.requests()[1], StartsWith("GET /error?error%5Fmsg=0++a+lost+file%7C%7C "));
+}
+
+TEST_F(DelegateTest, ASecondReconnectReplacesTheLoadingSceneSoThatOnePopBringsTheGameBack) {
+    myCCDirector* director = myCCDirector::sharedDirector();
+    director->runWithScene(myCCScene::create());
+    for (int request = 0; request < 2; ++request) {
+        application.ReconnectPlatfrom(true);
+        application.myframeUpdate();
+        EXPECT_TRUE(application.IsReconnecting());
+        EXPECT_EQ(director->getSceneCount(), 2u);
+    }
+    application.LoginFinsh();
+    EXPECT_FALSE(application.IsReconnecting());
+    EXPECT_EQ(director->getSceneCount(), 1u);
+}
+
+TEST_F(DelegateTest, AFailedCheckIsRetriedAtTheNextForeground) {
+    application.VersionUpdateFinsh(false);
+    myCCLoadingManager* loading = myCCLoadingManager::mysharedLoadingManager();
+    EXPECT_EQ(loading->GetLoadingState(), LS_NONE);
+    application.applicationWillEnterForeground();
+    EXPECT_EQ(loading->GetLoadingState(), LS_GET_CONFIG);
+    EXPECT_FALSE(loading->IsLoadingFinish());
+    loading->Stop();
+}
+
+TEST_F(DelegateTest, DebugCommandsNeedLuaCmdAndOutrankTheConfiguration) {
+    myCCDirector* director = myCCDirector::sharedDirector();
+    application.SendLuaCmd("s");
+    EXPECT_FALSE(director->isDisplayStats());
+    application.DispatchALLConfig();
+    application.SendLuaCmd(nullptr);
+    application.SendLuaCmd("s");
+    EXPECT_TRUE(director->isDisplayStats());
+    run("ConfigTable.display_stats = 0");
+    application.DispatchALLConfig();
+    EXPECT_TRUE(director->isDisplayStats());
+    application.SendLuaCmd("cs");
+    EXPECT_FALSE(director->isDisplayStats());
+}
+
+}  // namespace
+}  // namespace quellix
