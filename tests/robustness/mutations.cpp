@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -82,8 +83,16 @@ MutationPlan mutationPlan() {
     return {SIZE_MAX, kQuickMutations * static_cast<size_t>(factor)};
 }
 
-size_t feedCutsAndMutations(std::string_view name, ByteView valid, const std::function<void(ByteView)>& read,
+size_t feedCutsAndMutations(std::string_view name, ByteView valid, const std::function<void(ByteView)>& feed,
                             const MutationPlan& plan) {
+    // With QUELLIX_MUTATION_LAST=FILE each case is written there before it is read: after a crash, it holds the case.
+    const char* last = std::getenv("QUELLIX_MUTATION_LAST");
+    auto read = [&](ByteView bytes) {
+        if (last)
+            std::ofstream(last, std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        feed(bytes);
+    };
     size_t cases = 0;
     // Every prefix when they are few; otherwise the short ones, where headers are cut, and then evenly spread.
     const size_t cuts = std::min(plan.cuts, valid.size());

@@ -21,7 +21,8 @@ MutationPlan mutationPlan();
 
 /// Gives `read` each cut of `valid` and then each mutation: one to three edits among bit flips, bytes overwritten
 /// with 0x00 or 0xFF, a little-endian word overwritten with a large count, and runs inserted or deleted. The cases
-/// follow from the name alone, so a failing case comes back on every run. Returns the number of cases.
+/// follow from the name alone, so a failing case comes back on every run; QUELLIX_MUTATION_LAST=FILE keeps the case
+/// being read in FILE. Returns the number of cases.
 size_t feedCutsAndMutations(std::string_view name, ByteView valid, const std::function<void(ByteView)>& read,
                             const MutationPlan& plan);
 

@@ -131,6 +131,9 @@ sqlite3* create(const std::string& path) {
     sqlite3* handle = open(path, kOpenFlags | SQLITE_OPEN_CREATE);
     if (handle && !mySqlite3Tool::CreateBasicDbInfo(handle)) {
         mySqlite3Tool::CloseDb(handle);
+        // It holds nothing yet; left behind, the next start would set it aside as a database of another schema.
+        std::remove(path.c_str());
+        std::remove((path + "-journal").c_str());
         return nullptr;
     }
     return handle;
