@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The sample's first start and patch, cut short: killed with SIGKILL at random moments, then with its writes failing
-# past a file size (as on a full disk), and each time started again until it runs to the end. Every round has to end
+# The sample's first start and patch, cut short: killed with SIGKILL at random moments, with its writes failing past
+# a file size (as on a full disk), and facing servers that drop or stall in mid-file; each time started again. Every round has to end
 # with the same files as a first start that nothing disturbed, and with the game started.
 # usage: sudden_death.sh JAR LIBRARY_PATH WORK_DIRECTORY SAMPLE_TOOLS
-# QUELLIX_SUDDEN_DEATH_ROUNDS sets the rounds of each kind (3); QUELLIX_SUDDEN_DEATH_SEED the random moments.
+# QUELLIX_SUDDEN_DEATH_ROUNDS sets the rounds of each kind (2), QUELLIX_SUDDEN_DEATH_FAULT_ROUNDS those with faulty
+# servers (1: a stall takes the client half a minute), QUELLIX_SUDDEN_DEATH_SEED the random moments.
 set -uo pipefail
 jar=$1 libraries=$2 work=$3 tools=$4
-rounds=${QUELLIX_SUDDEN_DEATH_ROUNDS:-3}
+rounds=${QUELLIX_SUDDEN_DEATH_ROUNDS:-2}
 RANDOM=${QUELLIX_SUDDEN_DEATH_SEED:-16}
 rm -rf "$work" && mkdir -p "$work"
 servers=
@@ -45,14 +46,22 @@ for directory, _, names in sorted(os.walk(root)):
 STATE
 }
 
-/usr/bin/python3 "$tools/sample_servers.py" --out "$work/sample" >"$work/sample.ready" 2>"$work/sample.err" </dev/null &
-servers=$!
-for _ in $(seq 300); do
-    grep -q '^ready ' "$work/sample.ready" 2>/dev/null && break
-    sleep 0.1
-done
-apk=$(sed -n 's/^ready //p' "$work/sample.ready")
-[ -f "$apk" ] || fail "the sample's servers start and build the package"
+# serve OUT [OPTION...]: starts the servers, stopping those before, and sets $apk once their package is ready.
+serve() {
+    local out=$1
+    shift
+    [ -n "$servers" ] && kill "$servers" 2>/dev/null && wait "$servers" 2>/dev/null
+    /usr/bin/python3 "$tools/sample_servers.py" --out "$out" "$@" >"$out.ready" 2>"$out.err" </dev/null &
+    servers=$!
+    for _ in $(seq 300); do
+        grep -q '^ready ' "$out.ready" 2>/dev/null && break
+        sleep 0.1
+    done
+    apk=$(sed -n 's/^ready //p' "$out.ready")
+    [ -f "$apk" ] || fail "the sample's servers start and build the package"
+}
+
+serve "$work/sample"
 
 started=$(date +%s%N)
 host --data "$work/reference" --frames 120 || fail "an undisturbed first start ends cleanly"
@@ -61,14 +70,14 @@ grep -q 'sample Start' "$work/reference/client.log" || fail "an undisturbed firs
 state "$work/reference" >"$work/reference.state"
 grep -q 'ui.data file_source.*patched by its first run' "$work/reference.state" || fail "the first start patches"
 
-# finish DATA WHAT: starts the client on DATA once more, undisturbed, and compares what it leaves.
+# finish DATA WHAT [REFERENCE]: starts the client on DATA once more, undisturbed, and compares what it leaves.
 finish() {
-    local data=$1 what=$2
+    local data=$1 what=$2 reference=${3:-$work/reference.state}
     rm -f "$data/client.log"
     host --data "$data" --frames 120 || fail "$what: the start after it ends cleanly"
     grep -q 'sample Start' "$data/client.log" || fail "$what: the game starts after it"
     state "$data" >"$data.state"
-    diff -u "$work/reference.state" "$data.state" >&2 || fail "$what: it ends with the server's files"
+    diff -u "$reference" "$data.state" >&2 || fail "$what: it ends with the server's files"
 }
 
 kills=0
@@ -97,5 +106,20 @@ for round in $(seq "$rounds"); do
         host --data "$data" --frames 120
     )
     finish "$data" "writes failing past $limit_kb KB"
+done
+# Servers that cut the first answer for each file of the update. Their package names their own address, so their
+# files are those of an undisturbed start once the faults are spent.
+# A stalled answer ends in the client's own time limit, 30 seconds, so that start is given frames enough to wait.
+for round in $(seq "${QUELLIX_SUDDEN_DEATH_FAULT_ROUNDS:-1}"); do
+    for fault in drop stall; do
+        serve "$work/$fault-$round" --faults "$fault"
+        data=$work/$fault-$round-client
+        frames=120
+        [ "$fault" = stall ] && frames=3000
+        host --data "$data" --frames "$frames" || fail "a server that faults with $fault: the first start ends cleanly"
+        host --data "$data-reference" --frames 120 || fail "$fault: an undisturbed start ends cleanly"
+        state "$data-reference" >"$data-reference.state"
+        finish "$data" "a server that faults with $fault" "$data-reference.state"
+    done
 done
 echo "passed: $rounds rounds of each kind, $kills kills"
