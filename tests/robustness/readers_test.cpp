@@ -466,7 +466,10 @@ const ReaderRow kRows[] = {
          const bool parsed = reader.ParseBuffer(reinterpret_cast<const char*>(bytes.data()), "mutated", bytes.size());
          manager->DestoryTemplate("mutated");
          return parsed;
-     }},
+     },
+     // Text that ends inside a UTF-8 sequence, which the XML parser once read past.
+     {bytesOf("<ParticleSystem is_cycle=\"true\">\n    <bound>-160 -40 1\xe0"
+              "6")}},
     {"Mesh",
      [](Readers& t) {
          return t.written("mesh", R"({"skeleton": "hero.skeleton", "sub_meshes": [{"material": "skin",
