@@ -99,7 +99,8 @@ done
 # A file that grows past the limit fails to grow with EFBIG, the signal being ignored as the host inherits it.
 for round in $(seq "$rounds"); do
     data=$work/full-$round
-    limit_kb=$((4 * round))
+    # From a few blocks to the size of the largest file, round and round.
+    limit_kb=$((4 * (1 + (round - 1) % 12)))
     (
         trap '' XFSZ
         ulimit -f "$limit_kb"
