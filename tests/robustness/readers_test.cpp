@@ -581,3 +581,26 @@ INSTANTIATE_TEST_SUITE_P(Formats, ReaderUnderMutation, testing::ValuesIn(kRows),
 
 }  // namespace
 }  // namespace quellix
+
+namespace quellix {
+namespace {
+
+// A start after a kill may find its database locked by the handle that rolls back what the killed process left; a
+// busy database says nothing of its schema, so it is not set aside as a foreign one.
+TEST_F(Readers, APackDatabaseThatIsBusyIsNotSetAside) {
+    const std::string path = directory / "pack.db";
+    writePackDatabase(path, R"({"kind": "sqlite", "files": [{"path": "/a.txt", "version": 2, "content": "first"}]})");
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+    ASSERT_TRUE(mySqlite3Tool::ExcuteQueryNoResult(holder, "begin exclusive"));
+
+    EXPECT_EQ(mySqlite3Tool::OpenOrCreateDb(path), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(path + ".old"));
+    sqlite3_close(holder);
+    sqlite3* handle = mySqlite3Tool::OpenOrCreateDb(path);
+    EXPECT_EQ(mySqlite3Tool::CacheFileList(handle).size(), 1u);
+    mySqlite3Tool::CloseDb(handle);
+}
+
+}  // namespace
+}  // namespace quellix

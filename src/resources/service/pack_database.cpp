@@ -161,7 +161,13 @@ sqlite3* mySqlite3Tool::OpenOrCreateDb(const std::string& path) {
 sqlite3* mySqlite3Tool::EnsureDbStatus(sqlite3* handle, const std::string& path) {
     int version = 0;
     if (handle && QueryDbVersionInfo(handle, version) && version == kSchemaVersion) return handle;
+    // A database that stayed busy says nothing of its schema: it is kept for the next start.
+    const int failure = handle ? sqlite3_errcode(handle) & 0xFF : SQLITE_OK;
     CloseDb(handle);
+    if (failure == SQLITE_BUSY || failure == SQLITE_LOCKED) {
+        CCLog(kLogWarning, "Sqlite3Tool::EnsureDbStatus [%s] is busy, left as it is", path.c_str());
+        return nullptr;
+    }
     if (myPathTool::IsFileExsit(path)) {
         CCLog(kLogWarning, "Sqlite3Tool::EnsureDbStatus [%s] has schema %d, set aside", path.c_str(), version);
         std::rename(path.c_str(), (path + ".old").c_str());
