@@ -9,17 +9,21 @@
 #include <random>
 #include <string>
 
+// A reader that believes a hostile count must fail here, not take the machine with it. AddressSanitizer reserves
+// far more address space than a limit could allow, so under it the allocator's own limit holds instead.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" [[gnu::visibility("default"), gnu::used]] const char* __asan_default_options() {
+    return "max_allocation_size_mb=512:allocator_may_return_null=0";
+}
+#endif
+
 namespace quellix {
 namespace {
 
 constexpr size_t kQuickCuts = 256;
 constexpr size_t kQuickMutations = 256;
 
-// A reader that believes a hostile count must fail here, not take the machine with it. AddressSanitizer reserves
-// far more address space than this, so under it the allocator's own limit holds instead.
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __asan_default_options() { return "max_allocation_size_mb=512:allocator_may_return_null=0"; }
-#elif !defined(__SANITIZE_THREAD__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 const bool g_addressSpaceLimited = [] {
     const rlimit limit{size_t{4} << 30, size_t{4} << 30};
     return setrlimit(RLIMIT_AS, &limit) == 0;
