@@ -602,5 +602,17 @@ TEST_F(Readers, APackDatabaseThatIsBusyIsNotSetAside) {
     mySqlite3Tool::CloseDb(handle);
 }
 
+// A start killed while it created a database leaves a file without tables: it is made again where it lies.
+TEST_F(Readers, AnUnfinishedPackDatabaseIsMadeAgainRatherThanSetAside) {
+    const std::string path = directory / "empty.db";
+    writeFile(path, {});
+    sqlite3* handle = mySqlite3Tool::OpenOrCreateDb(path);
+    int version = 0;
+    EXPECT_TRUE(mySqlite3Tool::QueryDbVersionInfo(handle, version));
+    EXPECT_EQ(version, mySqlite3Tool::kSchemaVersion);
+    EXPECT_FALSE(std::filesystem::exists(path + ".old"));
+    mySqlite3Tool::CloseDb(handle);
+}
+
 }  // namespace
 }  // namespace quellix
