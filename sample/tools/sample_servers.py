@@ -8,7 +8,9 @@ the changed files, the login ticket, the start-up report and the error-log colle
 that speaks the framed, enciphered game protocol with biases of its own. Once everything listens it prints "ready APK" on a line
 of its own. Every HTTP request is appended to OUT/requests.log as "METHOD TARGET".
 
-With --no-servers it only builds the package, against an address that nothing answers.
+With --no-servers it only builds the package, against an address that nothing answers. With --faults drop or
+--faults stall, the first answer for each of the update's files sends half its body and then closes the connection,
+or holds it silent until the client gives up.
 """
 
 import argparse
@@ -158,9 +160,11 @@ def _bound(make, port):
     return make(0)
 
 
-def serve_http(out, game_port, tickets, port=0):
+def serve_http(out, game_port, tickets, port=0, faults=None):
     """Starts the HTTP server, on `port` when it is free; returns it and its address."""
     files = {}
+    faulted = set()
+    faults_lock = threading.Lock()
     log = open(os.path.join(out, "requests.log"), "a", buffering=1)
 
     class Handler(http.server.BaseHTTPRequestHandler):
@@ -174,6 +178,18 @@ def serve_http(out, game_port, tickets, port=0):
             self.send_header("Content-Length", str(len(body)))
             self.end_headers()
             self.wfile.write(body)
+
+        def _fail(self, body, fault):
+            """The header and half the body; then the connection drops, or stays silent until the client closes."""
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body[:len(body) // 2])
+            self.wfile.flush()
+            if fault == "stall":
+                while self.rfile.read(1):
+                    pass
+            self.close_connection = True
 
         def _handle(self):
             log.write("%s %s\n" % (self.command, self.path))
@@ -192,6 +208,11 @@ def serve_http(out, game_port, tickets, port=0):
             if path.startswith("/stat/") or path.startswith("/log/"):
                 return self._answer(b"ok")
             if path in files:
+                with faults_lock:
+                    fault = faults if path.startswith(("/cdn/", "/zip/")) and path not in faulted else None
+                    faulted.add(path)
+                if fault:
+                    return self._fail(files[path], fault)
                 return self._answer(files[path])
             return self._answer(b"", 404)
 
@@ -267,6 +288,7 @@ def main(arguments):
     parser = argparse.ArgumentParser(prog="sample_servers")
     parser.add_argument("--out", required=True, help="where the package and the request log go")
     parser.add_argument("--no-servers", action="store_true", help="only build the package")
+    parser.add_argument("--faults", choices=["drop", "stall"], help="cut the first answer for each update file")
     options = parser.parse_args(arguments)
     os.makedirs(options.out, exist_ok=True)
     if options.no_servers:
@@ -286,7 +308,8 @@ def main(arguments):
         earlier = {}
     tickets = set()
     game = serve_game(tickets, earlier.get("game", 0))
-    http_server, address = serve_http(options.out, game.server_address[1], tickets, earlier.get("http", 0))
+    http_server, address = serve_http(options.out, game.server_address[1], tickets, earlier.get("http", 0),
+                                      options.faults)
     ports = {"http": http_server.server_address[1], "game": game.server_address[1]}
     if earlier and ports != earlier:
         print("sample_servers: the ports changed; the game's data of earlier runs names the old ones", file=sys.stderr)

@@ -187,7 +187,10 @@ void myAppDelegate::exportFirstRunFiles() {
         exported = exportResourceFile(asset, true) && exported;
     }
     CCLog(4, "exportResourceFile cost: %u ms", static_cast<unsigned>(timer.getMilliseconds()));
-    if (!exported) CCMessageBox(kDiskFullMessage, "");
+    if (!exported) {
+        myResService::sharedResService()->NoteExportFailure();
+        CCMessageBox(kDiskFullMessage, "");
+    }
 }
 
 void myAppDelegate::setDesignResolution() {

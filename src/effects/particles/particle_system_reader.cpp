@@ -8,6 +8,7 @@
 #include "effects/particles/particle_system.h"
 #include "effects/particles/particle_technique.h"
 #include "effects/particles/particle_values.h"
+#include "foundation/data/xml_document.h"
 #include "foundation/io/whole_file.h"
 #include "foundation/log/log.h"
 #include "foundation/text/strings.h"
@@ -17,8 +18,7 @@ namespace quellix {
 myCCMyParticleSystem* CCParticleSystemReader::ParseBuffer(const char* data, const std::string& name, size_t length) {
     if (!data) return nullptr;
     TiXmlDocument document;
-    document.Parse(std::string(data, strnlen(data, length)).c_str());
-    if (document.Error()) {
+    if (!parseXmlText(document, std::string_view(data, strnlen(data, length)))) {
         CCLog(1, "particle script %s is not well-formed: %s", name.c_str(), document.ErrorDesc());
         return nullptr;
     }

@@ -1,5 +1,6 @@
 #include "foundation/data/xml_config.h"
 
+#include "foundation/data/xml_document.h"
 #include "foundation/io/whole_file.h"
 
 namespace quellix {
@@ -8,7 +9,7 @@ XMLConfig::XMLConfig() : m_document(std::make_unique<TiXmlDocument>()) {}
 
 bool XMLConfig::read(const std::string& path) {
     auto document = std::make_unique<TiXmlDocument>();
-    const bool loaded = document->LoadFile(path.c_str());
+    const bool loaded = loadXmlFile(*document, path);
     if (loaded) m_document = std::move(document);
     clean();
     return loaded;

@@ -59,6 +59,9 @@ std::optional<std::vector<uint8_t>> readStoredPixels(ByteReader& reader, const T
         const auto* first = reinterpret_cast<const uint8_t*>(stored.data());
         return std::vector<uint8_t>(first, first + stored.size());
     }
+    // A packet of at most 128 pixels takes at least 1 + pixelSize bytes: a count the rest cannot hold is a lie,
+    // and the pixels are not allocated for it.
+    if (count > (reader.remaining() / (1 + pixelSize) + 1) * 128) return std::nullopt;
     std::vector<uint8_t> pixels(count * pixelSize);
     for (size_t produced = 0; produced < count;) {
         const uint8_t packet = reader.read<uint8_t>();

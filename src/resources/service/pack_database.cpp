@@ -14,7 +14,9 @@ namespace quellix {
 namespace {
 
 // The statements run as one text, in this order.
+// One transaction: a start killed while it runs leaves a database with every table, or one with none.
 constexpr const char* kCreationScript =
+    "begin;"
     "create table file_info(hash0 integer unsigned,hash1 integer unsigned,hash2 integer unsigned,version integer,"
     "sign varchar(128),data_type integer);"
     "\n\t\t\t\t\t\n"
@@ -27,7 +29,8 @@ constexpr const char* kCreationScript =
     "\n\t\t\t\t\t\n"
     "create table own_version(version integer)\n;"
     "\n\t\t\t\t\t\n"
-    "insert into own_version(version) values(10);\n";
+    "insert into own_version(version) values(10);\n"
+    "commit;";
 
 constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_SHAREDCACHE;
 
@@ -131,6 +134,9 @@ sqlite3* create(const std::string& path) {
     sqlite3* handle = open(path, kOpenFlags | SQLITE_OPEN_CREATE);
     if (handle && !mySqlite3Tool::CreateBasicDbInfo(handle)) {
         mySqlite3Tool::CloseDb(handle);
+        // It holds nothing yet; left behind, the next start would set it aside as a database of another schema.
+        std::remove(path.c_str());
+        std::remove((path + "-journal").c_str());
         return nullptr;
     }
     return handle;
@@ -158,7 +164,24 @@ sqlite3* mySqlite3Tool::OpenOrCreateDb(const std::string& path) {
 sqlite3* mySqlite3Tool::EnsureDbStatus(sqlite3* handle, const std::string& path) {
     int version = 0;
     if (handle && QueryDbVersionInfo(handle, version) && version == kSchemaVersion) return handle;
+    // A database that stayed busy says nothing of its schema: it is kept for the next start.
+    const int failure = handle ? sqlite3_errcode(handle) & 0xFF : SQLITE_OK;
+    const bool busy = failure == SQLITE_BUSY || failure == SQLITE_LOCKED;
+    bool empty = false;
+    if (handle && !busy) {
+        Statement tables(handle, "select count(*) from sqlite_master");
+        empty = tables.prepared() && tables.step() == SQLITE_ROW && tables.columnInt(0) == 0;
+    }
     CloseDb(handle);
+    if (busy) {
+        CCLog(kLogWarning, "Sqlite3Tool::EnsureDbStatus [%s] is busy, left as it is", path.c_str());
+        return nullptr;
+    }
+    // One without any table was never finished: it holds nothing to set aside.
+    if (empty) {
+        std::remove(path.c_str());
+        return nullptr;
+    }
     if (myPathTool::IsFileExsit(path)) {
         CCLog(kLogWarning, "Sqlite3Tool::EnsureDbStatus [%s] has schema %d, set aside", path.c_str(), version);
         std::rename(path.c_str(), (path + ".old").c_str());

@@ -127,6 +127,9 @@ public:
     int StopExportThread();
     void ExportFile(const ExportItem& item);
     int GetExportFinishCount();
+    /// Exports that failed in this process, a disk without room for example; the first-run files' count too.
+    int GetExportFailureCount();
+    void NoteExportFailure();
 
     // The error log, process-wide: at most 20 different messages, each uploaded once.
     [[gnu::format(printf, 1, 2)]] static void LogError(const char* format, ...);
@@ -262,6 +265,7 @@ private:
     std::vector<ExportItem> m_export_queue;
     Mutex m_export_count_mutex;
     int m_export_finish_count = 0;
+    int m_export_failure_count = 0;
     std::atomic<bool> m_export_running = false;
     /// Whether the Java side has the two export methods; read by the export threads while they run.
     std::atomic<bool> m_export_java_ready = false;

@@ -96,6 +96,16 @@ int myResService::GetExportFinishCount() {
     return m_export_finish_count;
 }
 
+int myResService::GetExportFailureCount() {
+    std::scoped_lock lock(m_export_count_mutex);
+    return m_export_failure_count;
+}
+
+void myResService::NoteExportFailure() {
+    std::scoped_lock lock(m_export_count_mutex);
+    ++m_export_failure_count;
+}
+
 void myResService::exportLoop() {
     while (m_export_running) {
         ExportItem item;
@@ -114,12 +124,16 @@ void myResService::exportLoop() {
         }
         K9IOSMaintainReport("releasing", item.name);
         // The thread is attached to the Java VM by the call, and detached when it ends.
+        bool failed = false;
         if (m_export_java_ready) {
-            kQuellixHelper.call<bool>(item.kind == ExportItem::kFile ? "exportResourceFile" : "exportResourceDirectory",
-                                      item.path, true);
+            failed = !kQuellixHelper
+                          .call<bool>(item.kind == ExportItem::kFile ? "exportResourceFile" : "exportResourceDirectory",
+                                      item.path, true)
+                          .value_or(false);
         }
         std::scoped_lock lock(m_export_count_mutex);
         ++m_export_finish_count;
+        if (failed) ++m_export_failure_count;
     }
 }
 

@@ -359,7 +359,12 @@ void myCCLoadingManager::releaseStep() {
     if (finished >= m_release_total) {
         CCLog(4, "CCLoadingManager release finish");
         service->StopExportThread();
-        SysPath::CreateFileByPath(revisionFlagPath());
+        // Without the flag the next start releases everything again: a file that could not be written is not lost.
+        if (service->GetExportFailureCount() == 0) {
+            SysPath::CreateFileByPath(revisionFlagPath());
+        } else {
+            CCLog(kLogError, "CCLoadingManager release incomplete: %d files failed", service->GetExportFailureCount());
+        }
         K9IOSMaintainReport("release_finish", "");
         const std::string music = myPathTool::CombinePath(resourceRoot(), kLoadingMusic);
         if (XFileHelper::IsExist(music)) {

@@ -1,19 +1,32 @@
 -- Run by the binding generator before it reads a package. It routes counted classes, script functions and script
 -- tables through shell/lua/binding.h, and buffers the output so that a few casts can be mended afterwards.
 
--- Counted classes that another package binds; a package that only names them must still pass them as counted.
-local kCountedElsewhere = { "CCArray", "CCObject", "CCPoint", "CCRect", "CCSet", "CCSize" }
+-- Counted classes that another package binds; a package that only names them, or derives from them, must still
+-- pass them as counted, or the scripts would keep the addresses of objects that have died.
+local kCountedElsewhere = {
+    "CCArray", "CCAtlasNode", "CCLabelTTF", "CCLayer", "CCNode", "CCObject", "CCPoint", "CCRect", "CCScene", "CCSet", "CCSize",
+    "CCSprite", "CCSpriteBatchNode",
+}
 
-local function isCounted(name)
+local function listedElsewhere(name)
     for _, elsewhere in ipairs(kCountedElsewhere) do
         if name == elsewhere then return true end
     end
+    return false
+end
+
+local function isCounted(name)
     local seen = {}
     while name and not seen[name] do
-        if name == "CCObject" then return true end
+        if name == "CCObject" or listedElsewhere(name) then return true end
         seen[name] = true
         local class = _global_classes[name]
-        name = class and class.btype
+        if not class then return false end
+        -- A base from another package that the list does not know: guessing wrong either way breaks the scripts.
+        if class.btype and class.btype ~= "" and not _global_classes[class.btype] and not listedElsewhere(class.btype) then
+            error("the base " .. class.btype .. " of " .. name .. " is bound in another package: list it as counted")
+        end
+        name = class.btype
     end
     return false
 end

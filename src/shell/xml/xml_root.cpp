@@ -2,6 +2,8 @@
 
 #include <tinyxml.h>
 
+#include "foundation/data/xml_document.h"
+
 namespace quellix {
 
 XmlNode::~XmlNode() {
@@ -71,14 +73,13 @@ XmlRoot* XmlRoot::create(const char* source, bool isText) {
 bool XmlRoot::ParseXmlFile(const char* path) {
     DeleteMe();
     m_document = std::make_unique<TiXmlDocument>();
-    return finishParse(path && m_document->LoadFile(path));
+    return finishParse(path && loadXmlFile(*m_document, path));
 }
 
 bool XmlRoot::ParseXmlStr(const char* text) {
     DeleteMe();
     m_document = std::make_unique<TiXmlDocument>();
-    if (text) m_document->Parse(text);
-    return finishParse(text && !m_document->Error());
+    return finishParse(text && parseXmlText(*m_document, text));
 }
 
 bool XmlRoot::finishParse(bool loaded) {

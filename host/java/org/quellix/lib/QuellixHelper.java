@@ -308,8 +308,12 @@ public final class QuellixHelper {
         Path part = target.resolveSibling(target.getFileName() + ".part");
         try (InputStream in = apk.getInputStream(entry)) {
             Files.copy(in, part, StandardCopyOption.REPLACE_EXISTING);
+            Files.move(part, target, StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
+        } catch (IOException e) {
+            // A disk without room leaves no half-written copy behind.
+            Files.deleteIfExists(part);
+            throw e;
         }
-        Files.move(part, target, StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
         return true;
     }
 
