@@ -165,10 +165,13 @@ void CCControl::removeScriptFunctionForControlEvents(int function, unsigned even
 
 // Touches
 
-CCPoint CCControl::getTouchLocation(CCTouch* touch) { return convertToNodeSpace(touch->getLocationUI()); }
+CCPoint CCControl::getTouchLocation(CCTouch* touch) {
+    if (!checkThat(touch, "touch != NULL", "Argument must be non-nil")) return CCPoint(0, 0);
+    return convertToNodeSpace(touch->getLocationUI());
+}
 
 bool CCControl::isTouchInside(CCTouch* touch) {
-    if (!m_pParent) return false;
+    if (!m_pParent || !checkThat(touch, "touch != NULL", "Argument must be non-nil")) return false;
     const CCPoint location = m_pParent->convertToNodeSpace(touch->getLocationUI());
     return boundingBox().containsPoint(location);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "foundation/log/log.h"
 #include "quellix/actions/call_func.h"
 #include "quellix/actions/move_to.h"
 #include "quellix/actions/sequence.h"
@@ -258,6 +259,7 @@ void CCScrollView::setZoomScaleInDuration(float scale, float duration) {
 }
 
 bool CCScrollView::isNodeVisible(myCCNode* node) {
+    if (!checkThat(node, "node != NULL", "Argument must be non-nil")) return false;
     const CCPoint offset = getContentOffset();
     const float z = getZoomScale();
     const CCRect view(-offset.x / z, -offset.y / z, m_tViewSize.width / z, m_tViewSize.height / z);

@@ -4,8 +4,8 @@
 -- Counted classes that another package binds; a package that only names them, or derives from them, must still
 -- pass them as counted, or the scripts would keep the addresses of objects that have died.
 local kCountedElsewhere = {
-    "CCArray", "CCAtlasNode", "CCLabelTTF", "CCLayer", "CCNode", "CCObject", "CCPoint", "CCRect", "CCScene", "CCSet", "CCSize",
-    "CCSprite", "CCSpriteBatchNode",
+    "CCAction", "CCActionInterval", "CCArray", "CCAtlasNode", "CCControl", "CCLabelTTF", "CCLayer", "CCNode",
+    "CCObject", "CCPoint", "CCRect", "CCScene", "CCSet", "CCSize", "CCSprite", "CCSpriteBatchNode",
 }
 
 local function listedElsewhere(name)
