@@ -590,4 +590,43 @@ void CCButtonBase::cloneButtonInto(CCButtonBase* copy) {
     copy->setIsTitleStroke(m_titleStroke);
 }
 
+CCDictionary* CCButtonBase::getTitleDispatchTable() {
+    return dispatchTableOf(m_titles, [](const Ref<CCString>& title) -> CCObject* { return title.get(); });
+}
+
+void CCButtonBase::setTitleDispatchTable(CCDictionary* table) {
+    forEachStateOf(
+        table, [this](CCObject* title, int state) { setTitleForState(dynamic_cast<CCString*>(title), state, true); });
+}
+
+CCDictionary* CCButtonBase::getTitleColorDispatchTable() {
+    return dispatchTableOf(m_titleColors,
+                           [](const ccColor3B& color) -> CCObject* { return CCColor3bObject::create(color); });
+}
+
+void CCButtonBase::setTitleColorDispatchTable(CCDictionary* table) {
+    forEachStateOf(table, [this](CCObject* object, int state) {
+        if (auto* color = dynamic_cast<CCColor3bObject*>(object)) setTitleColorForState(color->value, state, true);
+    });
+}
+
+CCDictionary* CCButtonBase::getTitleLabelDispatchTable() {
+    return dispatchTableOf(m_titleLabels, [](const Ref<myCCNode>& label) -> CCObject* { return label.get(); });
+}
+
+void CCButtonBase::setTitleLabelDispatchTable(CCDictionary* table) {
+    forEachStateOf(
+        table, [this](CCObject* label, int state) { setTitleLabelForState(dynamic_cast<myCCNode*>(label), state); });
+}
+
+CCDictionary* CCButtonBase::getBackgroundSpriteDispatchTable() {
+    return dispatchTableOf(m_backgrounds, [](const auto& background) -> CCObject* { return background.get(); });
+}
+
+void CCButtonBase::setBackgroundSpriteDispatchTable(CCDictionary* table) {
+    forEachStateOf(table, [this](CCObject* background, int state) {
+        setBackgroundNodeForState(dynamic_cast<myCCNode*>(background), state);
+    });
+}
+
 }  // namespace quellix

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "extensions/controls/control.h"
+#include "extensions/controls/state_tables.h"
 #include "quellix/actions/scale_to.h"
 #include "quellix/input/touch.h"
 
@@ -122,6 +123,16 @@ public:
     virtual const char* getTitleBMFontForState(int state);
     myCCNode* getBackgroundNodeForState(int state);
     void setBackgroundNodeForState(myCCNode* background, int state);
+    /// The per-state tables as dictionaries, each entry under its state's number. Setting one applies each entry
+    /// as the per-state setter does; the states it leaves out keep what they have.
+    virtual CCDictionary* getTitleDispatchTable();
+    virtual void setTitleDispatchTable(CCDictionary* table);
+    virtual CCDictionary* getTitleColorDispatchTable();
+    virtual void setTitleColorDispatchTable(CCDictionary* table);
+    virtual CCDictionary* getTitleLabelDispatchTable();
+    virtual void setTitleLabelDispatchTable(CCDictionary* table);
+    virtual CCDictionary* getBackgroundSpriteDispatchTable();
+    virtual void setBackgroundSpriteDispatchTable(CCDictionary* table);
 
     void updateStrokeTexture();
     void updateShadowTexture();

@@ -421,4 +421,43 @@ CCObject* CCControlPanel::clone(CCObject* target) {
     return copy.get();
 }
 
+CCDictionary* CCControlCheckButton::getTitleDispatchTable() {
+    return dispatchTableOf(m_titles, [](const Ref<CCString>& title) -> CCObject* { return title.get(); });
+}
+
+void CCControlCheckButton::setTitleDispatchTable(CCDictionary* table) {
+    forEachStateOf(table,
+                   [this](CCObject* title, int state) { setTitleForState(dynamic_cast<CCString*>(title), state); });
+}
+
+CCDictionary* CCControlCheckButton::getTitleColorDispatchTable() {
+    return dispatchTableOf(m_titleColors,
+                           [](const ccColor3B& color) -> CCObject* { return CCColor3bObject::create(color); });
+}
+
+void CCControlCheckButton::setTitleColorDispatchTable(CCDictionary* table) {
+    forEachStateOf(table, [this](CCObject* object, int state) {
+        if (auto* color = dynamic_cast<CCColor3bObject*>(object)) setTitleColorForState(color->value, state);
+    });
+}
+
+CCDictionary* CCControlCheckButton::getTitleLabelDispatchTable() {
+    return dispatchTableOf(m_titleLabels, [](const Ref<myCCNode>& label) -> CCObject* { return label.get(); });
+}
+
+void CCControlCheckButton::setTitleLabelDispatchTable(CCDictionary* table) {
+    forEachStateOf(
+        table, [this](CCObject* label, int state) { setTitleLabelForState(dynamic_cast<myCCNode*>(label), state); });
+}
+
+CCDictionary* CCControlCheckButton::getBackgroundSpriteDispatchTable() {
+    return dispatchTableOf(m_backgrounds, [](const auto& background) -> CCObject* { return background.get(); });
+}
+
+void CCControlCheckButton::setBackgroundSpriteDispatchTable(CCDictionary* table) {
+    forEachStateOf(table, [this](CCObject* background, int state) {
+        setBackgroundSpriteForState(dynamic_cast<myCCSprite*>(background), state);
+    });
+}
+
 }  // namespace quellix

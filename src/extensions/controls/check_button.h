@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "extensions/controls/control.h"
+#include "extensions/controls/state_tables.h"
 
 namespace quellix {
 
@@ -54,6 +55,16 @@ public:
     virtual const char* getTitleBMFontForState(int state);
     virtual myCCSprite* getBackgroundSpriteForState(int state);
     virtual void setBackgroundSpriteForState(myCCSprite* box, int state);
+    /// The per-state tables as dictionaries, each entry under its state's number. Setting one applies each entry
+    /// as the per-state setter does; the states it leaves out keep what they have.
+    virtual CCDictionary* getTitleDispatchTable();
+    virtual void setTitleDispatchTable(CCDictionary* table);
+    virtual CCDictionary* getTitleColorDispatchTable();
+    virtual void setTitleColorDispatchTable(CCDictionary* table);
+    virtual CCDictionary* getTitleLabelDispatchTable();
+    virtual void setTitleLabelDispatchTable(CCDictionary* table);
+    virtual CCDictionary* getBackgroundSpriteDispatchTable();
+    virtual void setBackgroundSpriteDispatchTable(CCDictionary* table);
 
     void setEnabled(bool enabled) override;
     void setSelected(bool selected) override;

@@ -156,6 +156,38 @@ TEST_F(ControlParts, CopyACheckButtonThatShowsItsBoxAndMark) {
     EXPECT_EQ(copy->getContentSize().width, 30);
 }
 
+TEST_F(ControlParts, ShowAndTakeThePerStateTablesAsDictionaries) {
+    CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(image30);
+    ASSERT_TRUE(texture);
+    Ref<CCControlCheckButton> check = CCControlCheckButton::create(
+        myCCSprite::create(), myCCSprite::createWithTexture(texture), myCCSprite::createWithTexture(texture));
+    check->setTitleForState("off", CCControlStateNormal);
+    check->setTitleColorForState({1, 2, 3}, CCControlStateHighlighted);
+
+    CCDictionary* titles = check->getTitleDispatchTable();
+    ASSERT_TRUE(titles);
+    const auto* normal = dynamic_cast<const CCString*>(titles->objectForKey("1"));
+    ASSERT_TRUE(normal);
+    EXPECT_EQ(normal->text(), "off");
+    const auto* color = dynamic_cast<const CCColor3bObject*>(check->getTitleColorDispatchTable()->objectForKey("2"));
+    ASSERT_TRUE(color);
+    EXPECT_EQ(color->value, (ccColor3B{1, 2, 3}));
+
+    Ref<CCDictionary> replacement = makeRef<CCDictionary>();
+    replacement->setObject(CCString::create("on"), "8");
+    replacement->setObject(CCString::create("ignored"), "selected");
+    check->setTitleDispatchTable(replacement);
+    EXPECT_STREQ(check->getTitleForState(CCControlStateSelected)->getCString(), "on");
+    EXPECT_STREQ(check->getTitleForState(CCControlStateNormal)->getCString(), "off") << "states left out keep theirs";
+    Ref<CCDictionary> colors = makeRef<CCDictionary>();
+    colors->setObject(CCColor3bObject::create({9, 8, 7}), "1");
+    check->setTitleColorDispatchTable(colors);
+    EXPECT_EQ(check->getTitleColorForState(CCControlStateNormal), (ccColor3B{9, 8, 7}));
+    check->setTitleDispatchTable(nullptr);
+    EXPECT_EQ(check->getBackgroundSpriteDispatchTable()->objectForKey("1"),
+              check->getBackgroundSpriteForState(CCControlStateNormal));
+}
+
 TEST_F(ControlParts, RefuseSlidersWithoutSpritesAndValueAThinOneAtItsMinimum) {
     EXPECT_EQ(CCControlSlider::create(CCScale9Sprite::create(image30.c_str()), nullptr, myCCSprite::create()), nullptr);
     Ref<CCControlSlider> slider = CCControlSlider::create(

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "foundation/geometry/color.h"
+#include "foundation/memory/pooled.h"
+#include "foundation/object/containers.h"
+#include "foundation/object/ref.h"
+
+namespace quellix {
+
+/// One title colour of a per-state table, as the dictionaries of those tables hold it.
+class CCColor3bObject : public CCObject {
+    QX_POOLED(CCColor3bObject)
+public:
+    static CCColor3bObject* create(const ccColor3B& value) { return autoreleased(makeRef<CCColor3bObject>(value)); }
+    explicit CCColor3bObject(const ccColor3B& value) : value(value) {}
+
+    ccColor3B value;
+};
+
+/// A per-state table as a dictionary, each entry under its state's number; `wrap` makes the entry's object.
+template <class Value, class Wrap>
+CCDictionary* dispatchTableOf(const std::map<int, Value>& table, Wrap wrap) {
+    CCDictionary* dictionary = CCDictionary::create();
+    for (const auto& [state, value] : table) dictionary->setObject(wrap(value), std::to_string(state));
+    return dictionary;
+}
+
+/// Hands each entry of a dictionary keyed by state numbers to `set(object, state)`; other keys are passed over.
+template <class Set>
+void forEachStateOf(const CCDictionary* dictionary, Set set) {
+    if (!dictionary) return;
+    for (const auto& [key, object] : *dictionary) {
+        char* end = nullptr;
+        const long state = std::strtol(key.c_str(), &end, 10);
+        if (end != key.c_str() && *end == '\0') set(object.get(), static_cast<int>(state));
+    }
+}
+
+}  // namespace quellix
