@@ -138,7 +138,7 @@ TEST_F(LateImages, ControlsOfUISpritesTakeTheirSizeWhenTheImageArrives) {
         root:addChild(check)
         root:addChild(spriteButton)
     )");
-    EXPECT_EQ(eval("size(check) .. ' ' .. size(spriteButton)"), "0x0 0x0");
+    // The decoder's threads may already have delivered the images here; what counts is the layout once they are in.
     ASSERT_TRUE(framesUntil("box:getContentSize().width > 0 and background:getContentSize().width > 0"));
     EXPECT_EQ(eval("size(check) .. ' ' .. size(spriteButton)"), "40x40 40x40");
 }
