@@ -590,43 +590,30 @@ void CCButtonBase::cloneButtonInto(CCButtonBase* copy) {
     copy->setIsTitleStroke(m_titleStroke);
 }
 
-CCDictionary* CCButtonBase::getTitleDispatchTable() {
-    return dispatchTableOf(m_titles, [](const Ref<CCString>& title) -> CCObject* { return title.get(); });
-}
+CCDictionary* CCButtonBase::getTitleDispatchTable() { return StateTables::titles(*this); }
 
 void CCButtonBase::setTitleDispatchTable(CCDictionary* table) {
-    forEachStateOf(
-        table, [this](CCObject* title, int state) { setTitleForState(dynamic_cast<CCString*>(title), state, true); });
+    StateTables::apply<CCString>(table, [this](CCString* title, int state) { setTitleForState(title, state, true); });
 }
 
-CCDictionary* CCButtonBase::getTitleColorDispatchTable() {
-    return dispatchTableOf(m_titleColors,
-                           [](const ccColor3B& color) -> CCObject* { return CCColor3bObject::create(color); });
-}
+CCDictionary* CCButtonBase::getTitleColorDispatchTable() { return StateTables::titleColors(*this); }
 
 void CCButtonBase::setTitleColorDispatchTable(CCDictionary* table) {
-    forEachStateOf(table, [this](CCObject* object, int state) {
-        if (auto* color = dynamic_cast<CCColor3bObject*>(object)) setTitleColorForState(color->value, state, true);
-    });
+    StateTables::apply<CCColor3bObject>(
+        table, [this](CCColor3bObject* color, int state) { setTitleColorForState(color->value, state, true); });
 }
 
-CCDictionary* CCButtonBase::getTitleLabelDispatchTable() {
-    return dispatchTableOf(m_titleLabels, [](const Ref<myCCNode>& label) -> CCObject* { return label.get(); });
-}
+CCDictionary* CCButtonBase::getTitleLabelDispatchTable() { return StateTables::titleLabels(*this); }
 
 void CCButtonBase::setTitleLabelDispatchTable(CCDictionary* table) {
-    forEachStateOf(
-        table, [this](CCObject* label, int state) { setTitleLabelForState(dynamic_cast<myCCNode*>(label), state); });
+    StateTables::apply<myCCNode>(table, [this](myCCNode* label, int state) { setTitleLabelForState(label, state); });
 }
 
-CCDictionary* CCButtonBase::getBackgroundSpriteDispatchTable() {
-    return dispatchTableOf(m_backgrounds, [](const auto& background) -> CCObject* { return background.get(); });
-}
+CCDictionary* CCButtonBase::getBackgroundSpriteDispatchTable() { return StateTables::backgrounds(*this); }
 
 void CCButtonBase::setBackgroundSpriteDispatchTable(CCDictionary* table) {
-    forEachStateOf(table, [this](CCObject* background, int state) {
-        setBackgroundNodeForState(dynamic_cast<myCCNode*>(background), state);
-    });
+    StateTables::apply<myCCNode>(
+        table, [this](myCCNode* background, int state) { setBackgroundNodeForState(background, state); });
 }
 
 }  // namespace quellix

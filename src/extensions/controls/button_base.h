@@ -212,6 +212,7 @@ protected:
     bool m_bInTouching = false;
     uint32_t m_clickInterval = 0;
     uint32_t m_lastClickTime = 0;
+    friend struct StateTables;
     std::map<int, Ref<CCString>> m_titles;
     std::map<int, ccColor3B> m_titleColors;
     std::map<int, Ref<myCCNode>> m_titleLabels;

@@ -421,43 +421,30 @@ CCObject* CCControlPanel::clone(CCObject* target) {
     return copy.get();
 }
 
-CCDictionary* CCControlCheckButton::getTitleDispatchTable() {
-    return dispatchTableOf(m_titles, [](const Ref<CCString>& title) -> CCObject* { return title.get(); });
-}
+CCDictionary* CCControlCheckButton::getTitleDispatchTable() { return StateTables::titles(*this); }
 
 void CCControlCheckButton::setTitleDispatchTable(CCDictionary* table) {
-    forEachStateOf(table,
-                   [this](CCObject* title, int state) { setTitleForState(dynamic_cast<CCString*>(title), state); });
+    StateTables::apply<CCString>(table, [this](CCString* title, int state) { setTitleForState(title, state); });
 }
 
-CCDictionary* CCControlCheckButton::getTitleColorDispatchTable() {
-    return dispatchTableOf(m_titleColors,
-                           [](const ccColor3B& color) -> CCObject* { return CCColor3bObject::create(color); });
-}
+CCDictionary* CCControlCheckButton::getTitleColorDispatchTable() { return StateTables::titleColors(*this); }
 
 void CCControlCheckButton::setTitleColorDispatchTable(CCDictionary* table) {
-    forEachStateOf(table, [this](CCObject* object, int state) {
-        if (auto* color = dynamic_cast<CCColor3bObject*>(object)) setTitleColorForState(color->value, state);
-    });
+    StateTables::apply<CCColor3bObject>(
+        table, [this](CCColor3bObject* color, int state) { setTitleColorForState(color->value, state); });
 }
 
-CCDictionary* CCControlCheckButton::getTitleLabelDispatchTable() {
-    return dispatchTableOf(m_titleLabels, [](const Ref<myCCNode>& label) -> CCObject* { return label.get(); });
-}
+CCDictionary* CCControlCheckButton::getTitleLabelDispatchTable() { return StateTables::titleLabels(*this); }
 
 void CCControlCheckButton::setTitleLabelDispatchTable(CCDictionary* table) {
-    forEachStateOf(
-        table, [this](CCObject* label, int state) { setTitleLabelForState(dynamic_cast<myCCNode*>(label), state); });
+    StateTables::apply<myCCNode>(table, [this](myCCNode* label, int state) { setTitleLabelForState(label, state); });
 }
 
-CCDictionary* CCControlCheckButton::getBackgroundSpriteDispatchTable() {
-    return dispatchTableOf(m_backgrounds, [](const auto& background) -> CCObject* { return background.get(); });
-}
+CCDictionary* CCControlCheckButton::getBackgroundSpriteDispatchTable() { return StateTables::backgrounds(*this); }
 
 void CCControlCheckButton::setBackgroundSpriteDispatchTable(CCDictionary* table) {
-    forEachStateOf(table, [this](CCObject* background, int state) {
-        setBackgroundSpriteForState(dynamic_cast<myCCSprite*>(background), state);
-    });
+    StateTables::apply<myCCSprite>(
+        table, [this](myCCSprite* background, int state) { setBackgroundSpriteForState(background, state); });
 }
 
 }  // namespace quellix

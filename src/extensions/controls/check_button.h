@@ -88,6 +88,7 @@ protected:
     Ref<myCCSprite> m_selectedSprite;
     int m_textInterval = 2;
     bool m_parentInited = false;
+    friend struct StateTables;
     std::map<int, Ref<CCString>> m_titles;
     std::map<int, ccColor3B> m_titleColors;
     std::map<int, Ref<myCCNode>> m_titleLabels;

@@ -39,4 +39,34 @@ void forEachStateOf(const CCDictionary* dictionary, Set set) {
     }
 }
 
+/// The four per-state tables of a titled control as dictionaries; `Control` has the tables `m_titles`,
+/// `m_titleColors`, `m_titleLabels` and `m_backgrounds`, and is handed the entries through `SetEntry`.
+struct StateTables {
+    template <class Control>
+    static CCDictionary* titles(Control& control) {
+        return dispatchTableOf(control.m_titles, [](const auto& title) -> CCObject* { return title.get(); });
+    }
+    template <class Control>
+    static CCDictionary* titleColors(Control& control) {
+        return dispatchTableOf(control.m_titleColors,
+                               [](const ccColor3B& color) -> CCObject* { return CCColor3bObject::create(color); });
+    }
+    template <class Control>
+    static CCDictionary* titleLabels(Control& control) {
+        return dispatchTableOf(control.m_titleLabels, [](const auto& label) -> CCObject* { return label.get(); });
+    }
+    template <class Control>
+    static CCDictionary* backgrounds(Control& control) {
+        return dispatchTableOf(control.m_backgrounds,
+                               [](const auto& background) -> CCObject* { return background.get(); });
+    }
+    /// Applies each entry whose object is a `Entry` through `set(entry, state)`.
+    template <class Entry, class Set>
+    static void apply(const CCDictionary* table, Set set) {
+        forEachStateOf(table, [&](CCObject* object, int state) {
+            if (auto* entry = dynamic_cast<Entry*>(object)) set(entry, state);
+        });
+    }
+};
+
 }  // namespace quellix
