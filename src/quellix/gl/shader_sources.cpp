@@ -5,10 +5,22 @@
 namespace quellix {
 namespace {
 
+/// Two texts joined at compile time.
+template <size_t N1, size_t N2>
+struct JoinedText {
+    char text[N1 + N2 - 1] = {};
+    constexpr JoinedText(const char (&first)[N1], const char (&second)[N2]) {
+        for (size_t i = 0; i + 1 < N1; ++i) text[i] = first[i];
+        for (size_t i = 0; i < N2; ++i) text[N1 - 1 + i] = second[i];
+    }
+};
+
 // Vertex stages. "CC_MVPMatrix" is projection times model-view; "CC_PMatrix" alone serves vertices that the CPU has
-// already put in world space.
+// already put in world space. The stages that come in both kinds are written once over TRANSFORM.
+constexpr char kModelViewTransform[] = "#define TRANSFORM CC_MVPMatrix\n";
+constexpr char kProjectionTransform[] = "#define TRANSFORM CC_PMatrix\n";
 
-constexpr const char* ccPositionTextureColor_vert = R"(
+constexpr char kPositionTextureColorVertexBody[] = R"(
 attribute vec4 a_position;
 attribute vec4 a_color;
 attribute vec2 a_texCoord;
@@ -18,29 +30,17 @@ varying lowp vec4 v_color;
 varying mediump vec2 v_texCoord;
 
 void main() {
-    gl_Position = CC_MVPMatrix * a_position;
+    gl_Position = TRANSFORM * a_position;
     v_color = a_color;
     v_texCoord = a_texCoord;
 }
 )";
+constexpr JoinedText kPositionTextureColorModelView(kModelViewTransform, kPositionTextureColorVertexBody);
+constexpr JoinedText kPositionTextureColorProjection(kProjectionTransform, kPositionTextureColorVertexBody);
+constexpr const char* ccPositionTextureColor_vert = kPositionTextureColorModelView.text;
+constexpr const char* ccPositionTextureColor_vert_nomvp = kPositionTextureColorProjection.text;
 
-constexpr const char* ccPositionTextureColor_vert_nomvp = R"(
-attribute vec4 a_position;
-attribute vec4 a_color;
-attribute vec2 a_texCoord;
-
-
-varying lowp vec4 v_color;
-varying mediump vec2 v_texCoord;
-
-void main() {
-    gl_Position = CC_PMatrix * a_position;
-    v_color = a_color;
-    v_texCoord = a_texCoord;
-}
-)";
-
-constexpr const char* ccPositionColor_vert = R"(
+constexpr char kPositionColorVertexBody[] = R"(
 attribute vec4 a_position;
 attribute vec4 a_color;
 
@@ -48,25 +48,16 @@ attribute vec4 a_color;
 varying lowp vec4 v_color;
 
 void main() {
-    gl_Position = CC_MVPMatrix * a_position;
+    gl_Position = TRANSFORM * a_position;
     v_color = a_color;
 }
 )";
+constexpr JoinedText kPositionColorModelView(kModelViewTransform, kPositionColorVertexBody);
+constexpr JoinedText kPositionColorProjection(kProjectionTransform, kPositionColorVertexBody);
+constexpr const char* ccPositionColor_vert = kPositionColorModelView.text;
+constexpr const char* ccPositionColor_vert_nomvp = kPositionColorProjection.text;
 
-constexpr const char* ccPositionColor_vert_nomvp = R"(
-attribute vec4 a_position;
-attribute vec4 a_color;
-
-
-varying lowp vec4 v_color;
-
-void main() {
-    gl_Position = CC_PMatrix * a_position;
-    v_color = a_color;
-}
-)";
-
-constexpr const char* ccPositionTexture_vert = R"(
+constexpr char kPositionTextureVertexBody[] = R"(
 attribute vec4 a_position;
 attribute vec2 a_texCoord;
 
@@ -74,23 +65,14 @@ attribute vec2 a_texCoord;
 varying mediump vec2 v_texCoord;
 
 void main() {
-    gl_Position = CC_MVPMatrix * a_position;
+    gl_Position = TRANSFORM * a_position;
     v_texCoord = a_texCoord;
 }
 )";
-
-constexpr const char* ccPositionTexture_vert_nomvp = R"(
-attribute vec4 a_position;
-attribute vec2 a_texCoord;
-
-
-varying mediump vec2 v_texCoord;
-
-void main() {
-    gl_Position = CC_PMatrix * a_position;
-    v_texCoord = a_texCoord;
-}
-)";
+constexpr JoinedText kPositionTextureModelView(kModelViewTransform, kPositionTextureVertexBody);
+constexpr JoinedText kPositionTextureProjection(kProjectionTransform, kPositionTextureVertexBody);
+constexpr const char* ccPositionTexture_vert = kPositionTextureModelView.text;
+constexpr const char* ccPositionTexture_vert_nomvp = kPositionTextureProjection.text;
 
 constexpr const char* ccPosition_uColor_vert = R"(
 attribute vec4 a_position;
@@ -438,16 +420,6 @@ void main() {
 #endif
 }
 )";
-
-/// Two texts joined at compile time.
-template <size_t N1, size_t N2>
-struct JoinedText {
-    char text[N1 + N2 - 1] = {};
-    constexpr JoinedText(const char (&first)[N1], const char (&second)[N2]) {
-        for (size_t i = 0; i + 1 < N1; ++i) text[i] = first[i];
-        for (size_t i = 0; i < N2; ++i) text[N1 - 1 + i] = second[i];
-    }
-};
 
 constexpr JoinedText ccTerrain_frag1("#define LAYERS 1\n", kTerrainFragmentBody);
 constexpr JoinedText ccTerrain_frag1_s("#define LAYERS 1\n#define SPECULAR\n", kTerrainFragmentBody);
