@@ -13,21 +13,8 @@ struct EmittedPSAttributes {
     using E = myCCEmittedPSParticleRenderer;
     static const ScriptAttributeTable<E>& table() {
         static const ScriptAttributeTable<E> rows{
-            {"ps_template",
-             [](E& e, const std::string& text) {
-                 // A template keeps the name only: its copies make the systems.
-                 if (e.IsTemplate()) {
-                     e.m_templateName = text;
-                 } else {
-                     e.SetPSTemplate(text);
-                 }
-             },
-             [](E& e) { return e.m_templateName; },
-             [](E& e, TiXmlElement& element) {
-                 if (!e.m_templateName.empty()) AddScriptElement(element, "ps_template", e.m_templateName);
-             },
-             [](const E& source, E& target) { target.SetPSTemplate(source.m_templateName); },
-             {}},
+            ScriptLoadedName<E>("ps_template", &E::m_templateName,
+                                [](E& e, const std::string& name) { e.SetPSTemplate(name); }),
         };
         return rows;
     }
@@ -93,13 +80,7 @@ void myCCEmittedPSParticleRenderer::Rest(myCCMyParticleSystem* system) {
 }
 
 int myCCEmittedPSParticleRenderer::FindFirstNoneVisible() {
-    const size_t count = m_systems.size();
-    for (size_t searched = 0; searched < count; ++searched) {
-        if (m_cursor >= count) m_cursor = 0;
-        if (!m_systems[m_cursor]->isVisible()) return static_cast<int>(m_cursor);
-        ++m_cursor;
-    }
-    return -1;
+    return NextFreeSlot(m_cursor, m_systems.size(), [this](size_t slot) { return !m_systems[slot]->isVisible(); });
 }
 
 void myCCEmittedPSParticleRenderer::Draw(std::list<myCCParticle*>& particles) {

@@ -33,21 +33,8 @@ struct EntityAttributes {
     using E = myCCEntityParticleRenderer;
     static const ScriptAttributeTable<E>& table() {
         static const ScriptAttributeTable<E> rows{
-            {"mesh_name",
-             [](E& e, const std::string& text) {
-                 // A template keeps the name only: its copies load the mesh.
-                 if (e.IsTemplate()) {
-                     e.m_meshName = text;
-                 } else {
-                     e.SetMeshName(text);
-                 }
-             },
-             [](E& e) { return e.m_meshName; },
-             [](E& e, TiXmlElement& element) {
-                 if (!e.m_meshName.empty()) AddScriptElement(element, "mesh_name", e.m_meshName);
-             },
-             [](const E& source, E& target) { target.SetMeshName(source.m_meshName); },
-             {}},
+            ScriptLoadedName<E>("mesh_name", &E::m_meshName,
+                                [](E& e, const std::string& name) { e.SetMeshName(name); }),
             ScriptDynamicAccessor<E>(
                 "scroll_u", [](E& e) { return e.m_scrollSpeedU.get(); },
                 [](E& e, myDynamicAttribute* speed) { e.SetTextureScrollSpeedU(speed); }, 0),
@@ -206,13 +193,7 @@ bool myCCEntityParticleRenderer::CanRender() {
 }
 
 int myCCEntityParticleRenderer::FindFirstNoneVisible() {
-    const size_t count = m_entities.size();
-    for (size_t searched = 0; searched < count; ++searched) {
-        if (m_cursor >= count) m_cursor = 0;
-        if (!m_entities[m_cursor].inUse) return static_cast<int>(m_cursor);
-        ++m_cursor;
-    }
-    return -1;
+    return NextFreeSlot(m_cursor, m_entities.size(), [this](size_t slot) { return !m_entities[slot].inUse; });
 }
 
 void myCCEntityParticleRenderer::UpdateParticleSystem(std::list<myCCParticle*>& particles, float dt) {

@@ -180,6 +180,26 @@ typename ScriptAttributeTable<Owner>::Row ScriptAccessor(const char* name, Get g
             {}};
 }
 
+/// The name of what the owner loads, a mesh or an effect: a template keeps the name only, since its copies do the
+/// loading; anything else loads through `load`. Written when set; copies load it.
+template <class Owner, class Load>
+typename ScriptAttributeTable<Owner>::Row ScriptLoadedName(const char* name, std::string Owner::*member, Load load) {
+    return {name,
+            [member, load](Owner& owner, const std::string& text) {
+                if (owner.IsTemplate()) {
+                    owner.*member = text;
+                } else {
+                    load(owner, text);
+                }
+            },
+            [member](Owner& owner) { return owner.*member; },
+            [name, member](Owner& owner, TiXmlElement& element) {
+                if (!(owner.*member).empty()) AddScriptElement(element, name, owner.*member);
+            },
+            [member, load](const Owner& source, Owner& target) { load(target, source.*member); },
+            {}};
+}
+
 /// A value that scripts may only set, such as one component of another.
 template <class Owner>
 typename ScriptAttributeTable<Owner>::Row ScriptSetter(const char* name,

@@ -61,6 +61,18 @@ public:
     void SetAddPowerRatio(float scriptValue);
 
 protected:
+    /// The first slot from `cursor` on, round past the end, that `isFree` takes; the cursor is left on it. -1 when
+    /// none of the `count` is free.
+    template <class IsFree>
+    static int NextFreeSlot(uint32_t& cursor, size_t count, IsFree isFree) {
+        for (size_t searched = 0; searched < count; ++searched) {
+            if (cursor >= count) cursor = 0;
+            if (isFree(cursor)) return static_cast<int>(cursor);
+            ++cursor;
+        }
+        return -1;
+    }
+
     std::string m_typeName;
     myCCParticleTechnique* m_technique;
     std::string m_textureName;
