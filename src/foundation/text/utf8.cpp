@@ -58,4 +58,20 @@ std::u16string utf8ToUtf16(std::string_view text) {
     return units;
 }
 
+std::string utf16UnitToUtf8(char16_t unit) {
+    const unsigned c = unit;
+    std::string text;
+    if (c < 0x80) {
+        text += static_cast<char>(c);
+    } else if (c < 0x800) {
+        text += static_cast<char>(0xC0 | c >> 6);
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        text += static_cast<char>(0xE0 | c >> 12);
+        text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return text;
+}
+
 }  // namespace quellix

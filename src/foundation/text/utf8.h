@@ -14,4 +14,7 @@ std::string get_sub_utf_str(std::string_view text, int byteLength, int count);
 /// Safe for any bytes. Java's modified UTF-8 (encoded surrogates, C0 80) is understood; bad bytes become U+FFFD.
 std::u16string utf8ToUtf16(std::string_view text);
 
+/// One UTF-16 code unit as UTF-8; a lone surrogate in the three-byte form.
+std::string utf16UnitToUtf8(char16_t unit);
+
 }  // namespace quellix

@@ -12,26 +12,6 @@
 #include "quellix/sprites/effects/action_stroke.h"
 
 namespace quellix {
-namespace {
-
-/// One code unit as UTF-8; a lone surrogate in the three-byte form.
-std::string utf8OfUnit(char16_t unit) {
-    const unsigned c = unit;
-    std::string text;
-    if (c < 0x80) {
-        text += static_cast<char>(c);
-    } else if (c < 0x800) {
-        text += static_cast<char>(0xC0 | c >> 6);
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        text += static_cast<char>(0xE0 | c >> 12);
-        text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return text;
-}
-
-}  // namespace
 
 CCLabelFTC* CCLabelFTC::create() { return createObject<CCLabelFTC>(); }
 
@@ -138,7 +118,7 @@ bool CCLabelFTC::checkAndDealFontCache() {
     bool placed = true;
     for (const char16_t unit : m_units) {
         if (cache->IsCache(unit)) continue;
-        CCLabelTTF* glyph = CCLabelTTF::create(utf8OfUnit(unit).c_str(), m_fontName.c_str(), m_fFontSize,
+        CCLabelTTF* glyph = CCLabelTTF::create(utf16UnitToUtf8(unit).c_str(), m_fontName.c_str(), m_fFontSize,
                                                ccFontDefinition::kBoldWeight);
         CCRect rect;
         if (!glyph || !cache->FillToTexture(unit, glyph->getTexture(), rect)) {

@@ -249,6 +249,20 @@ TEST(Utf8, TakesWholeCharactersWithinTheLength) {
     }
 }
 
+TEST(Utf8, WritesOneCodeUnitAndReadsItBack) {
+    const std::pair<char16_t, std::string_view> cases[] = {
+        {u'A', "A"},
+        {u'\u00E9', "\xC3\xA9"},
+        {u'\u4E2D', "\xE4\xB8\xAD"},
+        {u'\uFFFF', "\xEF\xBF\xBF"},
+        {char16_t{0xD800}, "\xED\xA0\x80"},  // a lone surrogate keeps the three-byte form
+    };
+    for (const auto& [unit, expected] : cases) {
+        EXPECT_EQ(utf16UnitToUtf8(unit), expected) << int(unit);
+        EXPECT_EQ(utf8ToUtf16(expected), std::u16string(1, unit)) << int(unit);
+    }
+}
+
 TEST(Hex, WritesUpperCaseAndReadsItBack) {
     const std::byte bytes[] = {std::byte{0x0F}, std::byte{0xA0}};
     EXPECT_EQ(BinToHex(bytes), "0FA0");

@@ -9,6 +9,7 @@
 
 #include "foundation/math/matrix_stack.h"
 #include "foundation/object/autorelease_pool.h"
+#include "foundation/text/utf8.h"
 #include "quellix/gl/shader_cache.h"
 #include "quellix/sprites/texture_2d.h"
 #include "support/draw_fixture.h"
@@ -18,26 +19,10 @@
 namespace quellix {
 namespace {
 
-/// The UTF-8 form of one code unit of the basic plane.
-std::string utf8Of(char16_t c) {
-    std::string text;
-    if (c < 0x80) {
-        text += static_cast<char>(c);
-    } else if (c < 0x800) {
-        text += static_cast<char>(0xC0 | c >> 6);
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        text += static_cast<char>(0xE0 | c >> 12);
-        text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return text;
-}
-
 /// A bold glyph bitmap, as the labels have it drawn.
 Ref<CCTexture2D> glyphBitmap(char16_t c, float size = 20) {
     Ref<CCTexture2D> texture = makeRef<CCTexture2D>();
-    return texture->initWithString(utf8Of(c).c_str(), "黑体", size, 700) ? texture : nullptr;
+    return texture->initWithString(utf16UnitToUtf8(c).c_str(), "黑体", size, 700) ? texture : nullptr;
 }
 
 class FontCacheTest : public testing::Test {
