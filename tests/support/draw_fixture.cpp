@@ -1,11 +1,15 @@
 #include "support/draw_fixture.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "foundation/math/matrix_stack.h"
 #include "foundation/object/autorelease_pool.h"
 #include "quellix/base/director.h"
 #include "quellix/gl/gl_state_cache.h"
 #include "quellix/gl/shader_sources.h"
 #include "quellix/renderer/renderer.h"
+#include "quellix/sprites/image.h"
 
 namespace quellix {
 namespace {
@@ -60,6 +64,20 @@ uint32_t DrawFixture::pixelAt(float x, float y) const {
 void DrawFixture::clear(ccColor4B color) {
     glClearColor(color.r / 255.f, color.g / 255.f, color.b / 255.f, color.a / 255.f);
     glClear(GL_COLOR_BUFFER_BIT);
+}
+
+bool DrawFixture::saveFrame(const char* path) const {
+    const int width = gl.width(), height = gl.height();
+    const std::vector<uint8_t> rgba = gl.readPixels();
+    // GL's rows run upwards, the file's downwards.
+    std::vector<uint8_t> rows(rgba.size());
+    const size_t stride = size_t(width) * 4;
+    for (int row = 0; row < height; ++row) {
+        std::copy_n(rgba.begin() + stride * row, stride, rows.begin() + stride * (height - 1 - row));
+    }
+    const Ref<CCImage> shot = makeRef<CCImage>();
+    return shot->myinitWithImageData(rows.data(), static_cast<int>(rows.size()), kImageFormatRawData, width, height) &&
+           shot->saveToFile(path, true);
 }
 
 void DrawFixture::endFrame() {

@@ -24,7 +24,19 @@ public:
     /// The pixel under a world point, as 0xRRGGBBAA.
     uint32_t pixelAt(float x, float y) const;
 
+    /// How many pixels of the world rectangle pass the test, which takes each as 0xRRGGBBAA.
+    template <class Test>
+    int countPixels(float x, float y, float width, float height, Test test) const {
+        int count = 0;
+        for (float py = y; py < y + height; ++py) {
+            for (float px = x; px < x + width; ++px) count += test(pixelAt(px, py)) ? 1 : 0;
+        }
+        return count;
+    }
+
     void clear(ccColor4B color = {0, 0, 0, 255});
+    /// The frame as a PNG for a reader (tests save theirs beside the test program); false when it cannot be written.
+    bool saveFrame(const char* path) const;
     /// Renders what was queued, counts the frame and drains the autorelease pool.
     void endFrame();
 

@@ -56,33 +56,9 @@ protected:
         draw.endFrame();
     }
 
-    /// The pixels of the world rectangle that pass the test.
-    template <class Test>
-    int pixelsWhere(float x, float y, float width, float height, Test test) const {
-        int count = 0;
-        for (float py = y; py < y + height; ++py) {
-            for (float px = x; px < x + width; ++px) count += test(draw.pixelAt(px, py)) ? 1 : 0;
-        }
-        return count;
-    }
     int litPixels(float x, float y, float width, float height) const {
-        return pixelsWhere(x, y, width, height,
-                           [](uint32_t p) { return red(p) > 100 || green(p) > 100 || blue(p) > 100; });
-    }
-
-    /// The frame as a PNG beside the test program, for a reader.
-    void saveScreenshot(const char* name) const {
-        std::vector<uint8_t> rgba(size_t{kWidth} * kHeight * 4);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        std::vector<uint8_t> flipped(rgba.size());
-        for (int row = 0; row < kHeight; ++row) {
-            std::copy_n(rgba.begin() + size_t{kWidth} * 4 * row, kWidth * 4,
-                        flipped.begin() + size_t{kWidth} * 4 * (kHeight - 1 - row));
-        }
-        const Ref<CCImage> shot = makeRef<CCImage>();
-        ASSERT_TRUE(shot->myinitWithImageData(flipped.data(), static_cast<int>(flipped.size()), kImageFormatRawData,
-                                              kWidth, kHeight));
-        EXPECT_TRUE(shot->saveToFile(name, true));
+        return draw.countPixels(x, y, width, height,
+                                [](uint32_t p) { return red(p) > 100 || green(p) > 100 || blue(p) > 100; });
     }
 
     DrawFixture draw{kWidth, kHeight};
@@ -125,14 +101,14 @@ TEST_F(LabelTest, LatinVietnameseAndChineseLabelsAreDrawnInTheirColours) {
     }
     EXPECT_GT(cached->getContentSize().width, 150);
     EXPECT_EQ(cached->getFallbackLabel(), nullptr);
-    EXPECT_GT(pixelsWhere(-220, -90, cached->getContentSize().width, cached->getContentSize().height,
-                          [](uint32_t p) { return red(p) > 150 && green(p) < 150 && blue(p) > 150; }),
+    EXPECT_GT(draw.countPixels(-220, -90, cached->getContentSize().width, cached->getContentSize().height,
+                               [](uint32_t p) { return red(p) > 150 && green(p) < 150 && blue(p) > 150; }),
               100);
     // Yellow has no blue, cyan no red; nothing is drawn beside the labels.
-    EXPECT_GT(pixelsWhere(-220, 40, 400, 30, [](uint32_t p) { return red(p) > 200 && blue(p) < 60; }), 50);
-    EXPECT_GT(pixelsWhere(-220, -20, 400, 30, [](uint32_t p) { return red(p) < 60 && green(p) > 200; }), 50);
+    EXPECT_GT(draw.countPixels(-220, 40, 400, 30, [](uint32_t p) { return red(p) > 200 && blue(p) < 60; }), 50);
+    EXPECT_GT(draw.countPixels(-220, -20, 400, 30, [](uint32_t p) { return red(p) < 60 && green(p) > 200; }), 50);
     EXPECT_EQ(litPixels(-240, -160, 480, 50), 0);
-    saveScreenshot("labels.png");
+    EXPECT_TRUE(draw.saveFrame("labels.png"));
 }
 
 TEST_F(LabelTest, ManySettersCauseOneBitmapAndUnchangedTextNone) {
@@ -221,8 +197,8 @@ TEST_F(LabelTest, ADefinitionsShadowAndStrokeTakeEffectOnItsText) {
     // The bitmap is in the definition's fill colour.
     label->setAnchorPoint(CCPoint(0, 0));
     drawFrame(label);
-    EXPECT_GT(pixelsWhere(0, 0, label->getContentSize().width, label->getContentSize().height,
-                          [](uint32_t p) { return green(p) > 150 && red(p) < 60; }),
+    EXPECT_GT(draw.countPixels(0, 0, label->getContentSize().width, label->getContentSize().height,
+                               [](uint32_t p) { return green(p) > 150 && red(p) < 60; }),
               30);
 }
 
@@ -253,15 +229,15 @@ TEST_F(LabelTest, ThePlaceholderIsDrawnInItsOwnColourAndTypedTextInTheLabels) {
     const auto reddish = [](uint32_t p) { return red(p) > 150 && green(p) < 60; };
     const auto whitish = [](uint32_t p) { return red(p) > 150 && green(p) > 150 && blue(p) > 150; };
     CCSize size = field->getContentSize();
-    EXPECT_GT(pixelsWhere(0, 0, size.width, size.height, reddish), 50);
-    EXPECT_EQ(pixelsWhere(0, 0, size.width, size.height, whitish), 0);
+    EXPECT_GT(draw.countPixels(0, 0, size.width, size.height, reddish), 50);
+    EXPECT_EQ(draw.countPixels(0, 0, size.width, size.height, whitish), 0);
     EXPECT_EQ(field->getColor(), ccWHITE);
 
     field->insertText("typed", 5);
     drawFrame(field);
     size = field->getContentSize();
-    EXPECT_GT(pixelsWhere(0, 0, size.width, size.height, whitish), 50);
-    EXPECT_EQ(pixelsWhere(0, 0, size.width, size.height, reddish), 0);
+    EXPECT_GT(draw.countPixels(0, 0, size.width, size.height, whitish), 50);
+    EXPECT_EQ(draw.countPixels(0, 0, size.width, size.height, reddish), 0);
 }
 
 TEST_F(LabelTest, FieldsTakeTypingAndDeletingOneCharacterAtATime) {
@@ -405,7 +381,7 @@ TEST_F(LabelTest, AFullCacheShowsTheFallbackInTheLabelsPlaceAndLooks) {
     EXPECT_TRUE(label->getContentSize().equals(fallback->getContentSize()));
     const CCSize size = label->getContentSize();
     const auto greenish = [](uint32_t p) { return green(p) > 150 && red(p) < 60; };
-    EXPECT_GT(pixelsWhere(50, -60, size.width, size.height, greenish), 30);
+    EXPECT_GT(draw.countPixels(50, -60, size.width, size.height, greenish), 30);
     EXPECT_EQ(litPixels(-240, -160, 280, 320), 0);
     label->setVisible(false);
     drawFrame(label);
@@ -417,7 +393,7 @@ TEST_F(LabelTest, AFullCacheShowsTheFallbackInTheLabelsPlaceAndLooks) {
     EXPECT_EQ(label->getFallbackLabel(), nullptr);
     EXPECT_EQ(label->getChildrenCount(), 2u);
     drawFrame(label);
-    EXPECT_GT(pixelsWhere(50, -60, label->getContentSize().width, label->getContentSize().height, greenish), 10);
+    EXPECT_GT(draw.countPixels(50, -60, label->getContentSize().width, label->getContentSize().height, greenish), 10);
 }
 
 }  // namespace

@@ -54,17 +54,10 @@ protected:
 
     /// The pixels of the world rectangle whose red, green or blue is above the threshold.
     int litPixels(float x, float y, float width, float height, int threshold = 100) const {
-        int lit = 0;
-        for (float py = y; py < y + height; ++py) {
-            for (float px = x; px < x + width; ++px) {
-                const uint32_t pixel = draw.pixelAt(px, py);
-                if (int(pixel >> 24) > threshold || int(pixel >> 16 & 0xFF) > threshold ||
-                    int(pixel >> 8 & 0xFF) > threshold) {
-                    ++lit;
-                }
-            }
-        }
-        return lit;
+        return draw.countPixels(x, y, width, height, [threshold](uint32_t pixel) {
+            return int(pixel >> 24) > threshold || int(pixel >> 16 & 0xFF) > threshold ||
+                   int(pixel >> 8 & 0xFF) > threshold;
+        });
     }
 
     DrawFixture draw{kWidth, kHeight};
@@ -119,18 +112,7 @@ TEST_F(TextTextureTest, LatinVietnameseAndChineseAreDrawnInTheirColours) {
     EXPECT_GT(yellow, 50);
     EXPECT_GT(cyan, 50);
 
-    // The screenshot for a reader, beside the test program.
-    std::vector<uint8_t> rgba(size_t{kWidth} * kHeight * 4);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    std::vector<uint8_t> flipped(rgba.size());
-    for (int row = 0; row < kHeight; ++row) {
-        std::copy_n(rgba.begin() + size_t{kWidth} * 4 * row, kWidth * 4,
-                    flipped.begin() + size_t{kWidth} * 4 * (kHeight - 1 - row));
-    }
-    const Ref<CCImage> shot = makeRef<CCImage>();
-    ASSERT_TRUE(shot->myinitWithImageData(flipped.data(), static_cast<int>(flipped.size()), kImageFormatRawData, kWidth,
-                                          kHeight));
-    EXPECT_TRUE(shot->saveToFile("text_textures.png", true));
+    EXPECT_TRUE(draw.saveFrame("text_textures.png"));  // for a reader, beside the test program
 }
 
 TEST_F(TextTextureTest, BoldIsWiderAndTheSizeIsTruncated) {

@@ -42,16 +42,6 @@ protected:
         draw.endFrame();
     }
 
-    /// The pixels of the world rectangle that pass the test.
-    template <class Test>
-    int pixelsWhere(float x, float y, float width, float height, Test test) const {
-        int count = 0;
-        for (float py = y; py < y + height; ++py) {
-            for (float px = x; px < x + width; ++px) count += test(draw.pixelAt(px, py)) ? 1 : 0;
-        }
-        return count;
-    }
-
     DrawFixture draw{240, 160};
     Ref<myCCNode> scene;
 };

@@ -31,21 +31,6 @@ protected:
     static CCActionStroke* effectOf(myCCNode* label, int tag) {
         return dynamic_cast<CCActionStroke*>(label->getActionByTag(tag));
     }
-
-    /// The frame as a PNG beside the test program, for a reader.
-    void saveScreenshot(const char* name) const {
-        const int width = draw.gl.width(), height = draw.gl.height();
-        std::vector<uint8_t> rgba = draw.gl.readPixels();
-        std::vector<uint8_t> flipped(rgba.size());
-        for (int row = 0; row < height; ++row) {
-            std::copy_n(rgba.begin() + size_t(width) * 4 * row, width * 4,
-                        flipped.begin() + size_t(width) * 4 * (height - 1 - row));
-        }
-        const Ref<CCImage> shot = makeRef<CCImage>();
-        ASSERT_TRUE(shot->myinitWithImageData(flipped.data(), static_cast<int>(flipped.size()), kImageFormatRawData,
-                                              width, height));
-        EXPECT_TRUE(shot->saveToFile(name, true));
-    }
 };
 
 TEST_F(LabelEffects, GlyphCacheCopiesFollowAMovedLabelWhoseTextGrowsAndShrinks) {
@@ -76,11 +61,11 @@ TEST_F(LabelEffects, GlyphCacheCopiesFollowAMovedLabelWhoseTextGrowsAndShrinks) 
         // The text, its outline and its shadow stand at the label's place, and nowhere else.
         const CCRect box = label->boundingBox();
         const float x = box.getMinX() - 6, y = box.getMinY() - 6, w = box.size.width + 12, h = box.size.height + 12;
-        const int around = pixelsWhere(x, y, w, h, isRed);
+        const int around = draw.countPixels(x, y, w, h, isRed);
         EXPECT_GT(around, 10) << step.text;
-        EXPECT_EQ(pixelsWhere(-120, -80, 240, 160, isRed), around) << step.text;
-        EXPECT_GT(pixelsWhere(x, y, w, h, isBlue), 3) << step.text;
-        EXPECT_GT(pixelsWhere(x, y, w, h, isWhite), 10) << step.text;
+        EXPECT_EQ(draw.countPixels(-120, -80, 240, 160, isRed), around) << step.text;
+        EXPECT_GT(draw.countPixels(x, y, w, h, isBlue), 3) << step.text;
+        EXPECT_GT(draw.countPixels(x, y, w, h, isWhite), 10) << step.text;
     }
     frame();
     EXPECT_EQ(stroke->getEffectNode()->getTextureAtlas()->getQuadsUploaded(), 0u) << "nothing changed";
@@ -104,13 +89,13 @@ TEST_F(LabelEffects, ASystemFontLabelDrawsItsStrokeAndShadowAroundItsText) {
     cached->enableShadow(ccColor3B{0, 0, 255}, 3, 0.5f, true);
     frame();
     frame();
-    saveScreenshot("label_effects.png");
+    EXPECT_TRUE(draw.saveFrame("label_effects.png"));
 
     const CCRect box = label->boundingBox();
     const float x = box.getMinX() - 6, y = box.getMinY() - 6, w = box.size.width + 12, h = box.size.height + 12;
-    EXPECT_GT(pixelsWhere(x, y, w, h, isRed), 20);
-    EXPECT_GT(pixelsWhere(x, y, w, h, isBlue), 5);
-    EXPECT_GT(pixelsWhere(x, y, w, h, isWhite), 20);
+    EXPECT_GT(draw.countPixels(x, y, w, h, isRed), 20);
+    EXPECT_GT(draw.countPixels(x, y, w, h, isBlue), 5);
+    EXPECT_GT(draw.countPixels(x, y, w, h, isWhite), 20);
     CCActionStroke* stroke = effectOf(label, CCLabelTTF::kStrokeTag);
     ASSERT_NE(stroke, nullptr);
     EXPECT_EQ(stroke->getEffectNode()->getParent(), label);
