@@ -9,21 +9,6 @@
 namespace quellix {
 namespace {
 
-// The codes of HostWindow.pollEvent.
-enum HostEvent {
-    kNoEvent,
-    kFingerDown,
-    kFingerMove,
-    kFingerUp,
-    kBackKey,
-    kPause,
-    kResume,
-    kQuit,
-    kText,
-    kEnter,
-    kBackspace
-};
-
 /// The host's window, opened through its Java class as the host opens it.
 class HostWindowTest : public testing::Test {
 protected:
@@ -42,6 +27,9 @@ protected:
         env->DeleteLocalRef(position);
         env->DeleteLocalRef(window);
     }
+
+    /// The code of HostWindow's event constant, which the natives must return.
+    int code(const char* name) { return env->GetStaticIntField(window, env->GetStaticFieldID(window, name, "I")); }
 
     /// The next event that the Java side sees, with the finger's position.
     std::tuple<int, float, float> next() {
@@ -119,24 +107,24 @@ TEST_F(HostWindowTest, TheMouseIsAFingerEscapeIsBackTypingIsTextAndMinimisingPau
     push(windowEvent(SDL_WINDOWEVENT_RESTORED));
     push(quit);
 
-    EXPECT_EQ(next(), std::make_tuple(kFingerDown, 10.0f, 20.0f));
-    EXPECT_EQ(next(), std::make_tuple(kFingerMove, 30.0f, 40.0f));
-    EXPECT_EQ(next(), std::make_tuple(kFingerUp, 31.0f, 41.0f));
-    EXPECT_EQ(std::get<0>(next()), kBackKey);
+    EXPECT_EQ(next(), std::make_tuple(code("FINGER_DOWN"), 10.0f, 20.0f));
+    EXPECT_EQ(next(), std::make_tuple(code("FINGER_MOVE"), 30.0f, 40.0f));
+    EXPECT_EQ(next(), std::make_tuple(code("FINGER_UP"), 31.0f, 41.0f));
+    EXPECT_EQ(std::get<0>(next()), code("BACK_KEY"));
     // What is typed, for the edit dialog.
-    EXPECT_EQ(std::get<0>(next()), kText);
+    EXPECT_EQ(std::get<0>(next()), code("TEXT"));
     auto* text = static_cast<jstring>(
         env->CallStaticObjectMethod(window, env->GetStaticMethodID(window, "takeText", "()Ljava/lang/String;")));
     const char* chars = env->GetStringUTFChars(text, nullptr);
     EXPECT_STREQ(chars, "é");
     env->ReleaseStringUTFChars(text, chars);
     env->DeleteLocalRef(text);
-    EXPECT_EQ(std::get<0>(next()), kBackspace);
-    EXPECT_EQ(std::get<0>(next()), kEnter);
-    EXPECT_EQ(std::get<0>(next()), kPause);
-    EXPECT_EQ(std::get<0>(next()), kResume);
-    EXPECT_EQ(std::get<0>(next()), kQuit);
-    EXPECT_EQ(std::get<0>(next()), kNoEvent);
+    EXPECT_EQ(std::get<0>(next()), code("BACKSPACE"));
+    EXPECT_EQ(std::get<0>(next()), code("ENTER"));
+    EXPECT_EQ(std::get<0>(next()), code("PAUSE"));
+    EXPECT_EQ(std::get<0>(next()), code("RESUME"));
+    EXPECT_EQ(std::get<0>(next()), code("QUIT"));
+    EXPECT_EQ(std::get<0>(next()), code("NO_EVENT"));
 }
 
 }  // namespace
