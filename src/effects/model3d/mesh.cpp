@@ -48,7 +48,7 @@ void CCMesh::clear() {
 uint16_t CCMesh::GetVertexSize(uint16_t source) const {
     uint16_t size = 0;
     for (const VertexElement& element : m_elements) {
-        if (element.source == source) size += vertexElementTypeSize(static_cast<uint16_t>(element.type));
+        if (element.source == source) size += vertexElementTypeSize(element.type);
     }
     return size;
 }
@@ -61,8 +61,8 @@ const VertexElement* CCMesh::GetVertexElement(uint32_t semantic, uint8_t index) 
 }
 
 void CCMesh::AddVertexElement(uint16_t source, uint16_t offset, uint32_t type, uint32_t semantic, uint8_t index) {
-    m_elements.push_back({source, offset, type, semantic, index});
-    m_vertex_size += vertexElementTypeSize(static_cast<uint16_t>(type));
+    m_elements.push_back({source, offset, static_cast<VertexElementType>(type), semantic, index});
+    m_vertex_size += vertexElementTypeSize(type);
     if (semantic == VES_DIFFUSE) m_colored = true;
 }
 
@@ -168,7 +168,7 @@ void CCMesh::FinishLoad(const MeshFile& file) {
     for (VertexElement& element : m_elements) {
         element.source = 0;
         element.offset = offset;
-        offset += vertexElementTypeSize(static_cast<uint16_t>(element.type));
+        offset += vertexElementTypeSize(element.type);
     }
 }
 

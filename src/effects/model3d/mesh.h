@@ -18,7 +18,7 @@ enum VertexElementSemantic : uint32_t { VES_POSITION = 1, VES_DIFFUSE = 5 };
 struct VertexElement {
     uint16_t source = 0;
     uint16_t offset = 0;
-    uint32_t type = 0;
+    VertexElementType type = VET_FLOAT1;
     uint32_t semantic = 0;
     uint8_t index = 0;
 };

@@ -1,7 +1,5 @@
 #include "effects/model3d/mesh_format.h"
 
-#include <cstring>
-
 #include "effects/model3d/serializer.h"
 
 namespace quellix {
@@ -23,7 +21,7 @@ enum MeshChunk : uint16_t {
 };
 
 /// After a mesh sub-chunk, fewer bytes than this end the mesh chunk.
-constexpr size_t kMeshSubChunkMinimum = Serializer::kStreamOverheadSize + 1;
+constexpr size_t kMeshSubChunkMinimum = Serializer::STREAM_OVERHEAD_SIZE + 1;
 
 class MeshSerializer {
 public:
@@ -71,9 +69,9 @@ private:
         m_in.readBool();    // shared vertices: a geometry chunk follows all the same
         const auto indexCount = m_in.read<uint32_t>();
         m_in.readBool();  // 32-bit indices: stored files hold u16 whatever it says
-        const ByteView indices = m_in.readBlock(indexCount, sizeof(uint16_t));
-        subMesh.indices.resize(indices.size() / sizeof(uint16_t));
-        if (!indices.empty()) std::memcpy(subMesh.indices.data(), indices.data(), indices.size());
+        // The count is the file's: the indices must be there before they are given room.
+        if (indexCount <= m_in.remaining() / sizeof(uint16_t)) subMesh.indices.resize(indexCount);
+        if (!m_in.readShorts(subMesh.indices.data(), indexCount)) subMesh.indices.clear();
 
         m_in.readUncheckedChunk();
         readGeometry(mesh, subMesh);
@@ -94,7 +92,7 @@ private:
         const auto vertex = m_in.read<uint32_t>();
         const auto bone = m_in.read<uint16_t>();
         const auto weight = m_in.read<float>();
-        if (m_in.ok()) subMesh.weights[vertex].add(bone, weight);
+        if (m_in.ok()) subMesh.AddWeight(vertex, bone, weight);
     }
 
     void readGeometry(MeshFile& mesh, SubMeshData& subMesh) {
@@ -165,8 +163,9 @@ uint16_t MeshFile::indexSize() const {
     return 0;
 }
 
-uint16_t vertexElementTypeSize(uint16_t type) {
+uint16_t vertexElementTypeSize(uint32_t type) {
     static constexpr uint16_t kSizes[] = {4, 8, 12, 16, 4, 2, 4, 6, 8, 4, 4, 4};
+    static_assert(std::size(kSizes) == VET_COLOUR_ABGR + 1);
     return type < std::size(kSizes) ? kSizes[type] : 0;
 }
 

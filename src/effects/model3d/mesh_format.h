@@ -42,6 +42,9 @@ struct SubMeshData {
     std::vector<uint16_t> indices;
     /// By vertex within the sub-mesh, as stored: the vertex may lie outside the sub-mesh.
     std::map<uint32_t, VertexWeights> weights;
+
+    /// A bone assignment, which the vertex's influences take as `VertexWeights::add` says.
+    void AddWeight(uint32_t vertex, uint32_t bone, float weight) { weights[vertex].add(bone, weight); }
 };
 
 /// A mesh file, version 1.41: chunks of a u16 id and a u32 length that counts the 6 header bytes.
@@ -81,9 +84,24 @@ struct MeshFile {
     uint16_t indexSize() const;
 };
 
-/// Bytes per vertex of an element type: 0 to 3 are one to four floats, 4 a packed colour, 5 to 8 one to four
-/// shorts, 9 four bytes, 10 and 11 colours; any other type takes none.
-uint16_t vertexElementTypeSize(uint16_t type);
+/// How a vertex element is stored, 32 bits in the mesh's declaration.
+enum VertexElementType : uint32_t {
+    VET_FLOAT1,
+    VET_FLOAT2,
+    VET_FLOAT3,
+    VET_FLOAT4,
+    VET_COLOUR,
+    VET_SHORT1,
+    VET_SHORT2,
+    VET_SHORT3,
+    VET_SHORT4,
+    VET_UBYTE4,
+    VET_COLOUR_ARGB,
+    VET_COLOUR_ABGR,
+};
+
+/// Bytes per vertex of an element type; any type beyond those above takes none.
+uint16_t vertexElementTypeSize(uint32_t type);
 
 /// Null for a wrong header id or version text. A file cut short or a count larger than the bytes left ends the
 /// reading, logged, with the sub-meshes read in full; a mesh chunk that never comes gives an empty mesh.

@@ -14,39 +14,45 @@ bool Serializer::readFileHeader(std::string_view version) {
 }
 
 std::optional<uint16_t> Serializer::readChunk() {
-    if (!ok() || remaining() < kStreamOverheadSize) return std::nullopt;
+    if (!ok() || remaining() < STREAM_OVERHEAD_SIZE) return std::nullopt;
     const auto id = m_reader.read<uint16_t>();
     m_chunkLength = m_reader.read<uint32_t>();
     return id;
 }
 
 void Serializer::readUncheckedChunk() {
-    if (!require(kStreamOverheadSize)) return;
+    if (!require(STREAM_OVERHEAD_SIZE)) return;
     m_reader.skip(sizeof(uint16_t));
     m_chunkLength = m_reader.read<uint32_t>();
 }
 
 void Serializer::unreadChunk() {
-    if (ok() && m_reader.position() >= kStreamOverheadSize) m_reader.seek(m_reader.position() - kStreamOverheadSize);
+    if (ok() && m_reader.position() >= STREAM_OVERHEAD_SIZE) m_reader.seek(m_reader.position() - STREAM_OVERHEAD_SIZE);
 }
 
 void Serializer::skipChunkBody() {
     if (!ok()) return;
-    if (m_chunkLength < kStreamOverheadSize) {
+    if (m_chunkLength < STREAM_OVERHEAD_SIZE) {
         CCLog(kLogError, "Chunk length %u is shorter than its header,pos=%d", m_chunkLength,
               saturate<int>(static_cast<double>(m_reader.position())));
         m_reader.fail();
         return;
     }
-    skipClamped(m_chunkLength - kStreamOverheadSize);
+    skipClamped(m_chunkLength - STREAM_OVERHEAD_SIZE);
 }
 
 bool Serializer::chunkFits() {
-    return m_chunkLength < kStreamOverheadSize || require(m_chunkLength - kStreamOverheadSize);
+    return m_chunkLength < STREAM_OVERHEAD_SIZE || require(m_chunkLength - STREAM_OVERHEAD_SIZE);
 }
 
 void Serializer::skipClamped(size_t count) {
     if (ok()) m_reader.skip(std::min(count, remaining()));
+}
+
+bool Serializer::readBools(bool* out, size_t count) {
+    if (!require(count)) return false;
+    for (size_t i = 0; i < count; ++i) out[i] = m_reader.read<uint8_t>() != 0;
+    return true;
 }
 
 void Serializer::readObject(kmVec3& vector) {

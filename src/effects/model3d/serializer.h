@@ -21,7 +21,7 @@ static_assert(sizeof(kmVec3) == 12 && sizeof(kmQuaternion) == 16, "vectors and q
 /// the record it was reading is incomplete.
 class Serializer {
 public:
-    static constexpr size_t kStreamOverheadSize = 6;
+    static constexpr size_t STREAM_OVERHEAD_SIZE = 6;
     static constexpr uint16_t kFileHeaderId = 0x1000;
 
     explicit Serializer(ByteView bytes) : m_bytes(bytes), m_reader(bytes) {}
@@ -52,6 +52,11 @@ public:
         return require(sizeof(T)) ? m_reader.read<T>() : T{};
     }
     bool readBool() { return read<uint8_t>() != 0; }
+    /// `count` values into `out`; false, logged and with nothing written, when they do not all follow.
+    bool readBools(bool* out, size_t count);
+    bool readShorts(uint16_t* out, size_t count) { return readValues(out, count); }
+    bool readInts(uint32_t* out, size_t count) { return readValues(out, count); }
+    bool readFloats(float* out, size_t count) { return readValues(out, count); }
     /// Leaves the destination as it was when the data ends.
     void readObject(kmVec3& vector);
     /// Stored x, y, z, w.
@@ -64,6 +69,12 @@ public:
 
 private:
     bool require(uint64_t count, size_t itemSize = 1);
+    template <class T>
+    bool readValues(T* out, size_t count) {
+        if (!require(count, sizeof(T))) return false;
+        for (size_t i = 0; i < count; ++i) out[i] = m_reader.read<T>();
+        return true;
+    }
 
     ByteView m_bytes;
     ByteReader m_reader;
