@@ -377,8 +377,15 @@ int myHttpRequester::RecvHeader(const RequestSetting& setting, Deadline& deadlin
             return kHttpSuccess;
         }
         if (progress == HttpReplyParser::Progress::Failed) {
-            CCLog(kLogInfo, "HttpRequester::RecvData error, reply header broken (%s, at most %zu bytes), hostname [%s]",
-                  m_reply.Failure(), HttpReplyParser::kMaxHeaderLength, m_hostname.c_str());
+            if (m_reply.Failure() == HttpReplyParser::kHeaderTooLong) {
+                CCLog(kLogInfo,
+                      "HttpRequester::RecvData error, header current length is larger than max length[%d], hostname "
+                      "[%s]",
+                      static_cast<int>(HttpReplyParser::kMaxHeaderLength), m_hostname.c_str());
+            } else {
+                CCLog(kLogInfo, "HttpRequester::RecvData error, reply header broken (%s), hostname [%s]",
+                      m_reply.Failure(), m_hostname.c_str());
+            }
             Close();
             return kHttpFailed;
         }
@@ -393,7 +400,10 @@ int myHttpRequester::RecvBody(const RequestSetting& setting, Deadline& deadline,
         Close();
         return kHttpFailed;
     };
-    if (!m_reply.BeginBody()) return broken();
+    if (!m_reply.BeginBody()) {
+        if (m_reply.Failure() != HttpReplyParser::kNoInflater) return broken();
+        return CloseWith(kHttpFailed, "HttpRequester::RecvData error, init zlib error, hostname [%s]");
+    }
 
     size_t used = 0;
     Progress progress = m_reply.FeedBody(m_recv.data() + bodyStart, bodyEnd - bodyStart, used);

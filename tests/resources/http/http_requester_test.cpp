@@ -259,6 +259,7 @@ TEST(HttpRequester, GivesEachResultCode) {
         const char* name;
         std::string reply;
         int result;
+        const char* logged = "";
     } cases[] = {
         {"found", ok("body"), kHttpSuccess},
         {"read until the peer closes", "HTTP/1.0 200 OK\r\n\r\nall of it", kHttpSuccess},
@@ -270,18 +271,21 @@ TEST(HttpRequester, GivesEachResultCode) {
         {"a redirect without a location", "HTTP/1.1 302 Found\r\nContent-Length: 0\r\n\r\n", kHttpFailed},
         {"not modified, without a location", "HTTP/1.1 304 Not Modified\r\n\r\n", kHttpFailed},
         {"no status line", "hello\r\n\r\n", kHttpFailed},
-        {"a header too long", "HTTP/1.1 200 OK\r\nX: " + std::string(9000, 'x') + "\r\n\r\n", kHttpFailed},
+        {"a header too long", "HTTP/1.1 200 OK\r\nX: " + std::string(9000, 'x') + "\r\n\r\n", kHttpFailed,
+         "header current length is larger than max length[8192]"},
         {"a length that is no number", "HTTP/1.1 200 OK\r\nContent-Length: many\r\n\r\n", kHttpFailed},
         {"a body cut short", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", kHttpFailed},
         {"a gzip stream cut short", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + cut, kHttpFailed},
         {"a closed connection", "", kHttpFailed},
     };
+    LogCapture log;
     for (const Case& test : cases) {
         LoopbackHttpServer server([&](ServerConnection& connection) {
             if (connection.readRequest()) connection.send(test.reply);
         });
         myHttpRequester requester;
         EXPECT_EQ(get(requester, server.url()), test.result) << test.name;
+        EXPECT_THAT(log.take(), testing::HasSubstr(test.logged)) << test.name;
     }
 
     int port = 0;
