@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "foundation/object/ref.h"
+#include "quellix/nodes/performance_ui.h"
 #include "quellix/scene/scene_drawing.h"
 #include "support/draw_fixture.h"
 
@@ -116,6 +117,24 @@ TEST_F(DrawNode, GrowsPastItsFirstCapacityAndUploadsChangesAtTheNextDraw) {
     frame(node);
     EXPECT_EQ(draw.pixelAt(-24, -24), kBlack);
     EXPECT_EQ(draw.pixelAt(20, 20), 0xFF0000FFu);
+}
+
+TEST_F(DrawNode, ThePerformanceTelltaleStepsItsDotsAndStartsAgainAfterItsLastStep) {
+    const Ref<PerformanceUI> telltale = PerformanceUI::create();
+    ASSERT_TRUE(telltale);
+    telltale->update();
+    frame(telltale);
+    EXPECT_EQ(draw.pixelAt(1, 1), 0x0000FFFFu);
+    EXPECT_EQ(draw.pixelAt(-4, 5), 0xFF00FFFFu);
+    EXPECT_EQ(telltale->getVertexCount(), 12u) << "the node is cleared before each step";
+
+    for (int step = 2; step <= PerformanceUI::kSteps; ++step) telltale->update();
+    telltale->update();
+    draw.clear();
+    frame(telltale);
+    EXPECT_EQ(draw.pixelAt(0, 0), 0x0000FFFFu) << "past the last step the dots are back at the corner";
+    EXPECT_EQ(draw.pixelAt(-5, 5), 0xFF00FFFFu);
+    EXPECT_EQ(draw.pixelAt(10, 10), kBlack);
 }
 
 }  // namespace
