@@ -167,7 +167,7 @@ void CCControl::removeScriptFunctionForControlEvents(int function, unsigned even
 
 CCPoint CCControl::getTouchLocation(CCTouch* touch) {
     if (!checkThat(touch, "touch != NULL", "Argument must be non-nil")) return CCPoint(0, 0);
-    return convertToNodeSpace(touch->getLocationUI());
+    return convertTouchToNodeSpaceUI(touch);
 }
 
 bool CCControl::isTouchInside(CCTouch* touch) {

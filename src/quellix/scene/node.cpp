@@ -627,6 +627,11 @@ CCPoint myCCNode::convertTouchToNodeSpace(CCTouch* touch) {
     return convertToNodeSpace(touch->getLocation());
 }
 
+CCPoint myCCNode::convertTouchToNodeSpaceUI(CCTouch* touch) {
+    if (!checkThat(touch, "touch != NULL")) return CCPoint();
+    return convertToNodeSpace(touch->getLocationUI());
+}
+
 CCPoint myCCNode::convertTouchToNodeSpaceAR(CCTouch* touch) {
     if (!checkThat(touch, "touch != NULL")) return CCPoint();
     return convertToNodeSpaceAR(touch->getLocation());

@@ -189,6 +189,8 @@ public:
     /// The touch's location in world coordinates, in this node's space.
     CCPoint convertTouchToNodeSpace(CCTouch* touch);
     CCPoint convertTouchToNodeSpaceAR(CCTouch* touch);
+    /// The touch's location in the UI's world, as the controls take it, in this node's space.
+    CCPoint convertTouchToNodeSpaceUI(CCTouch* touch);
     /// The point from which a dynamic z-order is computed.
     virtual CCPoint getPosForZOrder() { return m_obPosition; }
 
