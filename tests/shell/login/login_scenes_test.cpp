@@ -134,7 +134,7 @@ protected:
             "MobileTable = { plat_url = '" +
             server.url() +
             "', login_mode = 0, login_type = 3 }\n"
-            "ConfigTable = { LoadingModule = { enjoy_the_game = "
+            "ConfigTable = { LoadingModule = { logo = 'mark', enjoy_the_game = "
             "\"<hori_alignment value='center'><font color='#FFD700' size='20'>Enjoy the game</font></hori_alignment>\" "
             "} }\n"
             "Cookies.Common = { login_data = { value = { last_account = '" +
@@ -326,7 +326,7 @@ std::string spritesOf(std::initializer_list<std::pair<const char*, std::array<in
     return R"({"images": [)" + images + R"(], "animations": [)" + animations + "]}";
 }
 
-enum class Colour { Black, Blue, Red, Grey, Orange, Other };
+enum class Colour { Black, Blue, Red, Grey, Orange, Green, Other };
 
 Colour colourOf(uint32_t pixel) {
     const int r = pixel >> 24 & 0xFF, g = pixel >> 16 & 0xFF, b = pixel >> 8 & 0xFF;
@@ -336,6 +336,7 @@ Colour colourOf(uint32_t pixel) {
     if (near(r, 200) && near(g, 30) && near(b, 30)) return Colour::Red;
     if (near(r, 110) && near(g, 110) && near(b, 110)) return Colour::Grey;
     if (near(r, 240) && near(g, 150) && near(b, 30)) return Colour::Orange;
+    if (near(r, 30) && near(g, 200) && near(b, 60)) return Colour::Green;
     return Colour::Other;
 }
 
@@ -343,6 +344,8 @@ TEST_F(LoginScenes, DrawsTheChannelsBackgroundOverTheGamesAndThePanelAndButtonAb
     writeSprites("res/loading/login_bg.csprite", spritesOf({{"default", {20, 40, 160}}}));
     writeSprites("res/loading/login_x1_2.csprite",
                  spritesOf({{"login_input", {110, 110, 110}}, {"btn_login", {240, 150, 30}}}));
+    // The channel's logo, whose image the configuration names.
+    writeSprites("platform/logo.csprite", spritesOf({{"mark", {30, 200, 60}}}));
     CCDefaultLoginScene* scene = start<CCDefaultLoginScene>("qxchan", "ann");
     ASSERT_NE(scene, nullptr);
     scene->getPasswordBox()->setText("secret");
@@ -352,6 +355,7 @@ TEST_F(LoginScenes, DrawsTheChannelsBackgroundOverTheGamesAndThePanelAndButtonAb
     ASSERT_TRUE(framesUntil([&] { return colourOf(pixelAt(button)) == Colour::Orange; }));
     EXPECT_EQ(colourOf(pixelAt(corner)), Colour::Blue) << "the game's background covers the window";
     EXPECT_EQ(colourOf(pixelAt(panel)), Colour::Grey);
+    EXPECT_EQ(colourOf(pixelAt(CCPoint(0, 190))), Colour::Green);
     saveFrame("default_login_scene.png");
 
     // A channel's own background wins, in the next scene made.

@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kPanelFrame = "login_input";
 constexpr const char* kLoginFrame = "btn_login";
-constexpr size_t kGreetingCapacity = 512;
+constexpr size_t kTextCapacity = 512;
 /// Where the parts sit in the controls' group, whose origin is the window's centre.
 const CCPoint kCentre(0.5f, 0.5f);
 const CCPoint kLogoPosition(0, 190);
@@ -36,10 +36,10 @@ CCEditBox* makeBox(const CCPoint& position) {
     return box;
 }
 
-std::string greeting() {
-    std::vector<char> text(kGreetingCapacity, '\0');
-    myCCLuaEngine::defaultEngine()->getLuaVariable("sss>s", "ConfigTable", "LoadingModule", "enjoy_the_game",
-                                                   text.data(), static_cast<uint32_t>(text.size()));
+std::string loadingText(const char* key) {
+    std::vector<char> text(kTextCapacity, '\0');
+    myCCLuaEngine::defaultEngine()->getLuaVariable("sss>s", "ConfigTable", "LoadingModule", key, text.data(),
+                                                   static_cast<uint32_t>(text.size()));
     return text.data();
 }
 
@@ -54,7 +54,9 @@ bool CCDefaultLoginScene::init() {
     if (!CCLoginScene::init()) return false;
 
     if (myResService::sharedResService()->IsFileExist(kLogo)) {
-        if (myCCSpriteUI* logo = myCCSpriteUI::createWithResCSpriteLoader(kLogo, kLogoFrame)) {
+        const std::string named = loadingText("logo");
+        if (myCCSpriteUI* logo =
+                myCCSpriteUI::createWithResCSpriteLoader(kLogo, named.empty() ? kLogoFrame : named.c_str())) {
             logo->setPosition(kLogoPosition);
             addControl(logo);
         }
@@ -92,7 +94,7 @@ bool CCDefaultLoginScene::init() {
         addControl(m_login, 1);
     }
 
-    m_greeting = CCControlRichLabel::create(kGreetingSize, greeting().c_str());
+    m_greeting = CCControlRichLabel::create(kGreetingSize, loadingText("enjoy_the_game").c_str());
     if (m_greeting) {
         m_greeting->setPosition(kGreetingPosition);
         addControl(m_greeting);

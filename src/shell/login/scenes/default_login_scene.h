@@ -14,6 +14,7 @@ class CCDefaultLoginScene : public CCLoginScene, public CCEditBoxDelegate {
 public:
     static constexpr const char* kPanelSprites = "/res/loading/login_x1_2.csprite";
     static constexpr const char* kLogo = "/platform/logo.csprite";
+    /// The logo's image, unless `ConfigTable.LoadingModule.logo` names another.
     static constexpr const char* kLogoFrame = "default";
     static constexpr const char* kEnterEffect = "50_00_enter";
     static constexpr float kBoxWidth = 150;
