@@ -405,6 +405,7 @@ TEST_F(LoginScenes, TheSdkSceneOpensTheSdkSignInAndAVietnameseChannelShowsTheOff
         int lit = 0;
         for (int x = -150; x <= 150; x += 2) lit += colourOf(pixelAt(CCPoint(x, -230))) != Colour::Black;
         EXPECT_GT(lit, 5) << "the tip's text is drawn";
+        saveFrame("offline_tip.png");
     }
 }
 
