@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "extensions/controls/check_button.h"
+#include "extensions/controls/control_factory.h"
 #include "extensions/network/http_client.h"
 #include "extensions/network/http_request.h"
+#include "extensions/properties/control_property_manager.h"
 #include "foundation/io/file_system.h"
 #include "foundation/log/log.h"
 #include "quellix/base/director.h"
@@ -452,8 +455,13 @@ void myAppDelegate::Stop() {
 
 void myAppDelegate::Release() { ClearTesmoExt(); }
 
-// It releases the controls' three managers once they are part of the build; until then there is nothing to free.
-void myAppDelegate::ClearTesmoExt() {}
+// Each manager forgets itself when it goes, so that a later start builds a fresh one. Fetching one that was never
+// used builds it only to free it again.
+void myAppDelegate::ClearTesmoExt() {
+    CCControlRadioButtonManager::sharedRadioManager()->release();
+    CCControlFactoryManager::shareCCControlFactoryMgr()->release();
+    ControlPropertyManager::sharePropManger()->release();
+}
 
 std::string myAppDelegate::GetAccount() {
     const char* value = m_commandLine.GetValue("account");

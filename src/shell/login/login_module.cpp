@@ -121,10 +121,14 @@ myCCLoginMudule::myCCLoginMudule() {
     m_sdkLoginMode = myCCLuaConfig::Instance().login_mode;
     myCCLuaEngine::defaultEngine()->getLuaVariable("ss>i", "MobileTable", "login_mode", &m_mobileLoginMode);
 
+    m_storedLogin = ReadLastLogin();
+}
+
+LoginData myCCLoginMudule::ReadLastLogin() {
     myCCookieManager::sharedCookieManager()->CreateCookie("Common", nullptr);
-    m_storedLogin["plat_user_name"] = readLoginCookie("last_account");
-    m_storedLogin["ticket"] = readLoginCookie("last_ticket");
-    m_storedLogin["time"] = readLoginCookie("last_time");
+    return {{"plat_user_name", readLoginCookie("last_account")},
+            {"ticket", readLoginCookie("last_ticket")},
+            {"time", readLoginCookie("last_time")}};
 }
 
 myCCLoginMudule::~myCCLoginMudule() {
@@ -155,16 +159,24 @@ void myCCLoginMudule::OpenLogin(int mode, const char* name) {
 }
 
 void myCCLoginMudule::SDKoginFinsh(int code, const std::string& message, const LoginData& parameters) {
+    if (AcceptSignIn(code, message)) sendGetLoginGameTokenRequest(parameters);
+}
+
+bool myCCLoginMudule::AcceptSignIn(int code, const std::string& message) {
     if (code != 1) {
         CCLog(kLogWarning, "OnLoginFinsh error  %d  %s", code, message.c_str());
         myResService::LogError("OnLoginFinsh error  %d  %s", code, message.c_str());
-        return;
+        return false;
     }
     myResService::sharedResService()->StartHttpThread(2);
-    sendGetLoginGameTokenRequest(parameters);
+    return true;
 }
 
 void myCCLoginMudule::sendGetLoginGameTokenRequest(const LoginData& parameters) {
+    sendGetLoginGameTokenRequest(parameters, new GetLoginGameTokenHttpListner(this));
+}
+
+void myCCLoginMudule::sendGetLoginGameTokenRequest(const LoginData& parameters, IResourceLoadListner* listener) {
     const myCCLuaConfig& config = myCCLuaConfig::Instance();
     const std::string platUrl = readMobileText("plat_url", kPlatUrlCapacity);
     const std::string file = config.ditch_name + kFileSuffix;
@@ -190,11 +202,11 @@ void myCCLoginMudule::sendGetLoginGameTokenRequest(const LoginData& parameters) 
         CCLog(kLogInfo, "sendGetLoginGameTokenRequest param [%s]", key.c_str());
         add(key, value);
     }
-    myResService::sharedResService()->AsyncHttpRequest(info, new GetLoginGameTokenHttpListner(this), false, nullptr,
-                                                       false, kTicketRetries, "", RRT_HTTP);
+    myResService::sharedResService()->AsyncHttpRequest(info, listener, false, nullptr, false, kTicketRetries, "",
+                                                       RRT_HTTP);
 }
 
-void myCCLoginMudule::onGetLoginGameTokenFinish(unsigned long long, ResLoadInfo& info) {
+void myCCLoginMudule::onGetLoginGameTokenFinish(unsigned long long, ResLoadInfo& info, const GrantedTicket& granted) {
     CCLog(kLogInfo, "[KeyPath] onGetLoginGameTokenFinish [%s] [%d]", std::string(info.pathInfo.pathText()).c_str(),
           info.result);
     if (info.result != RLR_LOAD_SUC) {
@@ -208,6 +220,7 @@ void myCCLoginMudule::onGetLoginGameTokenFinish(unsigned long long, ResLoadInfo&
     LoginTicketAnswer answer = parseLoginTicketAnswer(body);
     if (!answer.ditchName.empty()) myPlatFormAdapter::sharedInstance()->SetDitchName(answer.ditchName.c_str(), true);
     if (answer.status == kTicketGranted) {
+        if (granted) granted(answer);
         m_storedLogin = answer.login;
         LoginFinsh(m_storedLogin);
     }

@@ -1,15 +1,16 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "foundation/object/object.h"
+#include "foundation/object/ref.h"
+#include "quellix/scene/scene.h"
 #include "resources/service/res_listener.h"
 #include "shell/login/login_ticket.h"
 #include "shell/platform/platform_adapter.h"
 
 namespace quellix {
-
-class myCCScene;
 
 /// Told by the login module that a sign-in, a reconnect or the start-up hand-over has completed.
 class ILoginListner {
@@ -58,8 +59,13 @@ public:
 
     ~myCCLoginMudule() override;
 
-    /// No part of the system shows a scene of its own for the sign-in.
-    myCCScene* GetLoginScene() { return nullptr; }
+    /// The login scene whose sign-in this module carries; null while the sign-in comes from the scripts.
+    myCCScene* GetLoginScene() { return m_loginScene.get(); }
+    /// Held until the module goes.
+    void SetLoginScene(myCCScene* scene) { m_loginScene = scene; }
+
+    /// The last login as the cookies keep it: "plat_user_name", "ticket" and "time", each at most 511 bytes.
+    static LoginData ReadLastLogin();
 
     // Given by the application.
     void SetLoginAccount(const std::string& account) { m_loginAccount = account; }
@@ -73,8 +79,15 @@ public:
     void OpenLogin(int mode, const char* name);
     /// The SDK's answer; 1 is success and sends the ticket request, anything else is logged only.
     void SDKoginFinsh(int code, const std::string& message, const LoginData& parameters);
+    /// The first half of `SDKoginFinsh`: false, logged and recorded, for a code other than 1; otherwise starts the
+    /// HTTP workers that the ticket request needs.
+    bool AcceptSignIn(int code, const std::string& message);
     void sendGetLoginGameTokenRequest(const LoginData& parameters);
-    void onGetLoginGameTokenFinish(unsigned long long id, ResLoadInfo& info);
+    /// The same request, whose answer goes to `listener` (owned from here on) instead of this module.
+    void sendGetLoginGameTokenRequest(const LoginData& parameters, IResourceLoadListner* listener);
+    /// Told of a granted answer before the module completes with it.
+    using GrantedTicket = std::function<void(const LoginTicketAnswer& answer)>;
+    void onGetLoginGameTokenFinish(unsigned long long id, ResLoadInfo& info, const GrantedTicket& granted = {});
     /// Completes a sign-in with `login`: sets `LoginHelp`, writes the login cookies and tells the listener.
     void LoginFinsh(LoginData login);
     /// Completes once with the stored login data when the platform login is kept, else with nothing.
@@ -92,6 +105,7 @@ private:
     int m_sdkLoginMode = 0;
     int m_mobileLoginMode = 0;
     LoginData m_storedLogin;
+    Ref<myCCScene> m_loginScene;
 };
 
 }  // namespace quellix

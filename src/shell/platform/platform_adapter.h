@@ -49,6 +49,10 @@ public:
     static void setLoginReceiver(SdkLoginReceiver* receiver);
 
     void InitParentScene(myCCBackgroupLoginScene* scene) { m_parentScene = scene; }
+    /// Forgets the scene when it is the one given last: it is going.
+    void ReleaseParentScene(const myCCBackgroupLoginScene* scene) {
+        if (m_parentScene == scene) m_parentScene = nullptr;
+    }
 
     // Sign-in.
     /// Hands the scripts' request to the login module.

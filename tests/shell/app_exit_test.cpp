@@ -1,0 +1,65 @@
+#include <gmock/gmock.h>
+
+#include "extensions/controls/check_button.h"
+#include "extensions/controls/control_factory.h"
+#include "extensions/properties/control_property_manager.h"
+#include "quellix/base/director.h"
+#include "quellix/platform/application.h"
+#include "quellix/sprites/sprite.h"
+#include "shell/app_delegate.h"
+#include "shell/composition.h"
+#include "support/engine_host.h"
+#include "support/log_capture.h"
+#include "support/temp_directory.h"
+
+namespace quellix {
+namespace {
+
+/// The game's own application, launched and ended by the Java side through the entry points.
+class AppExit : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(host.gl());
+        composeSubsystems();
+        jstring root = host.env()->NewStringUTF(directory.path().c_str());
+        jstring apk = host.env()->NewStringUTF("");
+        ASSERT_TRUE(host.callStatic("org/quellix/lib/QuellixHelper", "configure",
+                                    "(Ljava/lang/String;Ljava/lang/String;II)V", root, apk, 960, 640));
+        host.env()->DeleteLocalRef(root);
+        host.env()->DeleteLocalRef(apk);
+    }
+
+    LogCapture log;
+    TempDirectory directory;
+    EngineHost host;
+};
+
+/// How many blocks the pools of the three UI managers hold: one while a manager lives.
+std::string liveManagers() {
+    return std::to_string(CCControlRadioButtonManager::g_CCControlRadioButtonManager_mem_pool.slots().blockCount()) +
+           std::to_string(CCControlFactoryManager::g_CCControlFactoryManager_mem_pool.slots().blockCount()) +
+           std::to_string(ControlPropertyManager::g_ControlPropertyManager_mem_pool.slots().blockCount());
+}
+
+TEST_F(AppExit, TheEndOfTheGameReleasesTheUiManagersSoThatTheNextUseBuildsThemAfresh) {
+    host.init();
+    host.frame();
+    ASSERT_NE(dynamic_cast<myAppDelegate*>(CCApplication::sharedApplication()), nullptr);
+    CCControlFactoryManager::shareCCControlFactoryMgr()->RemoveFactory(kGUIButton);
+    ControlPropertyManager::sharePropManger();
+    CCControlRadioButtonManager::sharedRadioManager();
+    ASSERT_EQ(liveManagers(), "111");
+
+    // The back key ends the game; the director goes with the next frame, and the application's release with it.
+    EXPECT_TRUE(host.keyDown(4));
+    host.frame();
+    ASSERT_FALSE(myCCDirector::hasSharedDirector());
+    EXPECT_EQ(liveManagers(), "000");
+    CCControlFactoryManager* factories = CCControlFactoryManager::shareCCControlFactoryMgr();
+    EXPECT_NE(factories->getFactory(kGUIButton), nullptr);
+    EXPECT_EQ(factories->getRegisterTypeArray().size(), 13u);
+    factories->release();
+}
+
+}  // namespace
+}  // namespace quellix
