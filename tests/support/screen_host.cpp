@@ -44,6 +44,9 @@ public:
     }
     void applicationDidEnterBackground() override {}
     void applicationWillEnterForeground() override {}
+    void FilmPlayEnd() override { ++s_filmEnds; }
+
+    static inline int s_filmEnds = 0;
 
 private:
     std::string m_tables;
@@ -122,6 +125,18 @@ void ScreenHost::saveFrame(const std::string& name) {
     }
     std::filesystem::create_directories(QUELLIX_TEST_OUTPUT);
     image.saveToFile((std::string(QUELLIX_TEST_OUTPUT "/") + name).c_str(), true);
+}
+
+int ScreenHost::filmEnds() { return ScreenApplication::s_filmEnds; }
+
+void ScreenHost::writePicture(const std::string& path, int width, int height, std::array<uint8_t, 3> colour) {
+    std::filesystem::create_directories(std::filesystem::path(directory / path).parent_path());
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < width * height; ++i) pixels.insert(pixels.end(), {colour[0], colour[1], colour[2], 255});
+    CCImage image;
+    ASSERT_TRUE(image.myinitWithImageData(pixels.data(), static_cast<int>(pixels.size()), kImageFormatRawData, width,
+                                          height, 8));
+    ASSERT_TRUE(image.saveToFile((directory / path).c_str(), true));
 }
 
 void ScreenHost::writeCsprite(const std::string& path, const std::string& description) {

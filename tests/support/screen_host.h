@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -43,6 +45,10 @@ protected:
 
     /// Writes a csprite file under the game root with the sample's writer.
     void writeCsprite(const std::string& path, const std::string& description);
+    /// Writes a picture of one colour under the game root, as PNG or JPEG by its extension.
+    void writePicture(const std::string& path, int width, int height, std::array<uint8_t, 3> colour);
+    /// How often the application was told that the intro film ended.
+    static int filmEnds();
 
     int width() const { return m_width; }
     int height() const { return m_height; }
