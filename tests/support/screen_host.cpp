@@ -8,6 +8,7 @@
 #include "quellix/base/director.h"
 #include "quellix/platform/application.h"
 #include "quellix/platform/egl_view.h"
+#include "quellix/scene/game_scene.h"
 #include "quellix/scene/scene.h"
 #include "quellix/sprites/image.h"
 #include "resources/service/res_service.h"
@@ -21,8 +22,8 @@ namespace {
 /// Sets the roots, runs the tables and lets the test build the first scene.
 class ScreenApplication : public CCApplication {
 public:
-    ScreenApplication(std::string tables, std::string root, std::function<void(myCCScene*)> build)
-        : m_tables(std::move(tables)), m_build(std::move(build)) {
+    ScreenApplication(std::string tables, std::string root, std::function<void(myCCScene*)> build, bool gameScene)
+        : m_tables(std::move(tables)), m_build(std::move(build)), m_gameScene(gameScene) {
         setResourceRootPath(root);
         setCachePath(root + "/cache");
     }
@@ -37,7 +38,7 @@ public:
         myCCLuaEngine* engine = myCCLuaEngine::defaultEngine();
         myCCScriptEngineManager::sharedManager()->setScriptEngine(std::unique_ptr<CCScriptEngineProtocol>(engine));
         if (engine->executeString(m_tables.c_str()) != 0) return false;
-        myCCScene* scene = myCCScene::create();
+        myCCScene* scene = m_gameScene ? CCGameScene::create() : myCCScene::create();
         m_build(scene);
         director->runWithScene(scene);
         return true;
@@ -51,6 +52,7 @@ public:
 private:
     std::string m_tables;
     std::function<void(myCCScene*)> m_build;
+    bool m_gameScene;
 };
 
 }  // namespace
@@ -66,8 +68,8 @@ void ScreenHost::TearDown() {
 }
 
 void ScreenHost::start(const std::string& tables, std::function<void(myCCScene*)> build) {
-    CCApplication::setFactory([tables, build = std::move(build), root = directory.path()] {
-        return new ScreenApplication(tables, root, build);
+    CCApplication::setFactory([tables, build = std::move(build), root = directory.path(), game = gameScene] {
+        return new ScreenApplication(tables, root, build, game);
     });
     host.init();
     host.frame();

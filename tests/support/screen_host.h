@@ -25,7 +25,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    /// Runs the tables' text, lets `build` fill the first scene and draws the first frame.
+    /// Runs the tables' text, lets `build` fill the first scene and draws the first frame. The scene is a game
+    /// scene when `gameScene` is set.
     void start(const std::string& tables, std::function<void(myCCScene*)> build);
     void frames(int count, int milliseconds = 16);
     /// Draws frames until `done` holds, then one more; false after 20 s of waiting for the decoder's threads.
@@ -53,6 +54,7 @@ protected:
     int width() const { return m_width; }
     int height() const { return m_height; }
 
+    bool gameScene = false;
     LogCapture capture;
     TempDirectory directory;
     EngineHost host;
