@@ -199,5 +199,16 @@ TEST_F(LoadingLayer, TheEnterButtonsAlertIsCentredAndItsConfirmEntersTheGame) {
     EXPECT_EQ(told, std::vector<bool>{true});
 }
 
+TEST(ChannelHash, IsThirtyOneTimesTheHashPlusEachUnsignedByte) {
+    struct Case {
+        const char* text;
+        uint32_t hash;
+    };
+    for (const Case& c :
+         {Case{"", 0}, Case{"a", 97}, Case{"ab", 97 * 31 + 98}, Case{"\xE9", 233}, Case{"sample", 3'385'292'202u}}) {
+        EXPECT_EQ(abchash(c.text), c.hash) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace quellix
