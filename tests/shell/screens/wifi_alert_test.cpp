@@ -31,6 +31,7 @@ public:
     using myCCLoadingManager::m_must_size;
     using myCCLoadingManager::m_must_update;
     using myCCLoadingManager::m_wifi_alert;
+    using myCCLoadingManager::m_wifi_alert_shown;
 };
 
 struct Told final : ILoadFinishListner {
@@ -56,25 +57,29 @@ protected:
         writeCsprite("res/loading/loading.csprite", kLoading);
     }
     void TearDown() override {
-        manager->Stop();
+        if (manager) manager->Stop();
         ScreenHost::TearDown();
     }
 
-    /// False when the machine is on Wi-Fi, where no prompt is shown.
-    bool showPrompt() {
+    void showPrompt() {
         start(kTables, [&](myCCScene* scene) {
             manager = makeRef<Manager>();
             scene->addChild(manager->GetLoadingLayer(), 10);
         });
-        if (CCDevice::isWifiConnected()) return false;
         manager->m_load_finish_listner = new Told(told);
         manager->m_loading_state = LS_DOWNLOAD_MUST;
         manager->m_must_size = 12'636;
         manager->m_must_update = 1;
-        manager->update(0);
-        EXPECT_NE(manager->m_wifi_alert, nullptr);
-        EXPECT_TRUE(framesUntil([&] { return colourAt(-160, -85) == "blue"; }));
-        return true;
+        if (CCDevice::isWifiConnected()) {
+            // A machine on Wi-Fi is not asked: the prompt goes up as the manager puts it up off Wi-Fi.
+            manager->m_wifi_alert = myCCCustomUI::CreateWifiAlertWindow(manager.get(), 12'636 / 1024.0f);
+            manager->GetLoadingLayer()->addChild(manager->m_wifi_alert.get());
+            manager->m_wifi_alert_shown = true;
+        } else {
+            manager->update(0);
+        }
+        ASSERT_NE(manager->m_wifi_alert, nullptr);
+        ASSERT_TRUE(framesUntil([&] { return colourAt(-160, -85) == "blue"; }));
     }
 
     Ref<Manager> manager;
@@ -82,7 +87,7 @@ protected:
 };
 
 TEST_F(WifiAlert, IsCentredAndStatesTheSize) {
-    if (!showPrompt()) GTEST_SKIP() << "on Wi-Fi nothing asks";
+    ASSERT_NO_FATAL_FAILURE(showPrompt());
     // The 400 × 220 panel at the centre, the message's frame 25 above it, the 141 × 56 buttons 70 below the centre
     // and 100 to either side.
     for (const auto& [x, y, colour] : {std::tuple{-195.0f, -105.0f, "red"},
@@ -108,7 +113,7 @@ TEST_F(WifiAlert, IsCentredAndStatesTheSize) {
 }
 
 TEST_F(WifiAlert, ConfirmLetsTheDownloadGoOn) {
-    if (!showPrompt()) GTEST_SKIP() << "on Wi-Fi nothing asks";
+    ASSERT_NO_FATAL_FAILURE(showPrompt());
     tap(-100, -70);
     EXPECT_TRUE(manager->m_download_confirmed);
     EXPECT_EQ(manager->m_wifi_alert, nullptr);
@@ -119,7 +124,7 @@ TEST_F(WifiAlert, ConfirmLetsTheDownloadGoOn) {
 }
 
 TEST_F(WifiAlert, CancelEndsTheUpdate) {
-    if (!showPrompt()) GTEST_SKIP() << "on Wi-Fi nothing asks";
+    ASSERT_NO_FATAL_FAILURE(showPrompt());
     tap(100, -70);
     EXPECT_EQ(told, std::vector<bool>{false});
     EXPECT_EQ(manager->GetLoadingState(), LS_NONE);
