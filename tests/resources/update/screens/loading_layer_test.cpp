@@ -1,5 +1,6 @@
 #include "resources/update/screens/loading_layer.h"
 
+#include "effects/particles/particle_system.h"
 #include "extensions/controls/control.h"
 #include "quellix/label/label_ttf.h"
 #include "quellix/nodes/progress_timer.h"
@@ -74,6 +75,7 @@ TEST_F(LoadingLayer, ShowsTheBarAndTheTipAndFollowsTheProgress) {
     writeCsprite("res/loading/loading_bg.csprite", background(128, 128, 128));
     startLayer();
     ASSERT_TRUE(picturesIn());
+    ASSERT_NE(layer->GetBarParticle(), nullptr);
     EXPECT_EQ(colourAt(0, 0), "other") << "the grey background";
     EXPECT_FALSE(tipDrawn());
 
@@ -95,6 +97,8 @@ TEST_F(LoadingLayer, ShowsTheBarAndTheTipAndFollowsTheProgress) {
         layer->SetSlider(step.fraction);
         frames(1);
         EXPECT_FLOAT_EQ(layer->GetProgressTimer()->getPercentage(), step.percentage);
+        // The bar's effect rides on the end of the fill.
+        EXPECT_FLOAT_EQ(layer->GetBarParticle()->getPositionX(), step.percentage * 7.5f);
         EXPECT_EQ(colourAt(-200, kBarY), step.leftOfCentre);
         EXPECT_EQ(colourAt(200, kBarY), step.rightOfCentre);
     }
