@@ -31,6 +31,7 @@ import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+from quellix_formats.csprite import encode_csprite  # noqa: E402
 from quellix_formats.difference_list import encode_difference_list  # noqa: E402
 from quellix_formats.game_cipher import decipher, encipher  # noqa: E402
 from quellix_formats.pack_database import write_pack_database  # noqa: E402
@@ -89,6 +90,19 @@ def _scripts():
     return files
 
 
+def _pictures():
+    """The native screens' csprite pictures, written from their descriptions in game/res."""
+    files = []
+    root = os.path.join(GAME, "res")
+    for directory, _, names in sorted(os.walk(root)):
+        for name in sorted(n for n in names if n.endswith(".csprite.json")):
+            path = os.path.join(directory, name)
+            with open(path, encoding="utf-8") as file:
+                files.append({"path": "/res/" + os.path.relpath(path, root)[:-len(".json")].replace(os.sep, "/"),
+                              "version": SHIPPED_VERSION, "content": encode_csprite(json.load(file))})
+    return files
+
+
 def _database(entries, kind):
     with tempfile.TemporaryDirectory() as directory:
         path = os.path.join(directory, "pack.data")
@@ -115,7 +129,7 @@ def build_package(out, server, game_port):
         "pack/datadetail/ui.data": _database(
             [{"path": PATCHED_FILE, "version": SHIPPED_VERSION, "content": SHIPPED_NOTICE}], "sqlite"),
         "pack/datadetail/main.data": _database([], "sqlite"),
-        "pack/datadetail/res.data": _database([], "sqlite"),
+        "pack/datadetail/res.data": _database(_pictures(), "sqlite"),
     }
     for name in ("engineconfig.lua", "device.lua", "cn.lua"):
         with open(os.path.join(GAME, "scriptspak", name), "rb") as file:

@@ -23,6 +23,7 @@
 #include "quellix/platform/egl_view.h"
 #include "quellix/platform/file_utils.h"
 #include "quellix/platform/screen_adapt_rate.h"
+#include "quellix/scene/game_scene.h"
 #include "quellix/scene/node.h"
 #include "quellix/scene/scene.h"
 #include "quellix/script/script_engine.h"
@@ -36,6 +37,7 @@
 #include "shell/login/login_module.h"
 #include "shell/lua/lua_engine.h"
 #include "shell/platform/platform_adapter.h"
+#include "shell/screens/static_panel.h"
 
 namespace quellix {
 namespace {
@@ -418,6 +420,7 @@ void myAppDelegate::myframeUpdate() {
         myCCLuaEngine* engine = myCCLuaEngine::defaultEngine();
         engine->CallFunctionDirectly("Update", "dd", now, elapsed);
         if (lua_State* L = engine->getLuaState()) lua_gc(L, LUA_GCSTEP, kGcStepSize);
+        if (m_staticPanel) m_staticPanel->update();
     }
     LocationService::update();
     if (m_film) {
@@ -498,7 +501,12 @@ void myAppDelegate::SendLuaCmd(const char* cmd) {
     if (!cmd || m_luaCmd == 0) return;
     const std::string command = cmd;
     myCCDirector* director = myCCDirector::sharedDirector();
-    if (command == "s" || command == "cs") {
+    if (command == "p") {
+        auto* scene = dynamic_cast<CCGameScene*>(director->getRunningScene());
+        if (!m_staticPanel && scene) m_staticPanel = makeRef<myCCStaticPanel>(scene);
+    } else if (command == "cp") {
+        m_staticPanel = nullptr;
+    } else if (command == "s" || command == "cs") {
         director->setDisplayStats(command == "s");
         director->setDisplayStatsFixed(true);
     } else if (command == "e" || command == "ce") {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/object/ref.h"
 #include "foundation/system/clock.h"
 #include "quellix/platform/application.h"
 #include "resources/update/intro_film.h"
@@ -11,6 +12,7 @@
 namespace quellix {
 
 class myCCScene;
+class myCCStaticPanel;
 
 /// The game's application object: it owns the start-up order up to the scripts' `Start`, the hand-over from the
 /// start-up update and the intro film to the scripts, the scripts' clock and their per-frame `Update`, the exit,
@@ -62,6 +64,8 @@ public:
     void StartScript();
 
     bool IsScriptsStarted() const { return m_scriptsStarted; }
+    /// The statistics panel of the "p" command; null without one.
+    myCCStaticPanel* GetStaticPanel() const { return m_staticPanel.get(); }
     bool IsReconnecting() const { return m_reconnecting; }
     bool GetLoadingResult() const { return m_loadingResult; }
 
@@ -99,6 +103,7 @@ private:
     myCommandLineParser m_commandLine;
     int m_luaCmd = 0;
     std::unique_ptr<IntroFilm> m_film;
+    Ref<myCCStaticPanel> m_staticPanel;
     int m_noFilm = 0;
     unsigned m_countedFrames = 0;
 };

@@ -28,6 +28,8 @@
 #include "resources/service/res_obj_manager.h"
 #include "resources/service/res_service.h"
 #include "resources/update/loading_manager.h"
+#include "resources/update/screens/film_layer.h"
+#include "resources/update/screens/loading_layer.h"
 #include "shell/app_delegate.h"
 #include "shell/config/device_config.h"
 #include "shell/http/script_http.h"
@@ -210,6 +212,8 @@ void composeSubsystems() {
     myPlatFormAdapter::setLoginReceiver(&myCCLoginMudule::sdkReceiver());
     myCCLoginMudule::setLoadingFinishedSource(
         [] { return myCCLoadingManager::mysharedLoadingManager()->IsLoadingFinish(); });
+    myCCLoadingManager::setScreenFactory([] { return std::make_unique<LoadingLayerScreen>(); });
+    IntroFilm::setFactory([] { return std::make_unique<FilmLayerFilm>(); });
     CCApplication::setFactory([] { return new myAppDelegate; });
     setErrorLogUploader(&g_errorLogUploader);
     setBatchRequestFactory(makeCspriteBatchRequest);

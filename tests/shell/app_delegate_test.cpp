@@ -5,11 +5,13 @@
 #include "foundation/log/log.h"
 #include "quellix/base/director.h"
 #include "quellix/platform/egl_view.h"
+#include "quellix/scene/game_scene.h"
 #include "quellix/scene/scene.h"
 #include "resources/service/res_service.h"
 #include "resources/update/loading_manager.h"
 #include "shell/login/login_module.h"
 #include "shell/lua/lua_fixture.h"
+#include "shell/screens/static_panel.h"
 #include "support/gl_context.h"
 #include "support/loopback_http_server.h"
 #include "support/manual_clock.h"
@@ -186,6 +188,37 @@ TEST_F(DelegateTest, DebugCommandsNeedLuaCmdAndOutrankTheConfiguration) {
     EXPECT_TRUE(director->isDisplayStats());
     application.SendLuaCmd("cs");
     EXPECT_FALSE(director->isDisplayStats());
+}
+
+TEST_F(DelegateTest, ThePanelCommandMakesOnePanelOnAGameSceneAndCpDestroysIt) {
+    GlContext gl(320, 240);
+    ASSERT_TRUE(gl);
+    ManualClock clock;
+    myCCDirector* director = myCCDirector::sharedDirector();
+    CCEGLView* view = CCEGLView::sharedOpenGLView();
+    view->setFrameSize(320, 240);
+    director->setOpenGLView(view);
+    auto frame = [&] {
+        clock.advanceMilliseconds(100);
+        director->mainLoop();
+    };
+    application.DispatchALLConfig();
+    director->runWithScene(myCCScene::create());
+    frame();
+    application.SendLuaCmd("cp");
+    application.SendLuaCmd("p");
+    EXPECT_EQ(application.GetStaticPanel(), nullptr) << "only a game scene takes one";
+
+    director->replaceScene(CCGameScene::create());
+    frame();
+    ASSERT_NE(dynamic_cast<CCGameScene*>(director->getRunningScene()), nullptr);
+    application.SendLuaCmd("p");
+    myCCStaticPanel* panel = application.GetStaticPanel();
+    ASSERT_NE(panel, nullptr);
+    application.SendLuaCmd("p");
+    EXPECT_EQ(application.GetStaticPanel(), panel);
+    application.SendLuaCmd("cp");
+    EXPECT_EQ(application.GetStaticPanel(), nullptr);
 }
 
 }  // namespace

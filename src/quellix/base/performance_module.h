@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/object/object.h"
 #include "foundation/system/clock.h"
@@ -50,8 +52,16 @@ public:
     void StarrMemStatic() { m_bMemStatistics = true; }
     void startResourceStatusStatic() { m_bResourceStatistics = true; }
 
-    /// Nothing fills it; the statistics panel shows it.
-    const std::map<std::string, uint32_t>& GetTimeMarkInfo() const { return m_timeMarks; }
+    /// One time mark by its key. Nothing fills the table in the running game; the statistics panel shows it.
+    struct TimeMark {
+        std::string name;
+        /// The panel gives the mark a button.
+        bool shown = false;
+        /// Pairs of durations, in microseconds.
+        std::vector<std::pair<uint32_t, uint32_t>> samples;
+    };
+    const std::map<int, TimeMark>& GetTimeMarkInfo() const { return m_timeMarks; }
+    std::map<int, TimeMark>& GetTimeMarkInfo() { return m_timeMarks; }
     int32_t GetResTypeHelp(const char* /*name*/) const { return 0; }
 
     // Entry points that record nothing. Their traces go nowhere.
@@ -118,7 +128,7 @@ private:
     int32_t m_nParticleTechniques = 0;
     uint32_t m_uThirdStatCounter = 0;
     std::map<std::string, int64_t> m_simpleTimers;
-    std::map<std::string, uint32_t> m_timeMarks;
+    std::map<int, TimeMark> m_timeMarks;
 };
 
 /// Keys of the statistics queue; nothing fills it.

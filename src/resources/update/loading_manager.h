@@ -89,6 +89,8 @@ public:
     const std::array<uint8_t, 3>& GetTipColour() const { return m_tip_colour; }
     bool IsLoadingSuccess() const { return m_loading_success; }
     int GetLoadingMode() const { return m_loading_mode; }
+    /// The size of the files that must be downloaded, in KiB.
+    uint32_t GetMustSize() const { return m_must_size; }
 
 protected:
     void prepareLoadingLayer() override { GetLoadingLayer(); }

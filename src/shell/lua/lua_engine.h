@@ -79,6 +79,14 @@ public:
     /// A key path: 's' and a global, key letters ('s' string, 'i' integer), '>' and one value letter as for results.
     /// 0, or 1 on any failure; the stack is left as it was.
     int getLuaVariable(const char* format, ...);
+    /// The text at a key path whose value letter is 's', cut to `capacity` bytes; empty when there is none.
+    template <class... Keys>
+    std::string getLuaText(size_t capacity, const char* format, Keys... keys) {
+        std::string text(capacity + 1, '\0');
+        if (getLuaVariable(format, keys..., text.data(), static_cast<uint32_t>(text.size())) != 0) return {};
+        text.resize(text.find('\0'));
+        return text;
+    }
     /// The same path, creating the tables that are missing, and a value letter whose arguments give the value.
     int setLuaVariable(const char* format, ...);
 

@@ -1,0 +1,104 @@
+#include <gmock/gmock.h>
+#include <lua.hpp>
+
+#include <chrono>
+#include <functional>
+
+#include "quellix/base/director.h"
+#include "quellix/scene/scene.h"
+#include "resources/update/loading_manager.h"
+#include "shell/app_delegate.h"
+#include "shell/composition.h"
+#include "shell/lua/lua_engine.h"
+#include "support/engine_host.h"
+#include "support/log_capture.h"
+#include "support/temp_directory.h"
+
+namespace quellix {
+namespace {
+
+/// The application as the device launches it, over a writable root with the channel's tables and nothing to
+/// patch from: the film plays over the loading screen while the version check fails for want of a server.
+class DelegateFilm : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(host.gl());
+        directory.write("platform/platform.lua", "PlatformTable = {common = {ditch_name = 'qa', no_film = 0}}");
+        directory.write("scriptspak/engineconfig.lua",
+                        "ConfigTable = {lua_cmd = 1} starts = starts or 0 "
+                        "function Start() starts = starts + 1 end function Update() end");
+        directory.write("scriptspak/device.lua", "");
+        directory.write("scriptspak/cn.lua", "");
+        // A first run's files are out already.
+        directory.write("version/" + std::to_string(myAppDelegate::kRevision) + "/flag", "");
+        JNIEnv* env = host.env();
+        jstring root = env->NewStringUTF(directory.path().c_str());
+        jstring apk = env->NewStringUTF("");
+        ASSERT_TRUE(host.callStatic("org/quellix/lib/QuellixHelper", "configure",
+                                    "(Ljava/lang/String;Ljava/lang/String;II)V", root, apk, 960, 640));
+        env->DeleteLocalRef(root);
+        env->DeleteLocalRef(apk);
+        composeSubsystems();
+        host.init();
+        application = static_cast<myAppDelegate*>(CCApplication::sharedApplication());
+        ASSERT_NE(application, nullptr);
+        // The check's failure comes first, so that only the test's results follow.
+        ASSERT_TRUE(framesUntil([] { return myCCLoadingManager::mysharedLoadingManager()->IsLoadingFinish(); }));
+        ASSERT_FALSE(application->GetLoadingResult());
+    }
+
+    bool framesUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            host.frame();
+        }
+        return true;
+    }
+    void tap(float x, float y) {
+        host.touchBegin(0, x, y);
+        host.touchEnd(0, x, y);
+        for (int i = 0; i < 20; ++i) host.frame();
+    }
+    static int starts() {
+        lua_State* L = myCCLuaEngine::defaultEngine()->getLuaState();
+        lua_getglobal(L, "starts");
+        const int value = static_cast<int>(lua_tointeger(L, -1));
+        lua_pop(L, 1);
+        return value;
+    }
+    static unsigned layersShown() { return myCCDirector::sharedDirector()->getRunningScene()->getChildrenCount(); }
+
+    LogCapture capture;
+    TempDirectory directory;
+    EngineHost host;
+    myAppDelegate* application = nullptr;
+};
+
+TEST_F(DelegateFilm, AVersionResultWaitsForTheTapThatSkipsTheFilm) {
+    EXPECT_EQ(layersShown(), 2u) << "the film over the loading screen";
+    application->VersionUpdateFinsh(true);
+    for (int i = 0; i < 30; ++i) host.frame();
+    EXPECT_EQ(starts(), 0);
+    tap(300, 200);
+    EXPECT_EQ(starts(), 1);
+    EXPECT_EQ(layersShown(), 1u) << "the film has gone";
+    application->VersionUpdateFinsh(true);
+    tap(300, 200);
+    EXPECT_EQ(starts(), 1);
+}
+
+TEST_F(DelegateFilm, AVersionResultAfterTheFilmsEndStartsTheScriptsAtOnce) {
+    tap(480, 320);
+    EXPECT_EQ(layersShown(), 1u);
+    EXPECT_EQ(starts(), 0) << "the failed check keeps waiting";
+    application->VersionUpdateFinsh(true);
+    EXPECT_EQ(starts(), 1);
+    application->VersionUpdateFinsh(true);
+    application->FilmPlayEnd();
+    host.frame();
+    EXPECT_EQ(starts(), 1);
+}
+
+}  // namespace
+}  // namespace quellix

@@ -1,0 +1,149 @@
+#include "support/screen_host.h"
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "quellix/base/director.h"
+#include "quellix/platform/application.h"
+#include "quellix/platform/egl_view.h"
+#include "quellix/scene/game_scene.h"
+#include "quellix/scene/scene.h"
+#include "quellix/sprites/image.h"
+#include "resources/service/res_service.h"
+#include "shell/composition.h"
+#include "shell/lua/lua_engine.h"
+#include "support/sample_writer.h"
+
+namespace quellix {
+namespace {
+
+/// Sets the roots, runs the tables and lets the test build the first scene.
+class ScreenApplication : public CCApplication {
+public:
+    ScreenApplication(std::string tables, std::string root, std::function<void(myCCScene*)> build, bool gameScene)
+        : m_tables(std::move(tables)), m_build(std::move(build)), m_gameScene(gameScene) {
+        setResourceRootPath(root);
+        setCachePath(root + "/cache");
+    }
+
+    bool applicationDidFinishLaunching() override {
+        myCCDirector* director = myCCDirector::sharedDirector();
+        director->setOpenGLView(CCEGLView::sharedOpenGLView());
+        myResService* service = myResService::sharedResService();
+        service->SetGameRootPath(getResourceRootPath() + "/");
+        service->SetGameTempRootPath(getCachePath());
+        service->AddDevelopFilePack("/res|/platform", "develop");
+        myCCLuaEngine* engine = myCCLuaEngine::defaultEngine();
+        myCCScriptEngineManager::sharedManager()->setScriptEngine(std::unique_ptr<CCScriptEngineProtocol>(engine));
+        if (engine->executeString(m_tables.c_str()) != 0) return false;
+        myCCScene* scene = m_gameScene ? CCGameScene::create() : myCCScene::create();
+        m_build(scene);
+        director->runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+    void FilmPlayEnd() override { ++s_filmEnds; }
+
+    static inline int s_filmEnds = 0;
+
+private:
+    std::string m_tables;
+    std::function<void(myCCScene*)> m_build;
+    bool m_gameScene;
+};
+
+}  // namespace
+
+void ScreenHost::SetUp() {
+    ASSERT_TRUE(host.gl());
+    composeSubsystems();
+}
+
+void ScreenHost::TearDown() {
+    CCApplication::setFactory(nullptr);
+    myCCScriptEngineManager::purgeSharedManager();
+}
+
+void ScreenHost::start(const std::string& tables, std::function<void(myCCScene*)> build) {
+    CCApplication::setFactory([tables, build = std::move(build), root = directory.path(), game = gameScene] {
+        return new ScreenApplication(tables, root, build, game);
+    });
+    host.init();
+    host.frame();
+}
+
+void ScreenHost::frames(int count, int milliseconds) {
+    for (int i = 0; i < count; ++i) host.frame(milliseconds);
+}
+
+bool ScreenHost::framesUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        frames(1);
+    }
+    frames(1);
+    return true;
+}
+
+void ScreenHost::tap(float x, float y) {
+    down(x, y);
+    up(x, y);
+    frames(20);
+}
+
+uint32_t ScreenHost::pixelAt(float x, float y) {
+    return host.gl().pixel(static_cast<int>(m_width / 2.0f + x), static_cast<int>(m_height / 2.0f + y));
+}
+
+std::string ScreenHost::colourAt(float x, float y) {
+    const uint32_t pixel = pixelAt(x, y);
+    const uint32_t r = pixel >> 24 & 0xFF, g = pixel >> 16 & 0xFF, b = pixel >> 8 & 0xFF;
+    auto high = [](uint32_t c) { return c > 200; };
+    auto low = [](uint32_t c) { return c < 60; };
+    if (high(r) && high(g) && high(b)) return "white";
+    if (high(g) && low(r) && low(b)) return "green";
+    if (high(r) && low(g) && low(b)) return "red";
+    if (high(b) && low(r) && low(g)) return "blue";
+    if (low(r) && low(g) && low(b)) return "black";
+    return "other";
+}
+
+void ScreenHost::saveFrame(const std::string& name) {
+    std::vector<uint8_t> rows = host.gl().readPixels();
+    // GL counts rows from the bottom.
+    std::vector<uint8_t> flipped;
+    const size_t stride = static_cast<size_t>(m_width) * 4;
+    for (int y = m_height - 1; y >= 0; --y) {
+        flipped.insert(flipped.end(), rows.begin() + y * stride, rows.begin() + (y + 1) * stride);
+    }
+    CCImage image;
+    if (!image.myinitWithImageData(flipped.data(), static_cast<int>(flipped.size()), kImageFormatRawData, m_width,
+                                   m_height, 8)) {
+        return;
+    }
+    std::filesystem::create_directories(QUELLIX_TEST_OUTPUT);
+    image.saveToFile((std::string(QUELLIX_TEST_OUTPUT "/") + name).c_str(), true);
+}
+
+int ScreenHost::filmEnds() { return ScreenApplication::s_filmEnds; }
+
+void ScreenHost::writePicture(const std::string& path, int width, int height, std::array<uint8_t, 3> colour) {
+    std::filesystem::create_directories(std::filesystem::path(directory / path).parent_path());
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < width * height; ++i) pixels.insert(pixels.end(), {colour[0], colour[1], colour[2], 255});
+    CCImage image;
+    ASSERT_TRUE(image.myinitWithImageData(pixels.data(), static_cast<int>(pixels.size()), kImageFormatRawData, width,
+                                          height, 8));
+    ASSERT_TRUE(image.saveToFile((directory / path).c_str(), true));
+}
+
+void ScreenHost::writeCsprite(const std::string& path, const std::string& description) {
+    std::filesystem::create_directories(std::filesystem::path(directory / path).parent_path());
+    runSampleWriter("csprite", directory / path, description);
+}
+
+}  // namespace quellix
