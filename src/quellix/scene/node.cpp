@@ -753,12 +753,12 @@ void myCCNode::stopAllActions() {
 void myCCNode::stopAction(myCCAction* action) { m_pActionManager->removeAction(action); }
 
 void myCCNode::stopActionByTag(int tag) {
-    if (!checkThat(tag != kCCActionTagInvalid, "tag != kCCActionTagInvalid", "Invalid tag")) return;
+    checkThat(tag != kCCActionTagInvalid, "tag != kCCActionTagInvalid", "Invalid tag");
     m_pActionManager->removeActionByTag(tag, this);
 }
 
 myCCAction* myCCNode::getActionByTag(int tag) {
-    if (!checkThat(tag != kCCActionTagInvalid, "tag != kCCActionTagInvalid", "Invalid tag")) return nullptr;
+    checkThat(tag != kCCActionTagInvalid, "tag != kCCActionTagInvalid", "Invalid tag");
     return m_pActionManager->getActionByTag(tag, this);
 }
 
