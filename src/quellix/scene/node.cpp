@@ -460,7 +460,6 @@ void myCCNode::setDynamicZOrders() {
 }
 
 void myCCNode::visitChildren() {
-    setDynamicZOrders();
     sortAllChildren();
     // The count is read anew each time: a child's visit may change the list. Each child is held while it draws.
     size_t i = 0;
@@ -485,6 +484,8 @@ void myCCNode::visit() {
         // Out of the camera's sight, with the whole subtree.
         if (m_nVisibleStamp != static_cast<int>(myCCDirector::sharedDirector()->getTotalFrames())) return;
     }
+    // A forced draw keeps the children's z-orders; a visit first takes them from their positions.
+    if (!m_children.empty()) setDynamicZOrders();
     forcedraw();
 }
 
