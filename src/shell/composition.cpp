@@ -11,6 +11,7 @@
 #include "quellix/base/director.h"
 #include "quellix/base/scheduler.h"
 #include "quellix/gl/shader_cache.h"
+#include "quellix/label/label_bmfont.h"
 #include "quellix/label/label_ttf.h"
 #include "quellix/platform/android/java_call.h"
 #include "quellix/platform/android/services/device.h"
@@ -151,11 +152,11 @@ DirectorServices directorServices() {
         myCCResCspriteManager* sprites = myCCResCspriteManager::mysharedCCResCspriteManger();
         director.getScheduler()->scheduleUpdateForTarget(sprites, myCCScheduler::kPrioritySystem, false);
         myCCSprite::setFileLoader(sprites);
-        director.getScheduler()->scheduleUpdateForTarget(myCCParticleDataManager::SharedParticleDataMgr(),
+        director.getScheduler()->scheduleUpdateForTarget(CCSkeleton3DManager::sharedCCSkeletonManger(),
                                                          myCCScheduler::kPrioritySystem, false);
         director.getScheduler()->scheduleUpdateForTarget(CCMeshManager::sharedCCMeshManger(),
                                                          myCCScheduler::kPrioritySystem, false);
-        director.getScheduler()->scheduleUpdateForTarget(CCSkeleton3DManager::sharedCCSkeletonManger(),
+        director.getScheduler()->scheduleUpdateForTarget(myCCParticleDataManager::SharedParticleDataMgr(),
                                                          myCCScheduler::kPrioritySystem, false);
     };
     services.stop = [] {
@@ -171,7 +172,12 @@ DirectorServices directorServices() {
         resources->Stop();
         resources = nullptr;
     };
+    services.purgeCachedData = [](bool hasView) {
+        CCLabelBMFont::purgeCachedData();
+        if (hasView) CCTextureCache::sharedTextureCache()->removeUnusedTextures();
+    };
     services.purgeCaches = [] {
+        CCLabelBMFont::purgeCachedData();
         myCCAnimationCache::purgeSharedAnimationCache();
         myCCSpriteFrameCache::purgeSharedSpriteFrameCache();
         CCTextureCache::purgeSharedTextureCache();
@@ -188,6 +194,7 @@ DirectorServices directorServices() {
     services.setLabelText = [](myCCNode* label, const char* text) {
         if (auto* ttf = dynamic_cast<CCLabelTTF*>(label)) ttf->setString(text);
     };
+    services.memoryUsage = [] { return CCDevice::get_memory_usage(); };
     return services;
 }
 

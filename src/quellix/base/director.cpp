@@ -348,6 +348,9 @@ void myCCDirector::showStats() {
         setStatsLabelText(m_statsLabels[kDraws], m_statsText.c_str());
         // The device reports no processor use.
         setStatsLabelText(m_statsLabels[kCpu], "   0");
+        const long long memory = services().memoryUsage ? services().memoryUsage() : 0;
+        m_statsText = formatText("%4lld", memory >> 20);
+        setStatsLabelText(m_statsLabels[kMemory], m_statsText.c_str());
         const myPerformanceModule* performance = myPerformanceModule::sharePerformance();
         m_statsText =
             formatText("%4d, %4d, %4d", performance->GetParticleSystemCount(), performance->GetParticleTechniqueCount(),

@@ -48,6 +48,8 @@ struct DirectorServices {
     /// A retained statistics label showing the text, or null.
     std::function<myCCNode*(const char* text, float fontSize)> createLabel;
     std::function<void(myCCNode* label, const char* text)> setLabelText;
+    /// The device's memory in use, in bytes, for the statistics.
+    std::function<int64_t()> memoryUsage;
     /// From `purgeCachedData`: the label cache, and the unused textures when there is a GL view.
     std::function<void(bool hasView)> purgeCachedData;
     /// From the purge: the label, animation, sprite frame, texture and shader caches, in this order.

@@ -460,7 +460,6 @@ void myCCNode::setDynamicZOrders() {
 }
 
 void myCCNode::visitChildren() {
-    setDynamicZOrders();
     sortAllChildren();
     // The count is read anew each time: a child's visit may change the list. Each child is held while it draws.
     size_t i = 0;
@@ -485,6 +484,8 @@ void myCCNode::visit() {
         // Out of the camera's sight, with the whole subtree.
         if (m_nVisibleStamp != static_cast<int>(myCCDirector::sharedDirector()->getTotalFrames())) return;
     }
+    // A forced draw keeps the children's z-orders; a visit first takes them from their positions.
+    if (!m_children.empty()) setDynamicZOrders();
     forcedraw();
 }
 
@@ -753,12 +754,12 @@ void myCCNode::stopAllActions() {
 void myCCNode::stopAction(myCCAction* action) { m_pActionManager->removeAction(action); }
 
 void myCCNode::stopActionByTag(int tag) {
-    if (!checkThat(tag != kCCActionTagInvalid, "tag != kCCActionTagInvalid", "Invalid tag")) return;
+    checkThat(tag != kCCActionTagInvalid, "tag != kCCActionTagInvalid", "Invalid tag");
     m_pActionManager->removeActionByTag(tag, this);
 }
 
 myCCAction* myCCNode::getActionByTag(int tag) {
-    if (!checkThat(tag != kCCActionTagInvalid, "tag != kCCActionTagInvalid", "Invalid tag")) return nullptr;
+    checkThat(tag != kCCActionTagInvalid, "tag != kCCActionTagInvalid", "Invalid tag");
     return m_pActionManager->getActionByTag(tag, this);
 }
 

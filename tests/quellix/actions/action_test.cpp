@@ -192,6 +192,16 @@ TEST_F(Actions, NullArgumentsAreLoggedAndChangeNothing) {
     EXPECT_THAT(journal.lines, testing::Not(testing::Contains(HasSubstr("orphan 0"))));
 }
 
+TEST_F(Actions, TheInvalidTagIsLoggedAndStillSearchedFor) {
+    LogCapture capture;
+    Probe* untagged = probe("untagged", 1);
+    node->runAction(untagged);
+    EXPECT_EQ(node->getActionByTag(kCCActionTagInvalid), untagged);
+    node->stopActionByTag(kCCActionTagInvalid);
+    EXPECT_EQ(node->numberOfRunningActions(), 0u);
+    EXPECT_THAT(capture.take(), HasSubstr("assertion failed:(tag != kCCActionTagInvalid) Invalid tag"));
+}
+
 TEST_F(Actions, SequencesFoldFromTheLeftAndCopyDeeply) {
     Probe* only = probe("only", 1);
     EXPECT_EQ(CCSequence::create({only}), only);

@@ -287,6 +287,7 @@ TEST_P(DirectorStatsTest, LabelsScaleWithTheWindowAndStackFromTheBottomLeft) {
         return label;
     };
     services.setLabelText = [&](myCCNode*, const char* text) { labels.texts.push_back(text); };
+    services.memoryUsage = [] { return int64_t{300} << 20; };
     myCCDirector::setServices(services);
     GlContext gl(width, height);
     ManualClock clock;
@@ -309,9 +310,10 @@ TEST_P(DirectorStatsTest, LabelsScaleWithTheWindowAndStackFromTheBottomLeft) {
         clock.advanceMilliseconds(20);
         director->mainLoop();
     }
-    // Refreshed once each half second: SPF, FPS, draws and CPU, at 50 frames a second.
-    ASSERT_GE(labels.texts.size(), 4u);
+    // Refreshed once each half second: SPF, FPS, draws, CPU, memory in mebibytes and particles, at 50 frames a second.
+    ASSERT_GE(labels.texts.size(), 6u);
     EXPECT_EQ(labels.texts[1], "50.0");
+    EXPECT_EQ(labels.texts[4], " 300");
     myCCDirector::setServices({});
 }
 

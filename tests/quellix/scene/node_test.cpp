@@ -113,6 +113,9 @@ TEST_F(Node, DynamicZOrderPutsLowerThenFurtherRightInFront) {
     myCCNode* fixed = myCCNode::create();
     fixed->setZOrder(5);
     root->addChild(fixed);
+    // Only a visit takes the z-orders from the positions; a forced draw leaves them as they are.
+    root->forcedraw();
+    for (const Ref<myCCNode>& child : root->children()) EXPECT_NE(child->getZOrder(), cases[0].key);
     root->visit();
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto& child = *std::ranges::find_if(root->children(), [&](const Ref<myCCNode>& node) {
