@@ -38,7 +38,7 @@ WORDS = {
     "signin_enter": "Enter",
     "signin_help": "Tap the field to walk there, or use the stick.",
     "chat_say": "Tap here to say something",
-    "chat_welcome": "What is said here reaches everyone on the field.",
+    "chat_welcome": "What is said here reaches everyone.",
 }
 
 # The window is 520 x 320, placed so that its centre is the window's, the origin of the scene. Its children stand in
