@@ -142,8 +142,12 @@ def _game_files():
     for name in ("hero.mesh", "hero.skeleton", "hero.csprite"):
         files["/res/effect/" + name] = _read(os.path.join(SAMPLE, "models", name))
     with tempfile.TemporaryDirectory() as out:
-        for name, colour in (("spark", [255, 210, 90]), ("trail", [120, 200, 255])):
-            write_csprite(os.path.join(out, name), {"images": [{"width": 16, "height": 16, "colour": colour}],
+        # Round sparks; the trail is a ribbon's texture.
+        for name, colour, shape in (("spark", [255, 210, 90], "disc"), ("trail", [120, 200, 255], None)):
+            image = {"width": 16, "height": 16, "colour": colour}
+            if shape:
+                image["shape"] = shape
+            write_csprite(os.path.join(out, name), {"images": [image],
                                                     "animations": [{"name": "default", "frames": [
                                                         {"size": [16, 16], "image": 0}]}]})
             files["/res/effect/%s.csprite" % name] = _read(os.path.join(out, name))

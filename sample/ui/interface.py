@@ -36,7 +36,7 @@ WORDS = {
     "signin_name": "Name",
     "signin_name_hint": "Tap to type",
     "signin_enter": "Enter",
-    "signin_help": "Tap the field to walk there, or use the stick.",
+    "signin_help": "Tap the field to walk; drag the circle to steer.",
     "chat_say": "Tap here to say something",
     "chat_welcome": "What is said here reaches everyone.",
 }
