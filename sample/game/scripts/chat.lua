@@ -13,7 +13,7 @@ local kMargin = 12
 local kLinesShown = 5
 local kFontSize = 18
 
-local lines, list, input
+local lines, list, input, box
 
 -- Another player's text is shown as it was typed: its angle brackets would open markup, so they become full-width.
 local function plain(text)
@@ -36,6 +36,7 @@ end
 function chat.create(layer, size)
     lines = { "<font color='#A0A8B8'>" .. systool.text("chat_welcome") .. "</font>" }
     local left, bottom = -size.width / 2 + kMargin, -size.height / 2 + kMargin
+    box = CCRect(left, bottom, kWidth, kHeight)
 
     local ground = CCScale9SpriteUI:createWithResCSpriteLoader(kPictures, "chat")
     ground:setAnchorPoint(ccp(0, 0))
@@ -68,6 +69,11 @@ function chat.create(layer, size)
         end
     end)
     layer:addChild(input)
+end
+
+-- Whether a point of the interface, whose origin is the window's centre, falls on the chat box.
+function chat.covers(point)
+    return box ~= nil and box:containsPoint(point)
 end
 
 -- A line the server sent: who said it and what.

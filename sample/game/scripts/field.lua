@@ -62,8 +62,8 @@ local function follow()
 end
 
 local function onTouches(event, points)
-    -- A tap is a touch that ends; the stick and the chat box take their own touches first.
-    if event ~= CCTOUCHENDED then return end
+    -- A tap is a touch that ends. The stick takes its own touches first; those on the chat box are the box's.
+    if event ~= CCTOUCHENDED or chat.covers(scene:screenToUIWorld(points[1], points[2])) then return end
     local world = scene:screenToWorld(points[1], points[2])
     walkHero(world.x, world.y)
 end
