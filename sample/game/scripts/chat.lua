@@ -15,9 +15,10 @@ local kFontSize = 18
 
 local lines, list, input, box
 
--- Another player's text is shown as it was typed: its angle brackets would open markup, so they become full-width.
+-- Another player's text is shown as it was typed: its angle brackets would open markup and its quotes would end
+-- an attribute, so they become full-width ones.
 local function plain(text)
-    return (text:gsub("<", "＜"):gsub(">", "＞"))
+    return (text:gsub("<", "＜"):gsub(">", "＞"):gsub("'", "＇"))
 end
 
 local function show()
@@ -41,7 +42,6 @@ function chat.create(layer, size)
     local ground = CCScale9SpriteUI:createWithResCSpriteLoader(kPictures, "chat")
     ground:setAnchorPoint(ccp(0, 0))
     ground:setPreferredSize(CCSize(kWidth, kHeight))
-    ground:setOpacity(200)
     ground:setPosition(ccp(left, bottom))
     layer:addChild(ground)
 
@@ -56,7 +56,8 @@ function chat.create(layer, size)
     layer:addChild(list)
     show()
 
-    input = CCEditBox:create(CCSize(kWidth - 2 * kMargin, 40), CCScale9SpriteUI:createWithResCSpriteLoader(kPictures, "field"))
+    local field = CCScale9SpriteUI:createWithResCSpriteLoader(kPictures, "field")
+    input = CCEditBox:create(CCSize(kWidth - 2 * kMargin, 40), field)
     input:setAnchorPoint(ccp(0, 0))
     input:setPosition(ccp(left + kMargin, bottom + kMargin))
     input:setFontColor(ccc3(20, 24, 32))
@@ -76,8 +77,10 @@ function chat.covers(point)
     return box ~= nil and box:containsPoint(point)
 end
 
--- A line the server sent: who said it and what.
-function chat.add(speaker, text)
+-- A line the server sent (net.HEARD): who said it and what.
+function chat.receive()
+    local speaker = Protocal.ReadString(net.NAME_WIDTH)
+    local text = Protocal.ReadString(net.LINE_WIDTH)
     local name = plain(speaker)
     lines[#lines + 1] = string.format("<img name='%s' image='badge' width='%d' height='%d'/> "
         .. "<a href='%s'><font color='#FFD070'>%s</font></a>: %s", kPictures, kFontSize, kFontSize, name, name,

@@ -22,8 +22,8 @@ local kPictures = "/assets/ui/sample.csprite"
 local kStickRadius = 64
 local kStickArea = 260
 
-local scene, map, hero, stick, others
-local size
+local scene, map, hero, stick, others, size
+local steering = false
 
 local function cellOf(x, y)
     return ccp(math.floor(x / kZone), math.floor(y / kZone))
@@ -46,7 +46,7 @@ end
 local function walkHero(x, y)
     local points = wayTo(hero, x, y)
     if #points == 0 then return end
-    systool.log("sample walk to %d,%d in %d steps", points[#points - 1], points[#points], #points / 2)
+    systool.log("sample walk to %d,%d by %d way points", points[#points - 1], points[#points], #points / 2)
     character.walk(hero, points, tellServer)
 end
 
@@ -119,7 +119,7 @@ function field.show(name)
     follow()
 end
 
--- The server's messages about the field.
+-- The server's messages about the other characters.
 function field.receive(messageType)
     if messageType == net.APPEAR then
         local id, x, y = Protocal.ReadFmt("iii")
@@ -134,9 +134,6 @@ function field.receive(messageType)
         local id = Protocal.ReadFmt("i")
         if others[id] then others[id]:removeFromParentAndCleanup(true) end
         others[id] = nil
-    elseif messageType == net.HEARD then
-        local speaker = Protocal.ReadString(net.NAME_WIDTH)
-        chat.add(speaker, Protocal.ReadString(net.LINE_WIDTH))
     end
 end
 
@@ -146,9 +143,9 @@ local function steer()
         character.steer(hero, direction.x, direction.y, function(x, y)
             return not map:IsBlock(cellOf(x, y))
         end)
-        field.steering = true
-    elseif field.steering then
-        field.steering = false
+        steering = true
+    elseif steering then
+        steering = false
         character.stop(hero)
         tellServer(math.floor(hero:getPositionX()), math.floor(hero:getPositionY()))
     end

@@ -7,6 +7,7 @@
 local net = require("net")
 local signin = require("signin")
 local field = require("field")
+local chat = require("chat")
 
 local game = {}
 
@@ -37,11 +38,16 @@ function OnNetAsyncConnected(connected, connectId, connectionId)
     Protocal.WriteString(LoginHelp.ticket, net.TICKET_WIDTH)
     Protocal.WriteString(game.name, net.NAME_WIDTH)
     net.send()
+    signin.close()
     field.show(game.name)
 end
 
 function OnNetRecv(messageType, connectionId)
-    field.receive(messageType)
+    if messageType == net.HEARD then
+        chat.receive()
+    else
+        field.receive(messageType)
+    end
 end
 
 function OnNetDisconnect(connectionId)
