@@ -10,7 +10,7 @@ local chat = {}
 local kPictures = "/assets/ui/sample.csprite"
 local kWidth, kHeight = 440, 180
 local kMargin = 12
-local kLinesShown = 5
+local kListHeight = kHeight - 64
 local kFontSize = 18
 
 local lines, list, input, box
@@ -45,7 +45,7 @@ function chat.create(layer, size)
     ground:setPosition(ccp(left, bottom))
     layer:addChild(ground)
 
-    list = CCControlRichLabel:create(CCSize(kWidth - 2 * kMargin, kHeight - 64), "")
+    list = CCControlRichLabel:create(CCSize(kWidth - 2 * kMargin, kListHeight), "")
     list:setDefaultFontSize(kFontSize)
     list:setAnchorPoint(ccp(0, 0))
     list:setPosition(ccp(left + kMargin, bottom + 56))
@@ -72,6 +72,15 @@ function chat.create(layer, size)
     layer:addChild(input)
 end
 
+-- Keeps the newest lines that fit: the label lays its text out as it draws, so a line that made it too tall goes
+-- on the next frame.
+function chat.update()
+    if list and #lines > 1 and list:getRenderSize().height > kListHeight then
+        table.remove(lines, 1)
+        show()
+    end
+end
+
 -- Whether a point of the interface, whose origin is the window's centre, falls on the chat box.
 function chat.covers(point)
     return box ~= nil and box:containsPoint(point)
@@ -85,7 +94,6 @@ function chat.receive()
     lines[#lines + 1] = string.format("<img name='%s' image='badge' width='%d' height='%d'/> "
         .. "<a href='%s'><font color='#FFD070'>%s</font></a>: %s", kPictures, kFontSize, kFontSize, name, name,
         plain(text))
-    while #lines > kLinesShown do table.remove(lines, 1) end
     show()
     systool.log("sample heard %s: %s", speaker, text)
 end

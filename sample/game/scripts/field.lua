@@ -157,6 +157,7 @@ function field.update(elapsed)
     character.update(hero, elapsed)
     for _, other in pairs(others) do character.update(other, elapsed) end
     follow()
+    chat.update()
 end
 
 return field
