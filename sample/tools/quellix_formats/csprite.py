@@ -71,6 +71,7 @@ def encode_csprite(description):
             alpha = _disc_jpeg(*size, image.get("alpha", 255))
         elif "alpha" in image:
             alpha = _jpeg(*image.get("alpha_size", size), image["alpha"], "L")
+        if alpha:
             alpha_offset = len(data)
             data += alpha
         image_table += struct.pack("<2xBIIII", 1 if alpha else 0, image.get("offset", colour_offset),
