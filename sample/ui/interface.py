@@ -53,16 +53,18 @@ def _label(name, key, size, x, y, colour="FFFFFF"):
 
 
 def signin_layout():
+    # The window stands on its bottom left corner too.
     return [{"type": "CCControl", "name": "signin", "properties": {
         "ContentSize": "{%d, %d}" % (WIDTH, HEIGHT), "Position": "{%d, %d}" % (-WIDTH // 2, -HEIGHT // 2),
         # The window itself takes no touches: they are its controls'.
         "TouchEnabled": "false"},
         "children": [
         {"type": "CCScale9Sprite", "name": "panel", "properties": {
-            "Image": PICTURES + ":panel", "PreferredSize": "{%d, %d}" % (WIDTH, HEIGHT), "AnchorPoint": "{0, 0}"}},
+            "Image": PICTURES + ":panel", "PreferredSize": "{%d, %d}" % (WIDTH, HEIGHT)}},
         _label("title", "signin_title", 32, WIDTH // 2, 270, "FFE8C0"),
         _label("name_label", "signin_name", 24, 90, 190),
-        # An edit box draws no ground of its own. A nine-slice sprite stands on its bottom left corner.
+        # An edit box draws no ground of its own. A nine-slice sprite stands on its bottom left corner; the
+        # controls stand on their centres. The input flag is set by number: 1 shows the name as it is typed.
         {"type": "CCScale9Sprite", "name": "name_field", "properties": {
             "Image": PICTURES + ":field", "PreferredSize": "{300, 48}", "Position": "{170, 166}"}},
         {"type": "CCEditbox", "name": "name", "properties": {
@@ -70,7 +72,8 @@ def signin_layout():
             "Position": "{320, 190}"}},
         {"type": "CCButton", "name": "enter", "properties": {
             "PreferredSize": "{220, 56}", "StateNormalBackgroundSprite": PICTURES + ":button",
-            "StateNormalTitle": "#key:signin_enter#", "StateNormalTitleSize": 26, "Position": "{%d, 105}" % (WIDTH // 2)}},
+            "StateNormalTitle": "#key:signin_enter#", "StateNormalTitleSize": 26,
+            "Position": "{%d, 105}" % (WIDTH // 2)}},
         _label("help", "signin_help", 18, WIDTH // 2, 35, "C8D0E0"),
     ]}]
 

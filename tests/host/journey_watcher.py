@@ -45,7 +45,8 @@ with urllib.request.urlopen("http://127.0.0.1:%d/login/ticket/watch.php" % ports
     ticket = json.load(answer)["ticket"]
 
 connection = socket.create_connection(("127.0.0.1", ports["game"]), timeout=60)
-send(connection, servers.MSG_HELLO, servers._field(ticket, servers.TICKET_WIDTH) + servers._field(NAME, servers.NAME_WIDTH))
+send(connection, servers.MSG_HELLO,
+     servers._field(ticket, servers.TICKET_WIDTH) + servers._field(NAME, servers.NAME_WIDTH))
 send(connection, servers.MSG_WALK, struct.pack("<ii", 560, 560))
 names = {}
 seen = []

@@ -55,7 +55,8 @@ grep -qx 'hello Aria' "$game" || fail "the game greets the game server with its 
     fail "a tap walks the way that FindWay finds: $(grep '^walk Aria ' "$game" | tr '\n' ';')"
 grep -qE '^walk Aria (69[0-9]|[7-9][0-9][0-9]|1[0-9]{3}) 752$' "$game" || fail "the stick walks Aria to the right"
 [ "$(count '^walk Aria ' "$game")" = 4 ] || fail "taps on the chat box walk no one"
-[ "$(grep '^say Aria ' "$game")" = 'say Aria Hello <b>there</b>' ] || fail "the chat line reaches the server once, as typed"
+[ "$(grep '^say Aria ' "$game")" = 'say Aria Hello <b>there</b>' ] ||
+    fail "the chat line reaches the server once, as typed"
 grep -qx 'move Aria 688 752' "$work/watcher.txt" || fail "the other player sees the moves: $(cat "$work/watcher.txt")"
 grep -qx 'heard Aria Hello <b>there</b>' "$work/watcher.txt" || fail "the other player hears the chat line"
 grep -q 'sample heard Aria: Hello <b>there</b>' "$log" || fail "the chat line comes back to the chat list"

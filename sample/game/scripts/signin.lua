@@ -26,6 +26,7 @@ function signin.show(onEnter)
             local name = tolua.cast(holder:getControl("name"), "CCEditBox")
             -- Only texts and titles take "#key:" keys; the rest comes from the table here.
             name:setPlaceHolder(systool.text("signin_name_hint"))
+            name:setFont("Arial", 24)
             name:setFontColor(ccc3(20, 24, 32))
             local enter = tolua.cast(holder:getControl("enter"), "CCControlButton")
             enter:addTargetWithActionForControlEvents(function()
