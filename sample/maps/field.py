@@ -2,11 +2,15 @@
 
     /usr/bin/python3 sample/maps/field.py OUT
 
-The field is 4096 x 1024 world units: 16 x 4 terrain cells of 256, each mixing grass and sand by its alpha map,
-with a river of water cells, rocks and trees that block the way, and a camp fire. Zone cells are 32 x 32.
+The field is 4096 x 1280 world units: 16 x 5 terrain cells of 256, each mixing grass and sand by its alpha map,
+with a river of water cells that a ford crosses at the bottom, rocks that block the way, and a camp fire of sparks.
+Zone cells are 32 x 32.
 
-OUT receives map/field.map, the brushes terrain/grass.csprite and terrain/sand.csprite, and one alpha map per
-cell, named as the map's terrain names them (".field" row column "_a.png").
+OUT receives map/field.map and what it names, each at the path the game reads it from with OUT as the root: the
+brushes map/terrain/grass.csprite and map/terrain/sand.csprite, a rock map/scene/rockN.csprite the size of each
+obstacle, the river's animation map/water/river.csprite and its mask map/water/mask.csprite, and one alpha map per
+cell, named as the terrain names them: "." and the terrain name "/map/field/", then row, column and "_a.png". That
+leading "." makes the name relative, so map/field/RRCC_a.png holds it.
 """
 
 import math
@@ -20,13 +24,17 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from quellix_formats.csprite import write_csprite  # noqa: E402
 from quellix_formats.map_file import write_map_file  # noqa: E402
 
-WIDTH, HEIGHT, TILE, ZONE = 4096, 1024, 256, 32
+WIDTH, HEIGHT, TILE, ZONE = 4096, 1280, 256, 32
 COLUMNS, ROWS = WIDTH // TILE, HEIGHT // TILE
 ZONE_COLUMNS, ZONE_ROWS = WIDTH // ZONE, HEIGHT // ZONE
 BLOCKED, SWIM = 1, 32
+# The terrain's name, which starts the name of every alpha map; and the render group of the rocks and the fire, where
+# the characters walk too.
+TERRAIN = "/map/field/"
+STANDING_GROUP = 40
 
 # The river runs down through terrain columns 9 and 10, in water cells counted from the top.
-RIVER = [(9, 0), (9, 1), (10, 1), (10, 2), (10, 3)]
+RIVER = [(9, 0), (9, 1), (10, 1), (10, 2), (10, 3), (10, 4)]
 # Rocks and trees in world units, y up: (left, bottom, right, top).
 OBSTACLES = [(600, 300, 760, 420), (1500, 640, 1620, 760), (3000, 200, 3200, 330), (3400, 700, 3480, 900)]
 
@@ -75,35 +83,50 @@ def description():
     grids = [{"column": c, "row": r, "layers": [1, 2]} for r in range(1, ROWS + 1) for c in range(1, COLUMNS + 1)]
     river = ";".join("%d,%d" % cell for cell in RIVER)
     return {
-        "tile_size": TILE, "terrain": "field", "width": WIDTH, "height": HEIGHT,
-        "textures": ["terrain/grass.csprite", "terrain/sand.csprite"],
+        "tile_size": TILE, "terrain": TERRAIN, "width": WIDTH, "height": HEIGHT,
+        "textures": ["/map/terrain/grass.csprite", "/map/terrain/sand.csprite"],
         "mini_map": {"height": 64, "width": 256, "resource": "minimap/field.jpg"},
         "grids": grids,
         # Editor coordinates: y runs down from the top edge.
-        "sprites": [{"kind": 3, "resource": "scene/rock.csprite", "left": l, "top": HEIGHT - t, "right": r,
-                     "bottom": HEIGHT - b} for l, b, r, t in OBSTACLES],
-        "particles": [{"kind": 5, "resource": "campfire", "centre_x": 2000, "centre_y": HEIGHT - 500,
-                       "left": 1960, "top": HEIGHT - 540, "right": 2040, "bottom": HEIGHT - 460}],
+        "sprites": [{"kind": 3, "resource": "/map/scene/rock%d.csprite" % number, "layer": STANDING_GROUP, "left": l,
+                     "top": HEIGHT - t, "right": r, "bottom": HEIGHT - b}
+                    for number, (l, b, r, t) in enumerate(OBSTACLES, 1)],
+        # The camp fire is the particle script "spark_fountain".
+        "particles": [{"kind": 5, "resource": "spark_fountain", "layer": STANDING_GROUP, "centre_x": 2000,
+                       "centre_y": HEIGHT - 500, "left": 1960, "top": HEIGHT - 540, "right": 2040,
+                       "bottom": HEIGHT - 460}],
         "waters": [{"name": "river", "alpha": 0.8, "cells": river, "speed": 1.0}],
         "zones": zones(),
     }
 
 
-def brush(path, colour):
-    write_csprite(path, {"images": [{"width": 64, "height": 64, "colour": colour}],
-                         "animations": [{"name": "default", "frames": [{"left": 0, "top": 0, "size": [64, 64],
+def brush(path, colour, width=64, height=64):
+    write_csprite(path, {"images": [{"width": width, "height": height, "colour": colour}],
+                         "animations": [{"name": "default", "frames": [{"left": 0, "top": 0, "size": [width, height],
                                                                         "image": 0}]}]})
 
 
+def water(path):
+    """Two frames of blue, a little apart in shade, so that the river ripples."""
+    write_csprite(path, {"images": [{"width": 64, "height": 64, "colour": [40, 90, 170]},
+                                    {"width": 64, "height": 64, "colour": [50, 105, 185]}],
+                         "animations": [{"name": "flow", "delay": 400, "frames": [
+                             {"size": [64, 64], "image": 0}, {"size": [64, 64], "image": 1}]}]})
+
+
 def main(out):
-    for folder in ("map", "terrain"):
-        os.makedirs(os.path.join(out, folder), exist_ok=True)
+    for folder in ("terrain", "scene", "water", "field"):
+        os.makedirs(os.path.join(out, "map", folder), exist_ok=True)
     write_map_file(os.path.join(out, "map", "field.map"), description())
-    brush(os.path.join(out, "terrain", "grass.csprite"), [70, 140, 60])
-    brush(os.path.join(out, "terrain", "sand.csprite"), [210, 190, 130])
+    brush(os.path.join(out, "map", "terrain", "grass.csprite"), [70, 140, 60])
+    brush(os.path.join(out, "map", "terrain", "sand.csprite"), [210, 190, 130])
+    for number, (left, bottom, right, top) in enumerate(OBSTACLES, 1):
+        brush(os.path.join(out, "map", "scene", "rock%d.csprite" % number), [105, 100, 95], right - left, top - bottom)
+    water(os.path.join(out, "map", "water", "river.csprite"))
+    brush(os.path.join(out, "map", "water", "mask.csprite"), [255, 255, 255])
     for row in range(1, ROWS + 1):
         for column in range(1, COLUMNS + 1):
-            alpha_map(column, row).save(os.path.join(out, ".field%02d%02d_a.png" % (row, column)))
+            alpha_map(column, row).save(os.path.join(out, "map", "field", "%02d%02d_a.png" % (row, column)))
 
 
 if __name__ == "__main__":

@@ -2,11 +2,13 @@
 
     /usr/bin/python3 sample/tools/sample_servers.py --out build/sample [--no-servers]
 
-Builds OUT/sample.apk, a zip whose assets/ holds the game's files one resource version behind the servers, then
-serves, until it is stopped: the mobile configuration, the version lists, the update endpoint and its difference list,
-the changed files, the login ticket, the start-up report and the error-log collector over HTTP, and a game server
-that speaks the framed, enciphered game protocol with biases of its own. Once everything listens it prints "ready APK" on a line
-of its own. Every HTTP request is appended to OUT/requests.log as "METHOD TARGET".
+Builds OUT/sample.apk, a zip whose assets/ holds the game's files one resource version behind the servers (its map,
+interface, character, effects and model among them), then serves, until it is stopped: the mobile configuration, the
+version lists, the update endpoint and its difference list, the changed files, the login ticket, the start-up report
+and the error-log collector over HTTP, and a game server that speaks the framed, enciphered game protocol with biases
+of its own. Once everything listens it prints "ready APK" on a line of its own. Every HTTP request is appended to
+OUT/requests.log as "METHOD TARGET", and every greeting, move and chat line the game server receives to OUT/game.log
+as "hello NAME", "walk NAME X Y" and "say NAME TEXT".
 
 With --no-servers it only builds the package, against an address that nothing answers. With --faults drop or
 --faults stall, the first answer for each of the update's files sends half its body and then closes the connection,
@@ -15,10 +17,12 @@ or holds it silent until the client gives up.
 
 import argparse
 import hashlib
+import importlib.util
 import http.server
 import json
 import math
 import os
+import random
 import socket
 import socketserver
 import struct
@@ -28,17 +32,19 @@ import threading
 import time
 import wave
 import zipfile
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from quellix_formats.csprite import encode_csprite  # noqa: E402
+from quellix_formats.csprite import encode_csprite, write_csprite  # noqa: E402
 from quellix_formats.difference_list import encode_difference_list  # noqa: E402
 from quellix_formats.game_cipher import decipher, encipher  # noqa: E402
 from quellix_formats.pack_database import write_pack_database  # noqa: E402
 from quellix_formats.script_pack import encode_script_pack  # noqa: E402
 from quellix_formats.version_list import encode_version_list  # noqa: E402
 
-GAME = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "game")
+SAMPLE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+GAME = os.path.join(SAMPLE, "game")
 
 # The resource version that the package ships, and the one the servers publish.
 SHIPPED_VERSION = 1
@@ -55,8 +61,21 @@ RECV_BIAS = 11
 NET_KEY = "sample net key"
 MSG_HELLO = 101
 MSG_MOVE = 102
+MSG_APPEAR = 103
+MSG_WALK = 104
+MSG_SAY = 105
+MSG_HEARD = 106
+MSG_LEAVE = 107
 TICKET_WIDTH = 64
-MOVE_PERIOD = 0.1
+NAME_WIDTH = 32
+LINE_WIDTH = 128
+# Where a player first stands, and the characters that the server walks about the field itself: each in turn, every
+# WANDER_PERIOD seconds, to a point at most WANDER_REACH from where it first stood, picked by a seeded random.
+START = (400, 640)
+WANDERERS = [("Mira", 700, 900), ("Tobin", 1150, 520), ("Ysolde", 300, 1000)]
+WANDER_PERIOD = 0.8
+WANDER_REACH = 140
+WANDER_SEED = 7
 
 
 def _templated(path, server, game_port):
@@ -87,6 +106,8 @@ def _scripts():
             with open(path, encoding="utf-8") as file:
                 files.append({"path": "scripts/" + os.path.relpath(path, root).replace(os.sep, "/"),
                               "content": file.read()})
+    with open(os.path.join(SAMPLE, "character", "character.lua"), encoding="utf-8") as file:
+        files.append({"path": "scripts/character.lua", "content": file.read()})
     return files
 
 
@@ -103,6 +124,55 @@ def _pictures():
     return files
 
 
+def _run_writer(script, out):
+    """Runs the `main(out)` of one of the sample's writers."""
+    spec = importlib.util.spec_from_file_location(os.path.basename(script)[:-3], script)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    module.main(out)
+
+
+def _read(path):
+    with open(path, "rb") as file:
+        return file.read()
+
+
+def _game_files():
+    """The map, the interface, the character, the effects and the model, by the path the game reads them from."""
+    files = {}
+    with tempfile.TemporaryDirectory() as out:
+        _run_writer(os.path.join(SAMPLE, "maps", "field.py"), out)
+        _run_writer(os.path.join(SAMPLE, "ui", "interface.py"), out)
+        for directory, _, names in os.walk(out):
+            for name in names:
+                path = os.path.join(directory, name)
+                files["/" + os.path.relpath(path, out).replace(os.sep, "/")] = _read(path)
+    files["/assets/media/character/hero.csprite"] = _read(os.path.join(SAMPLE, "character", "hero.csprite"))
+    # The effects' scripts, meshes and pictures share one folder. The client reads every XML file deflated.
+    effects = os.path.join(SAMPLE, "effects")
+    for name in sorted(os.listdir(effects)):
+        files["/res/effect/" + name] = zlib.compress(_read(os.path.join(effects, name)))
+    for name in ("hero.mesh", "hero.skeleton", "hero.csprite"):
+        files["/res/effect/" + name] = _read(os.path.join(SAMPLE, "models", name))
+    with tempfile.TemporaryDirectory() as out:
+        # Round sparks; the trail is a ribbon's texture.
+        for name, colour, shape in (("spark", [255, 210, 90], "disc"), ("trail", [120, 200, 255], None)):
+            image = {"width": 16, "height": 16, "colour": colour}
+            if shape:
+                image["shape"] = shape
+            write_csprite(os.path.join(out, name), {"images": [image],
+                                                    "animations": [{"name": "default", "frames": [
+                                                        {"size": [16, 16], "image": 0}]}]})
+            files["/res/effect/%s.csprite" % name] = _read(os.path.join(out, name))
+    return files
+
+
+def _pack(files, prefixes):
+    """The entries of the files whose paths start with one of the prefixes."""
+    return [{"path": path, "version": SHIPPED_VERSION, "content": content} for path, content in sorted(files.items())
+            if path.startswith(prefixes)]
+
+
 def _database(entries, kind):
     with tempfile.TemporaryDirectory() as directory:
         path = os.path.join(directory, "pack.data")
@@ -113,6 +183,7 @@ def _database(entries, kind):
 
 def build_package(out, server, game_port):
     """Writes OUT/sample.apk for the servers at `server` and returns its path."""
+    game_files = _game_files()
     assets = {
         "platform/platform.lua": _templated(os.path.join(GAME, "platform/platform.lua"), server, game_port),
         "platform/mobile_config.lua": _templated(os.path.join(GAME, "platform/mobile_config.lua"), server, game_port),
@@ -127,9 +198,10 @@ def build_package(out, server, game_port):
             {"path": "/version/remote/version.wvf", "version": SHIPPED_VERSION},
             {"path": "/version/remote/ui.wvf", "version": SHIPPED_VERSION}], "raw"),
         "pack/datadetail/ui.data": _database(
-            [{"path": PATCHED_FILE, "version": SHIPPED_VERSION, "content": SHIPPED_NOTICE}], "sqlite"),
-        "pack/datadetail/main.data": _database([], "sqlite"),
-        "pack/datadetail/res.data": _database(_pictures(), "sqlite"),
+            [{"path": PATCHED_FILE, "version": SHIPPED_VERSION, "content": SHIPPED_NOTICE}] +
+            _pack(game_files, ("/assets/ui/",)), "sqlite"),
+        "pack/datadetail/main.data": _database(_pack(game_files, ("/map/", "/assets/media/")), "sqlite"),
+        "pack/datadetail/res.data": _database(_pictures() + _pack(game_files, ("/res/effect/",)), "sqlite"),
     }
     for name in ("engineconfig.lua", "device.lua", "cn.lua"):
         with open(os.path.join(GAME, "scriptspak", name), "rb") as file:
@@ -262,39 +334,137 @@ class _GameServer(socketserver.ThreadingTCPServer):
     allow_reuse_address = True
 
 
-def serve_game(tickets, port=0):
-    """Starts the game server on a free port: it waits for a greeting with a ticket it issued, then moves the
-    player's marker round a circle until the client goes."""
+def _text_field(payload, offset, width):
+    return payload[offset:offset + width].split(b"\0", 1)[0].decode("utf-8", "replace")
+
+
+def _field(text, width):
+    """A text in a field of `width` bytes, cut short enough to end in a zero byte."""
+    encoded = text.encode("utf-8")[:width - 1]
+    while encoded:
+        try:
+            encoded.decode("utf-8")
+            break
+        except UnicodeDecodeError:
+            encoded = encoded[:-1]
+    return encoded.ljust(width, b"\0")
+
+
+class _World:
+    """The field as the server keeps it: the players, the wanderers it moves itself, and what everyone is told."""
+
+    def __init__(self, out):
+        self.lock = threading.Lock()
+        self.players = {}
+        self.wanderers = {number: [name, x, y] for number, (name, x, y) in enumerate(WANDERERS, 1)}
+        self.next_id = len(WANDERERS) + 1
+        self.random = random.Random(WANDER_SEED)
+        self.log = open(os.path.join(out, "game.log"), "a", buffering=1)
+
+    def _send(self, player, message_type, payload):
+        try:
+            with player["lock"]:
+                player["socket"].sendall(_frame(message_type, payload))
+        except OSError:
+            pass
+
+    def _tell(self, message_type, payload, but=None):
+        with self.lock:
+            players = [player for player in self.players.values() if player is not but]
+        for player in players:
+            self._send(player, message_type, payload)
+
+    @staticmethod
+    def _appear(number, name, x, y):
+        return struct.pack("<iii", number, x, y) + _field(name, NAME_WIDTH)
+
+    def join(self, connection, name):
+        player = {"socket": connection, "lock": threading.Lock(), "name": name, "x": START[0], "y": START[1]}
+        with self.lock:
+            player["id"] = self.next_id
+            self.next_id += 1
+            everyone = [(number, *standing) for number, standing in self.wanderers.items()]
+            everyone += [(other["id"], other["name"], other["x"], other["y"]) for other in self.players.values()]
+            self.players[player["id"]] = player
+        self.log.write("hello %s\n" % name)
+        for number, other, x, y in everyone:
+            self._send(player, MSG_APPEAR, self._appear(number, other, x, y))
+        self._tell(MSG_APPEAR, self._appear(player["id"], name, player["x"], player["y"]), but=player)
+        return player
+
+    def walk(self, player, x, y):
+        player["x"], player["y"] = x, y
+        self.log.write("walk %s %d %d\n" % (player["name"], x, y))
+        self._tell(MSG_MOVE, struct.pack("<iii", player["id"], x, y), but=player)
+
+    def say(self, player, text):
+        self.log.write("say %s %s\n" % (player["name"], text))
+        self._tell(MSG_HEARD, _field(player["name"], NAME_WIDTH) + _field(text, LINE_WIDTH))
+
+    def leave(self, player):
+        with self.lock:
+            self.players.pop(player["id"], None)
+        self._tell(MSG_LEAVE, struct.pack("<i", player["id"]))
+
+    def wander(self):
+        """Each wanderer in turn walks to a point near where it first stood."""
+        while True:
+            for number, (name, home_x, home_y) in enumerate(WANDERERS, 1):
+                time.sleep(WANDER_PERIOD)
+                x = home_x + self.random.randint(-WANDER_REACH, WANDER_REACH)
+                y = home_y + self.random.randint(-WANDER_REACH, WANDER_REACH)
+                with self.lock:
+                    self.wanderers[number][1:] = [x, y]
+                self._tell(MSG_MOVE, struct.pack("<iii", number, x, y))
+
+
+def _read_message(connection):
+    """The type and the deciphered payload of the next message; None once the client has gone or sent nonsense."""
+    header = _read_exactly(connection, 4)
+    if header is None:
+        return None
+    (length,) = struct.unpack("<I", header)
+    body = _read_exactly(connection, length) if 4 <= length <= 1 << 20 else None
+    if body is None:
+        return None
+    (word,) = struct.unpack("<I", body[:4])
+    payload = decipher(body[4:], NET_KEY)
+    if payload is None:
+        return None
+    return (word - SEND_BIAS) & 0xFFFFFFFF, payload
+
+
+def serve_game(tickets, out, port=0):
+    """Starts the game server on a free port: it waits for a greeting with a ticket it issued and the player's name,
+    then keeps the player in the field with the others: it shows them all, moves its wanderers, passes the player's
+    moves on to the other players and everyone's chat lines to everyone."""
+    world = _World(out)
 
     class Handler(socketserver.BaseRequestHandler):
         def handle(self):
-            header = _read_exactly(self.request, 4)
-            if header is None:
+            hello = _read_message(self.request)
+            if hello is None or hello[0] != MSG_HELLO:
                 return
-            (length,) = struct.unpack("<I", header)
-            body = _read_exactly(self.request, length) if 4 <= length <= 1 << 20 else None
-            if body is None:
+            ticket = _text_field(hello[1], 0, TICKET_WIDTH)
+            if ticket not in tickets:
                 return
-            (word,) = struct.unpack("<I", body[:4])
-            payload = decipher(body[4:], NET_KEY)
-            if payload is None:
-                return
-            ticket = payload[:TICKET_WIDTH].split(b"\0", 1)[0].decode("utf-8", "replace")
-            if (word - SEND_BIAS) & 0xFFFFFFFF != MSG_HELLO or ticket not in tickets:
-                return
-            step = 0
-            while True:
-                angle = step * 0.15
-                x, y = int(220 * math.cos(angle)), int(140 * math.sin(angle))
-                try:
-                    self.request.sendall(_frame(MSG_MOVE, struct.pack("<ii", x, y)))
-                except OSError:
-                    return
-                step += 1
-                time.sleep(MOVE_PERIOD)
+            player = world.join(self.request, _text_field(hello[1], TICKET_WIDTH, NAME_WIDTH))
+            try:
+                while True:
+                    message = _read_message(self.request)
+                    if message is None:
+                        return
+                    message_type, payload = message
+                    if message_type == MSG_WALK and len(payload) >= 8:
+                        world.walk(player, *struct.unpack("<ii", payload[:8]))
+                    elif message_type == MSG_SAY:
+                        world.say(player, _text_field(payload, 0, LINE_WIDTH))
+            finally:
+                world.leave(player)
 
     server = _bound(lambda number: _GameServer(("127.0.0.1", number), Handler), port)
     threading.Thread(target=server.serve_forever, daemon=True).start()
+    threading.Thread(target=world.wander, daemon=True).start()
     return server
 
 
@@ -321,7 +491,7 @@ def main(arguments):
     except (OSError, ValueError):
         earlier = {}
     tickets = set()
-    game = serve_game(tickets, earlier.get("game", 0))
+    game = serve_game(tickets, options.out, earlier.get("game", 0))
     http_server, address = serve_http(options.out, game.server_address[1], tickets, earlier.get("http", 0),
                                       options.faults)
     ports = {"http": http_server.server_address[1], "game": game.server_address[1]}

@@ -119,7 +119,7 @@ void myCCDrawChunk::prepare(const SGridInfo& cell, const SGlobalTerrainData& ter
         files.push_back(brush);
         m_layers.push_back({id, nullptr});
     }
-    files.push_back(terrain.generateAlphamap(cell.column, cell.row));
+    files.push_back(terrain.alphamapPath(cell.column, cell.row));
     if (m_loader) {
         m_loader->clear();
         m_loader->release();

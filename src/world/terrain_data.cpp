@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/text/format.h"
+#include "resources/service/path_tool.h"
 
 namespace quellix {
 
@@ -16,6 +17,10 @@ std::string SGlobalTerrainData::generateSliceName(int column, int row, unsigned 
 
 std::string SGlobalTerrainData::generateAlphamap(int column, int row) const {
     return formatText(".%s%s%02d%02d_a.png", terrainName.c_str(), nameInfix.c_str(), row, column);
+}
+
+std::string SGlobalTerrainData::alphamapPath(int column, int row) const {
+    return myPathTool::CombinePath("/", generateAlphamap(column, row));
 }
 
 std::string SGlobalTerrainData::getTexbrushName(int id) const {

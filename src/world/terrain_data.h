@@ -28,6 +28,9 @@ struct SGlobalTerrainData {
     std::string generateSliceName(int column, int row, unsigned cellFlags) const;
     /// ".", terrain name, infix, row and column in two digits each, "_a.png". The row is never flipped.
     std::string generateAlphamap(int column, int row) const;
+    /// The resource the alpha map loads from: its name read as a path relative to the root, so that a terrain
+    /// named as a folder ("/map/field/") finds its alpha maps in that folder. Any other name stands as it is.
+    std::string alphamapPath(int column, int row) const;
     /// Empty for an id that names no brush.
     std::string getTexbrushName(int id) const;
     /// The brush's id, appending it when it is new.

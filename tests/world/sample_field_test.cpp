@@ -47,8 +47,8 @@ TEST(SampleField, IsAWideMapWhoseGroundMixesGrassAndSandAlongAPath) {
     const auto map = parseMapFile(*bytes);
     ASSERT_TRUE(map);
     EXPECT_EQ(map->terrainColumns, 16);
-    EXPECT_EQ(map->terrainRows, 4);
-    EXPECT_EQ(map->grids.size(), 64u);
+    EXPECT_EQ(map->terrainRows, 5);
+    EXPECT_EQ(map->grids.size(), 80u);
     EXPECT_EQ(map->waters.size(), 1u);
     EXPECT_FALSE(map->tileSprites.empty());
 
@@ -80,10 +80,10 @@ TEST(SampleField, IsAWideMapWhoseGroundMixesGrassAndSandAlongAPath) {
         chunks.push_back(chunk);
     }
     draw.endFrame();
-    // The path runs at y = 512 + 260 sin(x / 600), lowest (252) at x = 2827.
+    // The path runs at y = 640 + 260 sin(x / 600), lowest (380) at x = 2827.
     auto at = [&](float x, float y) { return draw.pixelAt(x - 2304 - 512, y - 256); };
     EXPECT_THAT(at(2310, 10), NearColour(0x468C3CFFu)) << std::hex << at(2310, 10) << " grass";
-    EXPECT_THAT(at(2827, 252), NearColour(0xD2BE82FFu)) << std::hex << at(2827, 252) << " sand on the path";
+    EXPECT_THAT(at(2827, 380), NearColour(0xD2BE82FFu)) << std::hex << at(2827, 380) << " sand on the path";
 
     if (const char* shots = getenv("QUELLIX_SCREENSHOTS")) {
         const std::vector<uint8_t> pixels = draw.gl.readPixels();

@@ -190,6 +190,16 @@ TEST_F(Terrain, LoadsTheCellsNearTheCameraDrawsTheirSlicesInPlaceAndLetsThemGo) 
 namespace quellix {
 namespace {
 
+TEST(TerrainData, AnAlphaMapLoadsFromItsNameReadAsARelativePath) {
+    SGlobalTerrainData folder;
+    folder.terrainName = "/map/field/";
+    EXPECT_EQ(folder.generateAlphamap(3, 2), "./map/field/0203_a.png");
+    EXPECT_EQ(folder.alphamapPath(3, 2), "/map/field/0203_a.png") << "a pack's prefix can claim it";
+    SGlobalTerrainData plain;
+    plain.terrainName = "field";
+    EXPECT_EQ(plain.alphamapPath(3, 2), "/.field0203_a.png");
+}
+
 TEST(LayerBlendMap, EditsOneChannelAndWritesBackOnlyTheDirtyRectangle) {
     constexpr int kSize = myCCDrawChunk::kBlendTextureSize;
     std::shared_ptr<uint8_t[]> storage(new uint8_t[kSize * kSize * 4]());

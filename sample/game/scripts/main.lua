@@ -1,73 +1,58 @@
--- The sample game: it signs in with a plain name, connects to the game server, greets it with the ticket and shows a
--- marker wherever the server moves it.
+-- The sample game, as one short journey: the sign-in window, then the field. There the character walks where the
+-- field is tapped or where the stick points, the server moves the other characters about, and the chat box talks
+-- to everyone through the server.
+--
+-- One file for each screen: signin.lua, field.lua and chat.lua; net.lua numbers the server's messages.
 
--- Message types, as the game server numbers them.
-local MSG_HELLO = 101
-local MSG_MOVE = 102
--- Messages from this type on travel enciphered, both ways.
-local FIRST_ENCIPHERED = 100
-local TICKET_WIDTH = 64
-local CONNECT_TIMEOUT_MS = 3000
+local net = require("net")
+local signin = require("signin")
+local field = require("field")
+local chat = require("chat")
 
 local game = {}
 
-local function mobileNumber(key, fallback)
-    return MobileTable and tonumber(MobileTable[key]) or fallback
-end
-
 function Start()
     systool.log("sample Start")
-    local director = CCDirector:sharedDirector()
-    local size = director:getWinSize()
-    local scene = CCScene:create()
-    local layer = CCLayer:create()
-    game.marker = CCDrawNode:create()
-    game.marker:drawDot(ccp(0, 0), 48, ccc4f(0.95, 0.65, 0.15, 1))
-    game.marker:drawDot(ccp(0, 0), 20, ccc4f(0.2, 0.35, 0.9, 1))
-    game.marker:setPosition(0, 0)
-    layer:addChild(game.marker)
-    scene:addChild(layer)
-    director:replaceScene(scene)
-    systool.log("sample scene %dx%d", size.width, size.height)
+    signin.show(function(name)
+        game.name = name
+        -- The platform's sign-in asks the login server for a ticket; `Update` sees it arrive.
+        PlatformAdapter:OpenLogin(0, name)
+    end)
     CCNetManager:sharedNetManager():Start()
 end
 
 function Update(now, elapsed)
-    -- The sign-in waits for the first frame: the start-up's own login completes around `Start`.
-    if not game.signingIn then
-        game.signingIn = true
-        PlatformAdapter:OpenLogin(0, "sample")
-    end
-    if LoginHelp and LoginHelp.ticket and not game.connecting then
+    if game.name and LoginHelp and LoginHelp.ticket and not game.connecting then
         game.connecting = true
-        local host = MobileTable and MobileTable.game_host or "127.0.0.1"
-        systool.log("sample connect %s", host)
-        CCNetManager:sharedNetManager():ConnectAsyn(host, mobileNumber("game_port", 0), CONNECT_TIMEOUT_MS)
+        net.connect()
     end
     CCNetManager:sharedNetManager():Update()
+    field.update(elapsed)
 end
 
 function OnNetAsyncConnected(connected, connectId, connectionId)
     systool.log("sample connected %s", tostring(connected))
     if connected ~= true and connected ~= 1 then return end
-    game.connection = connectionId
-    Protocal.EngineEncodeMsgBegin(FIRST_ENCIPHERED)
-    Protocal.WriteBegin(MSG_HELLO)
-    Protocal.WriteString(LoginHelp.ticket, TICKET_WIDTH)
-    Protocal.Send(connectionId)
+    net.connected(connectionId)
+    net.begin(net.HELLO)
+    Protocal.WriteString(LoginHelp.ticket, net.TICKET_WIDTH)
+    Protocal.WriteString(game.name, net.NAME_WIDTH)
+    net.send()
+    signin.close()
+    field.show(game.name)
 end
 
 function OnNetRecv(messageType, connectionId)
-    if messageType == MSG_MOVE then
-        local x, y = Protocal.ReadFmt("ii")
-        game.marker:setPosition(x, y)
-        game.moves = (game.moves or 0) + 1
-        if game.moves == 1 then systool.log("sample moved to %d,%d", x, y) end
+    if messageType == net.HEARD then
+        chat.receive()
+    else
+        field.receive(messageType)
     end
 end
 
 function OnNetDisconnect(connectionId)
     systool.log("sample disconnected")
+    net.disconnected()
 end
 
 function Stop()

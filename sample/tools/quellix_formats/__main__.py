@@ -14,6 +14,9 @@
     python3 -m quellix_formats skeleton OUT '{"bones": [{"handle": 0, "position": [0, 1, 0]}], "animations": [{"name":
         "wave", "length": 1, "tracks": [{"bone": 0, "key_frames": [{"time": 0}, {"time": 1, "translation": [1, 0, 0]}]}]}]}'
     python3 -m quellix_formats map OUT '{"tile_size": 256, "width": 512, "height": 256, "zones": [0, 1, 0, 0]}'
+    python3 -m quellix_formats layout OUT '{"windows": [{"type": "CCButton", "name": "ok",
+        "properties": {"StateNormalTitle": "#key:ok#"}, "children": []}]}'
+    python3 -m quellix_formats language OUT '{"words": {"ok": "OK"}}'
 """
 
 import argparse
@@ -23,6 +26,7 @@ import sys
 from .csprite import write_csprite
 from .difference_list import write_difference_list
 from .model3d import write_mesh, write_skeleton
+from .layout import write_language, write_layout
 from .map_file import write_map_file
 from .pack_database import SCHEMA_VERSION, write_pack_database
 from .script_pack import PACK_KEY, write_script_pack
@@ -32,13 +36,17 @@ from .version_list import write_version_list
 def main(arguments):
     parser = argparse.ArgumentParser(prog="quellix_formats")
     parser.add_argument("format", choices=["version-list", "pack-database", "script-pack", "csprite", "difference-list",
-                                           "mesh", "skeleton", "map"])
+                                           "mesh", "skeleton", "map", "layout", "language"])
     parser.add_argument("output")
     parser.add_argument("description", help="the file's contents as JSON")
     options = parser.parse_args(arguments)
     description = json.loads(options.description)
     if options.format == "version-list":
         write_version_list(options.output, description.get("entries", []), description.get("names", True))
+    elif options.format == "layout":
+        write_layout(options.output, description.get("windows", []))
+    elif options.format == "language":
+        write_language(options.output, description.get("words", {}))
     elif options.format == "map":
         write_map_file(options.output, description)
     elif options.format == "csprite":

@@ -20,7 +20,7 @@ import io
 import os
 import struct
 
-from PIL import Image
+from PIL import Image, ImageDraw
 
 NAME_SIZE = 64
 HEADER_SIZE = 141
@@ -39,8 +39,18 @@ def _jpeg(width, height, colour, mode="RGB"):
     return buffer.getvalue()
 
 
+def _disc_jpeg(width, height, value):
+    """An alpha image that is `value` inside the ellipse filling the image and 0 outside, its edge smoothed."""
+    big = Image.new("L", (width * 4, height * 4), 0)
+    ImageDraw.Draw(big).ellipse((0, 0, width * 4 - 1, height * 4 - 1), fill=value)
+    buffer = io.BytesIO()
+    big.resize((width, height), Image.LANCZOS).save(buffer, "JPEG", quality=100)
+    return buffer.getvalue()
+
+
 def encode_csprite(description):
-    """`description` as in the module's usage: "images", "animations", "aliases", "groups", "scale"; the keys
+    """`description` as in the module's usage: "images", "animations", "aliases", "groups", "scale". An image's
+    "shape": "disc" gives it an alpha image of a disc filling it, at its "alpha" (255 without one). The keys
     "magic", "version", "image_count", "animation_count" and per record "offset", "length", "first_frame" and
     "frame_count" replace what the writer would store, to make broken files."""
     images = description.get("images", [])
@@ -57,11 +67,14 @@ def encode_csprite(description):
         data += colour
         alpha = b""
         alpha_offset = 0
-        if "alpha" in image:
+        if image.get("shape") == "disc":
+            alpha = _disc_jpeg(*size, image.get("alpha", 255))
+        elif "alpha" in image:
             alpha = _jpeg(*image.get("alpha_size", size), image["alpha"], "L")
+        if alpha:
             alpha_offset = len(data)
             data += alpha
-        image_table += struct.pack("<2xBIIII", 1 if "alpha" in image else 0, image.get("offset", colour_offset),
+        image_table += struct.pack("<2xBIIII", 1 if alpha else 0, image.get("offset", colour_offset),
                                    image.get("length", len(colour)), image.get("alpha_offset", alpha_offset),
                                    image.get("alpha_length", len(alpha)))
 

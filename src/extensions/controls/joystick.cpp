@@ -46,7 +46,8 @@ bool CCJoystick::init(const CCPoint& centre, float radius, const char* cspriteFi
     addChild(m_background);
     addChild(m_thumb);
     if (m_followTouch) {
-        m_centre = CCPoint(0, 0);
+        // The target goes with the centre: an untouched stick reads no deflection.
+        m_centre = m_target = CCPoint(0, 0);
         setVisible(false);
     }
     setActive(true);

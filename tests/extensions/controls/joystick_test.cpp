@@ -55,6 +55,16 @@ TEST_F(Joysticks, PointIntoEachQuadrantAndReadZeroAfterRelease) {
     EXPECT_EQ(eval("stick:isVisible()"), "false");
 }
 
+TEST_F(Joysticks, ReadNoDeflectionBeforeTheFirstTouchWhereverTheyStand) {
+    start(R"(
+        stick = CCJoystick:Create(CCPoint(300, -200), 50, DIR .. '/white.png', 'disc', 'knob')
+        root:addChild(stick)
+    )");
+    EXPECT_EQ(eval("stick:getVelocity()"), "0");
+    frames(2);
+    EXPECT_EQ(eval("stick:getVelocity()"), "0");
+}
+
 TEST_F(Joysticks, StopWhenTheTouchIsCancelledOrTheStickSwitchedOff) {
     start(kStick);
     down(0, 0);

@@ -243,12 +243,14 @@ TEST_F(GameActions, TheSampleCharacterWalksUnderItsOutlinedName) {
     const std::string sample = QUELLIX_SAMPLE_DIR "/character/";
     const auto sprites = readFile(sample + "hero.csprite");
     ASSERT_TRUE(sprites);
-    std::filesystem::create_directories(gameRoot + "/res/character");
-    ASSERT_TRUE(replaceFile(gameRoot + "/res/character/hero.csprite", *sprites));
+    service->AddDevelopFilePack("/assets/media", "media");
+    std::filesystem::create_directories(gameRoot + "/assets/media/character");
+    ASSERT_TRUE(replaceFile(gameRoot + "/assets/media/character/hero.csprite", *sprites));
     run("package.path = '" + sample + "?.lua;' .. package.path");
     run(R"(
-        local character = require("character")
-        hero = character.create(root, "Quellix", 0, 0)
+        character = require("character")
+        hero = character.create("Quellix", 0, 0)
+        root:addChild(hero)
         character.setName(hero, "Quellix the Brave")
     )");
     ASSERT_EQ(root->getChildrenCount(), 1u);
@@ -266,6 +268,18 @@ TEST_F(GameActions, TheSampleCharacterWalksUnderItsOutlinedName) {
     ASSERT_NE(name, nullptr);
     EXPECT_STREQ(name->getString(), "Quellix the Brave");
     EXPECT_TRUE(name->getStrokeEnable());
+
+    // Along its way points at 220 a second, each reported as it is reached; then it stands.
+    run(R"(
+        reached = {}
+        character.walk(hero, {0, 0, 30, 40, 30, 140}, function(x, y) reached[#reached + 1] = x .. ',' .. y end)
+        character.update(hero, 0.1)
+        assert(table.concat(reached, ' ') == '0,0', table.concat(reached, ' '))
+        assert(math.abs(hero:getPositionX() - 13.2) < 0.01 and math.abs(hero:getPositionY() - 17.6) < 0.01)
+        character.update(hero, 1)
+        assert(table.concat(reached, ' ') == '0,0 30,40 30,140', table.concat(reached, ' '))
+        assert(not character.isWalking(hero) and hero:getPositionY() == 140)
+    )");
 }
 
 }  // namespace
