@@ -17,10 +17,12 @@ for _ in $(seq 300); do
     sleep 0.1
 done
 apk=$(sed -n 's/^ready //p' "$work/ready")
+# Each start taps once, early, to skip the intro film.
+printf '5 down 0 480 320\n6 up 0 480 320\n' >"$work/skip_film.txt"
 host() {
     java -Djava.awt.headless=true -Djava.library.path="$root/build/default/src:$root/build/default/host/native" \
         -cp "$root/build/default/host/quellix_host.jar" com.vornix.talvera.kemlo.TalveraMainActivity --headless \
-        --apk "$apk" --data "$work/data" "$@" >>"$work/host.out" 2>&1
+        --apk "$apk" --data "$work/data" --input "$work/skip_film.txt" "$@" >>"$work/host.out" 2>&1
 }
 host --frames 150  # the first run patches
 log=$work/data/client.log

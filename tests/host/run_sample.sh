@@ -87,13 +87,14 @@ sys.exit(1 if failed else 0)
 PICTURE
 
 : >"$requests"
-host --apk "$apk" --data "$work/data" --frames 150 || fail "the second run ends cleanly"
+host --apk "$apk" --data "$work/data" --frames 150 --input "$here/skip_film.txt" || fail "the second run ends cleanly"
 [ "$(count 'sample Start' "$log")" = 1 ] || fail "the second run starts the scripts once"
 grep -qE 'GET /(cdn/assets|zip/version/remote/.*\.zip)' "$requests" && fail "the second run downloads nothing"
 grep -q 'GET /zip/version/remote/version.wvf' "$requests" || fail "the second run checks the version"
 
 kill "$servers" && servers=
 start "$work/offline" --no-servers
-host --apk "$apk" --data "$work/offline-data" --frames 150 || fail "a run without servers ends cleanly"
+host --apk "$apk" --data "$work/offline-data" --frames 150 --input "$here/skip_film.txt" ||
+    fail "a run without servers ends cleanly"
 [ "$(count 'sample Start' "$work/offline-data/client.log")" = 1 ] || fail "without servers the game still starts"
 echo passed

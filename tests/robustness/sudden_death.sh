@@ -16,9 +16,12 @@ fail() {
     echo "FAILED: $*" >&2
     exit 1
 }
+# Each start taps once, early, to skip the intro film.
+printf '5 down 0 480 320\n6 up 0 480 320\n' >"$work/skip_film.txt"
 host() {
     java -Djava.awt.headless=true -Djava.library.path="$libraries" -cp "$jar" \
-        com.vornix.talvera.kemlo.TalveraMainActivity --headless --apk "$apk" "$@" >>"$work/host.out" 2>&1
+        com.vornix.talvera.kemlo.TalveraMainActivity --headless --apk "$apk" --input "$work/skip_film.txt" "$@" \
+        >>"$work/host.out" 2>&1
 }
 
 # What a first start leaves that the servers decide: the files, and every row of every pack database. The log, the
