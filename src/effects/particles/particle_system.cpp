@@ -520,7 +520,7 @@ void myCCMyParticleSystem::ChangeTexExtension(const std::string& extension) {
         if (!renderer) continue;
         const std::string& name = renderer->GetTextureName();
         const size_t dot = name.rfind('.');
-        if (name.empty() || dot == std::string::npos || name.find('.') == 0) continue;
+        if (dot == std::string::npos || dot == 0) continue;
         renderer->SetMaterialTexture(name.substr(0, dot) + "." + extension);
     }
 }

@@ -50,7 +50,11 @@ myCCNode* newSlider() {
     return CCControlSlider::create(CCScale9Sprite::create(), CCScale9Sprite::create(), myCCSprite::create());
 }
 myCCNode* newScrollView() { return CCControlScrollView::create(CCSize(100, 100), CCSize(100, 100), 0); }
-myCCNode* newRichLabel() { return CCControlRichLabel::create(); }
+myCCNode* newRichLabel() {
+    CCControlRichLabel* label = CCControlRichLabel::create(CCSize(100, 100), "<b>Test</b>");
+    if (label) label->setClipEnabled(false);
+    return label;
+}
 
 }  // namespace
 

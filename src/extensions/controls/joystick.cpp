@@ -85,8 +85,9 @@ bool CCJoystick::ccTouchBegan(CCTouch* touch, CCEvent*) {
     if (!m_active) return false;
     const CCPoint p = touch->getLocationUI();
     if (!m_trackBoundBox.containsPoint(p)) return false;
-    if (!m_followTouch && lengthSquared(CCPoint(p.x - m_centre.x, p.y - m_centre.y)) > m_radiusSquared) return false;
+    // Shown by any touch inside the bound box, also one that the fixed stick then refuses.
     setVisible(true);
+    if (!m_followTouch && lengthSquared(CCPoint(p.x - m_centre.x, p.y - m_centre.y)) > m_radiusSquared) return false;
     // A new touch ends the fade-out of the last one.
     m_fading = false;
     m_touching = true;

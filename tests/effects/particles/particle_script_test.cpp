@@ -229,6 +229,25 @@ TEST_F(ScriptFixture, CopiesOfATechniqueAreDeepAndKeepTheirOrder) {
     EXPECT_EQ(attributeOf(*player->GetTechnique(0)->GetRender(), "texture"), "spark.png");
 }
 
+TEST_F(ScriptFixture, ChangesTheExtensionAfterTheLastDotOfEveryTexture) {
+    Ref<myCCMyParticleSystem> player = Ref<myCCMyParticleSystem>::adopt(new myCCMyParticleSystem("fx"));
+    player->CreateTechnique();
+    const struct {
+        const char* before;
+        const char* after;
+    } rows[] = {{"spark.png", "spark.pkm"}, {"ui.v2.png", "ui.v2.pkm"}, {".dust.png", ".dust.pkm"},
+                {".png", ".png"},           {"plain", "plain"},         {"", ""}};
+    for (const auto& row : rows) {
+        myCCParticleTechnique* technique = player->CreateTechnique();
+        technique->CreateRender("Quad", false);
+        technique->GetRender()->SetMaterialTexture(row.before);
+    }
+    player->ChangeTexExtension("pkm");
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        EXPECT_EQ(player->GetTechnique(i + 1)->GetRender()->GetTextureName(), rows[i].after) << rows[i].before;
+    }
+}
+
 TEST_F(ScriptFixture, SkipsWhatItCannotPlace) {
     myCCMyParticleSystem* system = parse(R"(<ParticleSystem><Technique>
         <render type="Quad"><texture>first.png</texture></render>

@@ -65,6 +65,24 @@ TEST_F(Joysticks, ReadNoDeflectionBeforeTheFirstTouchWhereverTheyStand) {
     EXPECT_EQ(eval("stick:getVelocity()"), "0");
 }
 
+TEST_F(Joysticks, KeepAFixedStickAtItsCentreAndTakeOnlyTouchesWithinItsRadius) {
+    start(kStick);
+    run("stick:setFollowTouch(false)");
+    // Refused beyond the radius, yet shown.
+    down(100, 0);
+    EXPECT_EQ(eval("stick:isVisible()"), "true");
+    EXPECT_EQ(eval("reading()"), "0.00,0.00 0");
+    up(100, 0);
+    down(3, 4);
+    move(300, 400);
+    EXPECT_EQ(eval("reading()"), "0.60,0.80 50");
+    up(300, 400);
+    EXPECT_EQ(eval("reading()"), "0.00,0.00 0");
+    frames(12);
+    EXPECT_EQ(eval("stick:isVisible()"), "true") << "only a following stick fades out";
+    run("stick:setActive(false)");
+}
+
 TEST_F(Joysticks, StopWhenTheTouchIsCancelledOrTheStickSwitchedOff) {
     start(kStick);
     down(0, 0);

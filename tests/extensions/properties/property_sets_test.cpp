@@ -4,6 +4,7 @@
 
 #include "control_host.h"
 #include "extensions/controls/control_factory.h"
+#include "extensions/controls/rich_label.h"
 #include "extensions/properties/control_property_manager.h"
 #include "extensions/properties/property.h"
 #include "quellix/scene/node.h"
@@ -304,6 +305,14 @@ TEST_F(Properties, FindFactoriesByTheirExactNames) {
     parent->addChild(child);
     again->getFactory(kGUIControl)->DestroyControl(child);
     EXPECT_EQ(child->getParent(), nullptr);
+
+    // A layout's rich label without markup of its own shows the sample text, unclipped.
+    Ref<CCControlRichLabel> label = dynamic_cast<CCControlRichLabel*>(fresh(kGUIRichLabel).get());
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->getContentSize().width, 100);
+    EXPECT_EQ(label->getContentSize().height, 100);
+    EXPECT_EQ(label->getString(), "<b>Test</b>");
+    EXPECT_FALSE(label->isClipEnabled());
 }
 
 }  // namespace
