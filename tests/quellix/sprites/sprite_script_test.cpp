@@ -44,6 +44,14 @@ TEST_F(LuaTest, ScriptsBuildSpritesFromFramesAnimationsAndBatchNodes) {
         assert(copy:getFrames():count() == 2 and copy:getDuration() == 1, "from sprite frames")
         copy:setFrames(CCArray:create())
         assert(copy:getFrames():count() == 0, "frames replaced")
+        local blend = sprite:getBlendFunc()
+        local source = blend.src
+        assert(blend.dst == 0x303, "blend by the texture's alpha")
+        blend.src = 0x306
+        sprite:setBlendFunc(blend)
+        assert(sprite:getBlendFunc().src == 0x306, "blend set")
+        sprite:updateBlendFunc()
+        assert(sprite:getBlendFunc().src == source, "blend from the texture again")
         local quad = sprite:getQuad()
         assert(quad.tl.texCoords.u + quad.tr.texCoords.u == 1.5, "quad of the second frame")
         assert(quad.tr.vertices.x - quad.tl.vertices.x == 4 and quad.tl.colors.a == 255, "quad corners")
