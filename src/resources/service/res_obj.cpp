@@ -6,6 +6,7 @@
 
 #include "foundation/log/log.h"
 #include "foundation/object/ref.h"
+#include "quellix/base/performance_module.h"
 #include "resources/service/engine_clock.h"
 #include "resources/service/path_tool.h"
 #include "resources/service/res_obj_manager.h"
@@ -136,6 +137,8 @@ void myResObj::my_OnAsyncPrepareFinish(unsigned long long, ResLoadInfo& info) {
         return;
     }
     m_org_res_stream = std::make_unique<Bytes>(toBytes(asBytes(info.data, info.data ? info.length : 0)));
+    myPerformanceModule::sharePerformance()->TimePrintf("_OnAsyncPrepareFinish  new  m_org_res_stream  %s  %d   ",
+                                                        m_name.c_str(), static_cast<int>(m_org_res_stream->size()));
     m_load_state = kBytesHeld;
     Present();
 }

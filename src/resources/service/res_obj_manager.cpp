@@ -1,6 +1,7 @@
 #include "resources/service/res_obj_manager.h"
 
 #include "foundation/log/log.h"
+#include "quellix/base/performance_module.h"
 #include "resources/service/engine_clock.h"
 #include "resources/service/path_tool.h"
 
@@ -30,7 +31,11 @@ myResObj* myResObjManager::find(const std::string& normalised) {
     return found == m_name_map.end() ? nullptr : found->second;
 }
 
-myResObj* myResObjManager::GetByName(const std::string& name) { return find(name); }
+myResObj* myResObjManager::GetByName(const std::string& name) {
+    myPerformanceModule::sharePerformance()->TimePrintf("ResObjManager::GetByName m_name_map %ld name %s",
+                                                        static_cast<long>(m_name_map.size()), name.c_str());
+    return find(name);
+}
 
 myResObj* myResObjManager::GetByHandle(unsigned handle) {
     const auto found = m_handle_map.find(handle);

@@ -9,6 +9,7 @@
 #include "foundation/compression/zip_utils.h"
 #include "foundation/log/log.h"
 #include "foundation/text/strings.h"
+#include "quellix/base/performance_module.h"
 #include "resources/service/engine_clock.h"
 #include "resources/service/pack_database.h"
 #include "resources/service/path_tool.h"
@@ -168,10 +169,16 @@ unsigned long long myResService::addCallback(ResRequest& request, IResourceLoadL
     return request.callbacks.back()->id;
 }
 
+myResService::TimedMark::~TimedMark() {
+    myPerformanceModule::sharePerformance()->TimePrintf(m_format, m_path,
+                                                        static_cast<unsigned long>(wallClockMicroseconds() - m_start));
+}
+
 unsigned long long myResService::myRequestAsyncLoad(const char* path, IResourceLoadListner* listener,
                                                     unsigned short priority, ResRequestType type,
                                                     ResHttpRetryType retry, std::string md5) {
     if (!checkThat(listener != nullptr, "listener", "myRequestAsyncLoad needs a listener")) return 0;
+    myPerformanceModule::sharePerformance()->TimePrintf("[RES_TM]RequestAsyncLoad %s", path ? path : "");
     const RealPathInfo info = GetRealPathInfo(path ? path : "");
     if (m_stopped) {
         listener->Free();
@@ -252,7 +259,13 @@ void myResService::localLoadLoop() {
         const char* path = record.pathInfo.path.data();
         bool toHttp = false;
         if (record.requestType == RRT_LOCAL_FIRST) {
-            if (ExcuteSimpleResRequest(record)) {
+            bool read = false;
+            {
+                myPerformanceModule::sharePerformance()->TimePrintf("[RES_TM]ExcuteSimpleResRequest %s ", path);
+                const TimedMark mark("[RES_TM] ExcuteSimpleResRequest %s %lu", path);
+                read = ExcuteSimpleResRequest(record);
+            }
+            if (read) {
                 finish(std::move(node));
             } else if (m_http_running) {
                 CCLog(kLogInfo, "m_out_local_res_request_map insert [%d] path[%s] ", record.requestType, path);

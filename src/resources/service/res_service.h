@@ -185,6 +185,19 @@ private:
         std::string game, remote, backup, temp;
     };
     enum class Download { Done, Failed, NoMemory };
+    /// A time mark of the performance log: the format gets the path and the microseconds the mark lived.
+    class TimedMark {
+    public:
+        TimedMark(const char* format, const char* path) : m_format(format), m_path(path) {}
+        TimedMark(const TimedMark&) = delete;
+        TimedMark& operator=(const TimedMark&) = delete;
+        ~TimedMark();
+
+    private:
+        const char* m_format;
+        const char* m_path;
+        int64_t m_start = wallClockMicroseconds();
+    };
 
     Roots roots() const;
     void setRoot(std::string Roots::*root, const std::string& path);
@@ -208,6 +221,8 @@ private:
     bool myExcuteHttpResRequest(ResLoadInfo& record, IHttpRequester& requester);
     bool runPackRequest(ResLoadInfo& record, IHttpRequester& requester, const Roots& roots);
     Download SendHttpResRequest(ResLoadInfo& record, IHttpRequester& requester, const Roots& roots);
+    /// `SendHttpResRequest` under its performance mark.
+    Download timedDownload(ResLoadInfo& record, IHttpRequester& requester, const Roots& roots);
     void sampleSpeed();
 
     void exportLoop();

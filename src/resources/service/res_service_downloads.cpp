@@ -206,18 +206,23 @@ bool myResService::myExcuteHttpResRequest(ResLoadInfo& record, IHttpRequester& r
     case RRT_HTTP:
     case RRT_HTTP_VERSIONED:
     case RRT_HTTP_SEND_ONLY: {
-        const Download download = SendHttpResRequest(record, requester, now);
+        const Download download = timedDownload(record, requester, now);
         done = download != Download::Failed;
         if (download == Download::Failed) record.result = RLR_WRITE_FAIL;
         break;
     }
     case RRT_HTTP_SAVE: {
-        const Download download = SendHttpResRequest(record, requester, now);
+        const Download download = timedDownload(record, requester, now);
         if (download == Download::Failed) break;
         done = true;
         if (download == Download::NoMemory) break;
         const auto file = looseFilePath(now.game, record.pathInfo.pathText());
-        if (!file || !myPathTool::SaveDataToFile(*file, record.data, record.length)) {
+        bool saved = false;
+        if (file) {
+            const TimedMark mark("[IO] SaveDataToFile %s %lu", path);
+            saved = myPathTool::SaveDataToFile(*file, record.data, record.length);
+        }
+        if (!saved) {
             if (!file) refuseEscapingPath(record.pathInfo);
             myMemTool::FreeResLoadInfo(record);
             record.result = RLR_WRITE_FAIL;
@@ -251,9 +256,12 @@ bool myResService::runPackRequest(ResLoadInfo& record, IHttpRequester& requester
     bool inLocal = false, inRemote = false, remoteListNotEmpty = false;
     int local = 0, remote = 0;
     std::string sign;
-    pack->myQueryVersionInfo(record.pathInfo, inLocal, local, sign, inRemote, remote, remoteListNotEmpty);
-    record.pathInfo.version = remote;
     const char* path = record.pathInfo.path.data();
+    {
+        const TimedMark mark("[IO] QueryVersionInfo %s %lu", path);
+        pack->myQueryVersionInfo(record.pathInfo, inLocal, local, sign, inRemote, remote, remoteListNotEmpty);
+    }
+    record.pathInfo.version = remote;
 
     if (inLocal && inRemote && local == remote) {
         ResLoadInfo read = pack->myReadFile(record.pathInfo);
@@ -277,7 +285,7 @@ bool myResService::runPackRequest(ResLoadInfo& record, IHttpRequester& requester
         return true;
     }
 
-    const Download download = SendHttpResRequest(record, requester, roots);
+    const Download download = timedDownload(record, requester, roots);
     if (download == Download::Failed) {
         CCLog(kLogInfo, "SendHttpResRequest [%s] fail", path);
         return false;
@@ -290,13 +298,23 @@ bool myResService::runPackRequest(ResLoadInfo& record, IHttpRequester& requester
         record.result = RLR_LOAD_FAIL;
         return false;
     }
-    if (!pack->WriteFile(record.pathInfo, record.data, record.length, remote, "")) {
+    bool written = false;
+    {
+        const TimedMark mark("[IO] WriteFile %s %lu", path);
+        written = pack->WriteFile(record.pathInfo, record.data, record.length, remote, "");
+    }
+    if (!written) {
         myMemTool::FreeResLoadInfo(record);
         record.result = RLR_WRITE_FAIL;
         return false;
     }
     myDecommpressFile(record);
     return record.result == RLR_LOAD_SUC;
+}
+
+myResService::Download myResService::timedDownload(ResLoadInfo& record, IHttpRequester& requester, const Roots& roots) {
+    const TimedMark mark("[IO] SendHttpResRequest %s %lu", record.pathInfo.path.data());
+    return SendHttpResRequest(record, requester, roots);
 }
 
 myResService::Download myResService::SendHttpResRequest(ResLoadInfo& record, IHttpRequester& requester,

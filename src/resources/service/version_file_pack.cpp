@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "foundation/log/log.h"
+#include "quellix/base/performance_module.h"
 #include "resources/service/path_tool.h"
 
 namespace quellix {
@@ -12,7 +13,12 @@ namespace quellix {
 myVersionFilePack::myVersionFilePack(std::string name, int kind, int32_t dataType, std::string versionListPath,
                                      const std::string& databasePath)
     : myBaseFilePack(std::move(name), kind), m_versionListPath(std::move(versionListPath)), m_dataType(dataType) {
+    // The SQLite pack marks the process memory before and after reading its list.
+    const std::string mark = GetName() + "Key-Path";
+    myPerformanceModule* performance = myPerformanceModule::sharePerformance();
+    if (kind == FPK_SQLITE) performance->ProccessMemMark("%s", mark.c_str());
     readVersionList(/*replace=*/false);
+    if (kind == FPK_SQLITE) performance->ProccessMemMark("%s", mark.c_str());
     m_database = mySqlite3Tool::OpenOrCreateDb(databasePath);
     m_queries = std::make_unique<myPackQueries>(m_database);
 }

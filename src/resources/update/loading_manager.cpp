@@ -9,7 +9,6 @@
 #include "foundation/io/file_system.h"
 #include "foundation/log/log.h"
 #include "quellix/base/director.h"
-#include "quellix/base/performance_module.h"
 #include "quellix/base/scheduler.h"
 #include "quellix/platform/android/services/device.h"
 #include "quellix/platform/application.h"
@@ -52,8 +51,6 @@ void registerPack(const PackRow& pack, int mode) {
     default: service->AddSqliteFilePack(pack.prefixes, pack.name); break;
     }
 }
-
-void memoryMark(const char* text) { myPerformanceModule::sharePerformance()->ProccessMemMark("%s", text); }
 
 std::string luaText(const char* format, const char* a, const char* b, const char* c = nullptr) {
     std::vector<char> buffer(myCCLoadingManager::kTipCapacity + 1, '\0');

@@ -104,6 +104,8 @@ protected:
     void delayFinish();
     /// A tip text of `m_tips`, empty when it has none.
     const std::string& tip(const std::string& key) const;
+    /// A process-memory mark of the performance module.
+    static void memoryMark(const char* text);
 
     ILoadFinishListner* m_load_finish_listner = nullptr;
     std::string m_remote_path;

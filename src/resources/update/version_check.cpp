@@ -12,6 +12,7 @@
 #include "foundation/log/log.h"
 #include "foundation/system/clock.h"
 #include "foundation/text/strings.h"
+#include "quellix/base/performance_module.h"
 #include "resources/service/path_tool.h"
 #include "resources/service/res_service.h"
 #include "resources/update/difference_list.h"
@@ -100,6 +101,8 @@ void UpdateSteps::delayFinish() {
     m_deleay_finsh_flag = true;
 }
 
+void UpdateSteps::memoryMark(const char* text) { myPerformanceModule::sharePerformance()->ProccessMemMark("%s", text); }
+
 const std::string& UpdateSteps::tip(const std::string& key) const {
     static const std::string kNone;
     const auto found = m_tips.find(key);
@@ -108,6 +111,7 @@ const std::string& UpdateSteps::tip(const std::string& key) const {
 
 void UpdateSteps::startBatchLoad(ILoadFinishListner* listener, std::string path) {
     CCLog(4, "Key-Path  [startBatchLoad]");
+    memoryMark("Key-Path  [startBatchLoad]");
     prepareLoadingLayer();
     if (m_load_finish_listner && m_load_finish_listner != listener) m_load_finish_listner->Free();
     m_load_finish_listner = listener;
@@ -137,6 +141,7 @@ void UpdateSteps::sendVersionListRequest(unsigned long long& id) {
 
 void UpdateSteps::OnAsyncLoadVersionFinsh(unsigned long long, const ResLoadInfo& info) {
     CCLog(4, "Key-Path  [LoadVersionFinsh] Result[%d] ", info.result);
+    memoryMark("Key-Path  [LoadVersionFinsh]");
     const bool skip = mobileTableNumber("skip_download") != 0;
     // Whatever is not a version list is no answer: it must not replace the stored one.
     const bool isList = asText(bytesOf(info)).starts_with(kVersionListMagic);
@@ -204,6 +209,7 @@ bool UpdateSteps::storeVersionList(const ResLoadInfo& info) {
 
 void UpdateSteps::onResWVFLoadFinish(int, const ResLoadInfo& info) {
     CCLog(4, "Key-Path  [WVFLoadFinish  %s  result  %d]", info.pathInfo.path.data(), info.result);
+    memoryMark("Key-Path  [WVFLoadFinish]");
     ++m_wvf_finish;
     if (info.result == RLR_LOAD_SUC) ++m_wvf_success;
     if (info.result == RLR_WRITE_FAIL) m_disk_full = true;
@@ -258,6 +264,7 @@ void UpdateSteps::SendGetDiffRequest() {
 
 void UpdateSteps::OnDiffNameFinish(unsigned long long, const ResLoadInfo& info) {
     CCLog(4, "Key-Path  [GetdiffentNameFinish]");
+    memoryMark("Key-Path  [GetdiffentNameFinish]");
     uint32_t code = kNoCode;
     std::string message;
     if (info.result == RLR_LOAD_SUC) {
@@ -299,6 +306,7 @@ void UpdateSteps::OnDiffNameFinish(unsigned long long, const ResLoadInfo& info) 
 
 void UpdateSteps::OnDiffFinish(unsigned long long, const ResLoadInfo& info) {
     CCLog(4, "Key-Path  [LoadDiffFinish]");
+    memoryMark("Key-Path  [LoadDiffFinish]");
     if (info.result != RLR_LOAD_SUC) {
         CCLog(4, "Get dfffer_file fail");
         delayFinish();

@@ -137,6 +137,13 @@ TEST_F(Buttons, LayOutTheBackgroundAroundTheTitleWithTheMargins) {
     run("button:setTitleTTFSizeForState(40, 1) button:needsLayout()");
     EXPECT_EQ(eval("button:getContentSize().height"), eval("label:getContentSize().height + 4"));
     EXPECT_GT(std::stof(eval("button:getContentSize().height")), 40);
+    // Margins set without a relayout wait for the next one.
+    const std::string before = eval("button:getContentSize().width");
+    run("button:setMargins(20, 2, false)");
+    EXPECT_EQ(eval("button:getContentSize().width"), before);
+    run("button:needsLayout()");
+    EXPECT_EQ(eval("button:getContentSize().width"), eval("label:getContentSize().width + 40"));
+    EXPECT_EQ(eval("button:getTitleLabel() == label and button:getBackgroundSprite() ~= nil"), "true");
 }
 
 TEST_F(Buttons, OnlySpriteButtonsClickWhenTheyLeaveTheSceneDuringTheBounce) {

@@ -23,12 +23,14 @@ TEST_F(LuaTest, ScriptsLoadAndSaveImagesAndAskTexturesOfTheirFormats) {
         local again = CCImage:new()
         assert(again:initWithImageFile(dir .. "/Out.JPG", kImageFormatJpeg) and not again:hasAlpha())
         assert(not CCImage:new():initWithImageFile(dir .. "/missing.png"))
+        assert(image.initWithString and image.initWithStringShadowStroke)
 
         assert(CCTexture2D:bitsPerPixelForFormat(kPixelFormatRGBA4444) == 16)
         local texture = CCTexture2D:new()
         texture:SetTextureName("/assets/ui/a.csprite0")
         assert(texture:GetTextureName() == "/assets/ui/a.csprite0")
         assert(texture:hitTest(100, 100))
+        assert(texture.initWithString and texture.initPremultipliedATextureWithImage and texture.upload)
     )");
     EXPECT_NE(errorOf("CCImage:new():getWidth(1, 2, 3)"), "");
 }
