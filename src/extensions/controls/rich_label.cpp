@@ -7,7 +7,6 @@
 
 #include "extensions/controls/button.h"
 #include "extensions/controls/font_size_util.h"
-#include "extensions/controls/mini_html_parser.h"
 #include "extensions/controls/scale9_sprite_ui.h"
 #include "foundation/geometry/text_forms.h"
 #include "foundation/object/containers.h"
@@ -127,6 +126,41 @@ public:
 private:
     std::shared_ptr<CCControlRichLabel*> m_label;
 };
+
+/// Applies a tag that styles the segment's text. False for the tags that place an element of their own, and for
+/// those the markup does not know.
+bool applyStyleTag(const myCCMiniHtmlParser::Atom& atom, SegmentStyle& style, const std::string& defaultFontName) {
+    const std::string& tag = atom.name;
+    if (tag == "b") {
+        style.bold = true;
+    } else if (tag == "shadow") {
+        style.shadowOn = true;
+        if (const std::optional<std::string> v = attribute(atom, "color")) style.shadowColour = withoutMarker(*v);
+        if (attribute(atom, "size")) style.shadowSize = number(atom, "size");
+        if (attribute(atom, "opacity")) style.shadowOpacity = number(atom, "opacity");
+    } else if (tag == "stroke") {
+        style.strokeOn = true;
+        if (const std::optional<std::string> v = attribute(atom, "color")) style.strokeColour = withoutMarker(*v);
+        if (attribute(atom, "size")) style.strokeSize = number(atom, "size");
+    } else if (tag == "a") {
+        style.linkTarget = attributeOr(atom, "href");
+        style.linkBackground = attributeOr(atom, "bg");
+    } else if (tag == "font") {
+        const std::optional<std::string> name = attribute(atom, "name");
+        style.fontName = name ? *name : defaultFontName;
+        if (const std::optional<std::string> v = attribute(atom, "color")) style.colour = withoutMarker(*v);
+        if (attribute(atom, "size")) style.fontSize = number(atom, "size");
+        if (const std::optional<std::string> v = attribute(atom, "ftc"))
+            style.glyphCache = myStrConv::parseBool(*v, false);
+    } else if (tag == "vert_alignment") {
+        style.vAlign = verticalAlignment(attributeOr(atom, "value"), style.vAlign);
+    } else if (tag == "hori_alignment") {
+        style.hAlign = horizontalAlignment(attributeOr(atom, "value"), style.hAlign);
+    } else {
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -571,6 +605,20 @@ CCSize CCControlRichLabel::appendButton(const char* background, const char* targ
 // ---------------------------------------------------------------------------------------------------------------
 // The markup
 
+void CCControlRichLabel::appendInlineElement(const myCCMiniHtmlParser::Atom& atom, int hAlign, int vAlign) {
+    const std::string& tag = atom.name;
+    if (tag == "img" || tag == "sprite") {
+        appendSprite(attributeOr(atom, "name").c_str(), attributeOr(atom, "image").c_str(), hAlign, vAlign,
+                     number(atom, "width"), number(atom, "height"));
+    } else if (tag == "animation") {
+        appendAnimSprite(attributeOr(atom, "name").c_str(), attributeOr(atom, "anim").c_str(), number(atom, "width"),
+                         number(atom, "height"), hAlign, vAlign, number(atom, "scale_x"), number(atom, "scale_y"));
+    } else if (tag == "button") {
+        appendButton(attributeOr(atom, "bg").c_str(), attributeOr(atom, "href").c_str(), number(atom, "width"),
+                     number(atom, "height"), hAlign, vAlign, number(atom, "scale_x"), number(atom, "scale_y"));
+    }
+}
+
 void CCControlRichLabel::doParseAndLayout(const char* markup) {
     const int top = whole(getContentSize().height - static_cast<float>(m_padding) + 3.0);
     m_widest = m_padding;
@@ -592,46 +640,7 @@ void CCControlRichLabel::doParseAndLayout(const char* markup) {
         style.fontName = m_defaultFontName;
         style.fontSize = m_defaultFontSize;
         for (const myCCMiniHtmlParser::Atom& atom : segment.atoms) {
-            const std::string& tag = atom.name;
-            if (tag == "b") {
-                style.bold = true;
-            } else if (tag == "shadow") {
-                style.shadowOn = true;
-                if (const std::optional<std::string> v = attribute(atom, "color"))
-                    style.shadowColour = withoutMarker(*v);
-                if (attribute(atom, "size")) style.shadowSize = number(atom, "size");
-                if (attribute(atom, "opacity")) style.shadowOpacity = number(atom, "opacity");
-            } else if (tag == "stroke") {
-                style.strokeOn = true;
-                if (const std::optional<std::string> v = attribute(atom, "color"))
-                    style.strokeColour = withoutMarker(*v);
-                if (attribute(atom, "size")) style.strokeSize = number(atom, "size");
-            } else if (tag == "img" || tag == "sprite") {
-                appendSprite(attributeOr(atom, "name").c_str(), attributeOr(atom, "image").c_str(), style.hAlign,
-                             style.vAlign, number(atom, "width"), number(atom, "height"));
-            } else if (tag == "animation") {
-                appendAnimSprite(attributeOr(atom, "name").c_str(), attributeOr(atom, "anim").c_str(),
-                                 number(atom, "width"), number(atom, "height"), style.hAlign, style.vAlign,
-                                 number(atom, "scale_x"), number(atom, "scale_y"));
-            } else if (tag == "button") {
-                appendButton(attributeOr(atom, "bg").c_str(), attributeOr(atom, "href").c_str(), number(atom, "width"),
-                             number(atom, "height"), style.hAlign, style.vAlign, number(atom, "scale_x"),
-                             number(atom, "scale_y"));
-            } else if (tag == "a") {
-                style.linkTarget = attributeOr(atom, "href");
-                style.linkBackground = attributeOr(atom, "bg");
-            } else if (tag == "font") {
-                const std::optional<std::string> name = attribute(atom, "name");
-                style.fontName = name ? *name : m_defaultFontName;
-                if (const std::optional<std::string> v = attribute(atom, "color")) style.colour = withoutMarker(*v);
-                if (attribute(atom, "size")) style.fontSize = number(atom, "size");
-                if (const std::optional<std::string> v = attribute(atom, "ftc"))
-                    style.glyphCache = myStrConv::parseBool(*v, false);
-            } else if (tag == "vert_alignment") {
-                style.vAlign = verticalAlignment(attributeOr(atom, "value"), style.vAlign);
-            } else if (tag == "hori_alignment") {
-                style.hAlign = horizontalAlignment(attributeOr(atom, "value"), style.hAlign);
-            }
+            if (!applyStyleTag(atom, style, m_defaultFontName)) appendInlineElement(atom, style.hAlign, style.vAlign);
         }
         if (style.linkTarget.empty()) {
             std::string text = segment.text;

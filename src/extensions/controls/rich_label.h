@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "extensions/controls/control.h"
+#include "extensions/controls/mini_html_parser.h"
 #include "extensions/controls/scissor_clip.h"
 #include "foundation/object/ref.h"
 #include "quellix/script/script_handler.h"
@@ -142,6 +143,8 @@ public:
     void doParseAndLayout(const char* markup);
 
 private:
+    /// The image, animation or button that a tag places; other tags place nothing.
+    void appendInlineElement(const myCCMiniHtmlParser::Atom& atom, int hAlign, int vAlign);
     /// Adds the element's node as a child at the label's z-order and keeps its record.
     SubCtrlInfo& addElement(std::unique_ptr<SubCtrlInfo> element);
     /// Gives a link or markup button its place in the link targets and its click.
