@@ -110,11 +110,9 @@ int myCCMapInstance::Init(CCGameScene* scene) {
 }
 
 CCGameScene* myCCMapInstance::liveScene() {
-    // The map holds the scene only to notice its end: when nobody else holds it (the water manager holds it
-    // likewise), it is over. Its drawn tiles leave its render groups while they still exist.
-    const uint32_t holders =
-        1 + (m_scene && myCCWaterEffectManager::SharedWaterEffectMgr()->HoldsScene(m_scene) ? 1 : 0);
-    if (m_scene && m_scene->retainCount() <= holders) {
+    // The map holds the scene only to notice its end: when nobody else holds it, it is over. Its drawn tiles leave
+    // its render groups while they still exist.
+    if (m_scene && m_scene->isSingleReference()) {
         const Ref<CCGameScene> ended = std::move(m_scene);
         for (const auto& [name, tile] : m_tiles) {
             tile->rendered = false;
