@@ -6,7 +6,9 @@ The field is 4096 x 1024 world units: 16 x 4 terrain cells of 256, each mixing g
 with a river of water cells, rocks and trees that block the way, and a camp fire. Zone cells are 32 x 32.
 
 OUT receives map/field.map, the brushes terrain/grass.csprite and terrain/sand.csprite, and one alpha map per
-cell, named as the map's terrain names them (".field" row column "_a.png").
+cell, named as the map's terrain names them (".field" row column "_a.png"). The river's water is water/river.csprite
+under the shore mask water/mask.csprite (for a water path "water" and a mask size of 256), and the camp fire is the
+particle script effects/campfire.xml with its flame effects/flame.csprite (for script and texture roots "effects").
 """
 
 import math
@@ -95,9 +97,65 @@ def brush(path, colour):
                                                                         "image": 0}]}]})
 
 
+# Rising embers that cool from yellow to red and fade.
+CAMPFIRE = """<?xml version="1.0" ?>
+<ParticleSystem is_cycle="true">
+    <bound>-60 -20 60 160</bound>
+    <Technique>
+        <name>flames</name>
+        <particle_quota>60</particle_quota>
+        <default_width>24</default_width>
+        <default_height>24</default_height>
+        <render type="Billboard">
+            <texture_name>flame.csprite</texture_name>
+            <mat_type>1</mat_type>
+            <billboard_origin>center</billboard_origin>
+        </render>
+        <Emitter type="Circle">
+            <name>embers</name>
+            <direction>0 1 0</direction>
+            <emission_rate>30</emission_rate>
+            <circle_x_radius>20</circle_x_radius>
+            <circle_z_radius>4</circle_z_radius>
+            <dyn type="live_time" dyn_type="random"><min>0.8</min><max>1.4</max></dyn>
+            <dyn type="angle" dyn_type="fixed"><value>10</value></dyn>
+            <dyn type="velocity" dyn_type="random"><min>60</min><max>110</max></dyn>
+        </Emitter>
+        <Affector type="Colour">
+            <name>cooling</name>
+            <time_colour>0 1 0.9 0.3 1</time_colour>
+            <time_colour>1 0.8 0.1 0.05 0</time_colour>
+        </Affector>
+    </Technique>
+</ParticleSystem>
+"""
+
+
+def water(out):
+    """Blue water whose two frames shift its shade, and a shore mask that lets most of it through."""
+    frames = [{"size": [128, 128], "image": 0}, {"size": [128, 128], "image": 1}]
+    write_csprite(os.path.join(out, "water", "river.csprite"),
+                  {"images": [{"width": 128, "height": 128, "colour": [40, 90, 200]},
+                              {"width": 128, "height": 128, "colour": [50, 110, 215]}],
+                   "animations": [{"name": "flow", "delay": 400, "frames": frames}]})
+    write_csprite(os.path.join(out, "water", "mask.csprite"),
+                  {"images": [{"width": 64, "height": 64, "colour": [255, 255, 255], "alpha": 220}],
+                   "animations": [{"name": "shore", "frames": [{"size": [64, 64]}]}]})
+
+
+def campfire(out):
+    with open(os.path.join(out, "effects", "campfire.xml"), "w", encoding="utf-8") as script:
+        script.write(CAMPFIRE)
+    write_csprite(os.path.join(out, "effects", "flame.csprite"),
+                  {"images": [{"width": 16, "height": 16, "colour": [255, 200, 80], "alpha": 200}],
+                   "animations": [{"name": "default", "frames": [{"size": [16, 16]}]}]})
+
+
 def main(out):
-    for folder in ("map", "terrain"):
+    for folder in ("map", "terrain", "water", "effects"):
         os.makedirs(os.path.join(out, folder), exist_ok=True)
+    water(out)
+    campfire(out)
     write_map_file(os.path.join(out, "map", "field.map"), description())
     brush(os.path.join(out, "terrain", "grass.csprite"), [70, 140, 60])
     brush(os.path.join(out, "terrain", "sand.csprite"), [210, 190, 130])
