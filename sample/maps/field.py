@@ -14,6 +14,7 @@ particle script effects/campfire.xml with its flame effects/flame.csprite (for s
 import math
 import os
 import sys
+import zlib
 
 from PIL import Image
 
@@ -144,8 +145,9 @@ def water(out):
 
 
 def campfire(out):
-    with open(os.path.join(out, "effects", "campfire.xml"), "w", encoding="utf-8") as script:
-        script.write(CAMPFIRE)
+    # Packs keep XML deflated, as the resource service reads it.
+    with open(os.path.join(out, "effects", "campfire.xml"), "wb") as script:
+        script.write(zlib.compress(CAMPFIRE.encode("utf-8")))
     write_csprite(os.path.join(out, "effects", "flame.csprite"),
                   {"images": [{"width": 16, "height": 16, "colour": [255, 200, 80], "alpha": 200}],
                    "animations": [{"name": "default", "frames": [{"size": [16, 16]}]}]})
