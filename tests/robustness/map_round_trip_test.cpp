@@ -29,6 +29,7 @@
 #include "quellix/scene/game_scene.h"
 #include "quellix/sprites/csprite/decoder_media.h"
 #include "quellix/sprites/csprite/res_csprite_manager.h"
+#include "quellix/sprites/image.h"
 #include "quellix/sprites/sprite.h"
 #include "quellix/sprites/sprite_frame_cache.h"
 #include "quellix/sprites/texture_cache.h"
@@ -260,6 +261,22 @@ protected:
         return f;
     }
 
+    /// The last frame as sample_field_water.png in QUELLIX_SCREENSHOTS, when that names a directory.
+    void saveScreenshot() {
+        const char* shots = std::getenv("QUELLIX_SCREENSHOTS");
+        if (!shots) return;
+        const int width = 512, height = 256;
+        const std::vector<uint8_t> pixels = draw.gl.readPixels();
+        // Rows from the top for the image file.
+        std::vector<uint8_t> flipped(pixels.size());
+        const size_t row = width * 4;
+        for (int y = 0; y < height; ++y) std::copy_n(&pixels[(height - 1 - y) * row], row, &flipped[y * row]);
+        auto shot = makeRef<CCImage>();
+        ASSERT_TRUE(shot->myinitWithImageData(flipped.data(), static_cast<int>(flipped.size()), kImageFormatRawData,
+                                              width, height));
+        EXPECT_TRUE(shot->saveToFile((std::string(shots) + "/sample_field_water.png").c_str()));
+    }
+
     /// Enters the field, waits until everything is in and on screen, and leaves it.
     void round(int index) {
         scene = CCGameScene::create();
@@ -275,6 +292,7 @@ protected:
             << index << ": ensured " << count("ensured") << ", windows " << count("windows") << "\n"
             << log.take();
         for (int i = 0; i < 5; ++i) frame();
+        if (index == 1) saveScreenshot();
         run("leave(" + std::to_string(index) + ")");
         run("scene = nil");
         scene->onExit();
