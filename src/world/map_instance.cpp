@@ -332,7 +332,8 @@ bool myCCMapInstance::RenderTile(const std::string& name) {
     case kTerrianParticle: {
         if (!effectsAllowed()) break;
         myCCMyParticleSystem* effect = myCCMyParticleSystem::Create(tile.resource, scene);
-        effect->SetCycle(true);
+        // Also when its script arrives later.
+        effect->SetCycleCustom(true);
         placeNode(tile, effect);
         effect->setPosition(tile.position.x, tile.position.y);
         effect->SetRenderGroupID(static_cast<int>(tile.outLayer));
