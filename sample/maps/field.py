@@ -3,12 +3,13 @@
     /usr/bin/python3 sample/maps/field.py OUT
 
 The field is 4096 x 1280 world units: 16 x 5 terrain cells of 256, each mixing grass and sand by its alpha map,
-with a river of water cells that a ford crosses at the bottom, rocks that block the way, and a camp fire of sparks.
+with a river of water cells that a ford crosses at the bottom, rocks that block the way, and a camp fire.
 Zone cells are 32 x 32.
 
 OUT receives map/field.map and what it names, each at the path the game reads it from with OUT as the root: the
 brushes map/terrain/grass.csprite and map/terrain/sand.csprite, a rock map/scene/rockN.csprite the size of each
-obstacle, the river's animation map/water/river.csprite and its mask map/water/mask.csprite, and one alpha map per
+obstacle, the river's animation map/water/river.csprite and its mask map/water/mask.csprite, the camp fire's
+particle script res/effect/campfire.xml with its flame res/effect/flame.csprite, and one alpha map per
 cell, named as the terrain names them: "." and the terrain name "/map/field/", then row, column and "_a.png". That
 leading "." makes the name relative, so map/field/RRCC_a.png holds it.
 """
@@ -16,6 +17,7 @@ leading "." makes the name relative, so map/field/RRCC_a.png holds it.
 import math
 import os
 import sys
+import zlib
 
 from PIL import Image
 
@@ -91,8 +93,8 @@ def description():
         "sprites": [{"kind": 3, "resource": "/map/scene/rock%d.csprite" % number, "layer": STANDING_GROUP, "left": l,
                      "top": HEIGHT - t, "right": r, "bottom": HEIGHT - b}
                     for number, (l, b, r, t) in enumerate(OBSTACLES, 1)],
-        # The camp fire is the particle script "spark_fountain".
-        "particles": [{"kind": 5, "resource": "spark_fountain", "layer": STANDING_GROUP, "centre_x": 2000,
+        # The camp fire is the particle script "campfire".
+        "particles": [{"kind": 5, "resource": "campfire", "layer": STANDING_GROUP, "centre_x": 2000,
                        "centre_y": HEIGHT - 500, "left": 1960, "top": HEIGHT - 540, "right": 2040,
                        "bottom": HEIGHT - 460}],
         "waters": [{"name": "river", "alpha": 0.8, "cells": river, "speed": 1.0}],
@@ -114,9 +116,54 @@ def water(path):
                              {"size": [64, 64], "image": 0}, {"size": [64, 64], "image": 1}]}]})
 
 
+# Rising embers that cool from yellow to red and fade.
+CAMPFIRE = """<?xml version="1.0" ?>
+<ParticleSystem is_cycle="true">
+    <bound>-60 -20 60 160</bound>
+    <Technique>
+        <name>flames</name>
+        <particle_quota>60</particle_quota>
+        <default_width>24</default_width>
+        <default_height>24</default_height>
+        <render type="Billboard">
+            <texture_name>flame.csprite</texture_name>
+            <mat_type>1</mat_type>
+            <billboard_origin>center</billboard_origin>
+        </render>
+        <Emitter type="Circle">
+            <name>embers</name>
+            <direction>0 1 0</direction>
+            <emission_rate>30</emission_rate>
+            <circle_x_radius>20</circle_x_radius>
+            <circle_z_radius>4</circle_z_radius>
+            <dyn type="live_time" dyn_type="random"><min>0.8</min><max>1.4</max></dyn>
+            <dyn type="angle" dyn_type="fixed"><value>10</value></dyn>
+            <dyn type="velocity" dyn_type="random"><min>60</min><max>110</max></dyn>
+        </Emitter>
+        <Affector type="Colour">
+            <name>cooling</name>
+            <time_colour>0 1 0.9 0.3 1</time_colour>
+            <time_colour>1 0.8 0.1 0.05 0</time_colour>
+        </Affector>
+    </Technique>
+</ParticleSystem>
+"""
+
+
+def campfire(out):
+    """The camp fire's particle script, deflated as packs keep XML, and its flame."""
+    with open(os.path.join(out, "res", "effect", "campfire.xml"), "wb") as script:
+        script.write(zlib.compress(CAMPFIRE.encode("utf-8")))
+    write_csprite(os.path.join(out, "res", "effect", "flame.csprite"),
+                  {"images": [{"width": 16, "height": 16, "colour": [255, 200, 80], "alpha": 200}],
+                   "animations": [{"name": "default", "frames": [{"size": [16, 16]}]}]})
+
+
 def main(out):
     for folder in ("terrain", "scene", "water", "field"):
         os.makedirs(os.path.join(out, "map", folder), exist_ok=True)
+    os.makedirs(os.path.join(out, "res", "effect"), exist_ok=True)
+    campfire(out)
     write_map_file(os.path.join(out, "map", "field.map"), description())
     brush(os.path.join(out, "map", "terrain", "grass.csprite"), [70, 140, 60])
     brush(os.path.join(out, "map", "terrain", "sand.csprite"), [210, 190, 130])

@@ -110,11 +110,9 @@ int myCCMapInstance::Init(CCGameScene* scene) {
 }
 
 CCGameScene* myCCMapInstance::liveScene() {
-    // The map holds the scene only to notice its end: when nobody else holds it (the water manager holds it
-    // likewise), it is over. Its drawn tiles leave its render groups while they still exist.
-    const uint32_t holders =
-        1 + (m_scene && myCCWaterEffectManager::SharedWaterEffectMgr()->HoldsScene(m_scene) ? 1 : 0);
-    if (m_scene && m_scene->retainCount() <= holders) {
+    // The map holds the scene only to notice its end: when nobody else holds it, it is over. Its drawn tiles leave
+    // its render groups while they still exist.
+    if (m_scene && m_scene->isSingleReference()) {
         const Ref<CCGameScene> ended = std::move(m_scene);
         for (const auto& [name, tile] : m_tiles) {
             tile->rendered = false;
@@ -334,7 +332,8 @@ bool myCCMapInstance::RenderTile(const std::string& name) {
     case kTerrianParticle: {
         if (!effectsAllowed()) break;
         myCCMyParticleSystem* effect = myCCMyParticleSystem::Create(tile.resource, scene);
-        effect->SetCycle(true);
+        // Also when its script arrives later.
+        effect->SetCycleCustom(true);
         placeNode(tile, effect);
         effect->setPosition(tile.position.x, tile.position.y);
         effect->SetRenderGroupID(static_cast<int>(tile.outLayer));

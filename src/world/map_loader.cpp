@@ -122,47 +122,57 @@ void myTerrianResLoader::AnalyseMapInfo(const MapFile& file) {
     map.LoadTerrainData(terrain, file.grids);
     map.LoadTerrainDownData(file.farLayer, scene.width, scene.height);
 
-    for (size_t i = 0; i < file.tileSprites.size(); ++i) {
-        const TileSpriteInfo& record = file.tileSprites[i];
-        const std::string name = tileSpriteName(static_cast<int>(i) + 1);
-        TerrianSegInfo* tile =
-            map.CreateTile(static_cast<TerrianType>(record.kind), name.c_str(), record.resource.c_str());
-        if (!tile) continue;
-        const TilePlacement placement = placeTileSprite(record, m_sceneHeight);
-        tile->outLayer = static_cast<unsigned>(record.outLayer);
-        tile->box = placement.box;
-        tile->position = placement.position;
-        tile->scale = {record.scaleX, record.scaleY};
-        tile->orientation =
-            kmQuaternionRotationAxis({0, 0, 1}, static_cast<float>(record.rotationDegrees) * 0.017453292f);
-        map.UpdateObject(tile);
+    for (size_t i = 0; i < file.tileSprites.size(); ++i) AnalyseTileSpriteInfo(file.tileSprites[i], int(i) + 1);
+    for (size_t i = 0; i < file.particles.size(); ++i) AnalyseParticleInfo(file.particles[i], int(i) + 1);
+    for (size_t i = 0; i < file.waters.size(); ++i) {
+        AnalyseWaterInfo(file.waters[i], scene.tileSize, m_sceneHeight, int(i) + 1);
     }
-    for (size_t i = 0; i < file.particles.size(); ++i) {
-        const TileSpriteInfo& record = file.particles[i];
-        const std::string name = particleName(static_cast<int>(i) + 1);
-        if (!map.CreateTile(static_cast<TerrianType>(record.kind), name.c_str(), record.resource.c_str())) continue;
-        const TilePlacement placement = placeParticle(record, m_sceneHeight);
+    AnalyseZoneData(file.zones);
+}
+
+void myTerrianResLoader::AnalyseTileSpriteInfo(const TileSpriteInfo& record, int index) {
+    const std::string name = tileSpriteName(index);
+    TerrianSegInfo* tile =
+        m_map->CreateTile(static_cast<TerrianType>(record.kind), name.c_str(), record.resource.c_str());
+    if (!tile) return;
+    const TilePlacement placement = placeTileSprite(record, m_sceneHeight);
+    tile->outLayer = static_cast<unsigned>(record.outLayer);
+    tile->box = placement.box;
+    tile->position = placement.position;
+    tile->scale = {record.scaleX, record.scaleY};
+    tile->orientation = kmQuaternionRotationAxis({0, 0, 1}, static_cast<float>(record.rotationDegrees) * 0.017453292f);
+    m_map->UpdateObject(tile);
+}
+
+void myTerrianResLoader::AnalyseParticleInfo(const TileSpriteInfo& record, int index) {
+    myCCMapInstance& map = *m_map;
+    const std::string name = particleName(index);
+    if (!map.CreateTile(static_cast<TerrianType>(record.kind), name.c_str(), record.resource.c_str())) return;
+    const TilePlacement placement = placeParticle(record, m_sceneHeight);
+    map.SetTileBox(name.c_str(), placement.box);
+    map.SetTilePosition(name.c_str(), placement.position);
+    map.SetTileScale(name.c_str(), {record.scaleX, record.scaleY});
+    map.SetTileOrient(name.c_str(),
+                      kmQuaternionRotationAxis({0, 0, 1}, static_cast<float>(record.rotationDegrees) * 0.017453292f));
+    map.SetTileOutLayer(name.c_str(), static_cast<unsigned>(record.outLayer));
+    map.SetTileShowLevel(name.c_str(), record.showLevel);
+}
+
+void myTerrianResLoader::AnalyseWaterInfo(const WaterObjectData& water, int tileSize, int sceneHeight, int index) {
+    myCCMapInstance& map = *m_map;
+    map.CreateWaterEffect(water.name.c_str(), water.alpha);
+    map.SetWaterSpeedRadio(water.name.c_str(), water.speedRatio);
+    for (const WaterCell& cell : water.cells) {
+        const std::string name = waterTileName(index, cell);
+        if (!map.CreateTile(kTerrianWater, name.c_str(), water.name.c_str())) continue;
+        const TilePlacement placement = placeWaterCell(cell, tileSize, sceneHeight);
         map.SetTileBox(name.c_str(), placement.box);
         map.SetTilePosition(name.c_str(), placement.position);
-        map.SetTileScale(name.c_str(), {record.scaleX, record.scaleY});
-        map.SetTileOrient(name.c_str(), kmQuaternionRotationAxis(
-                                            {0, 0, 1}, static_cast<float>(record.rotationDegrees) * 0.017453292f));
-        map.SetTileOutLayer(name.c_str(), static_cast<unsigned>(record.outLayer));
-        map.SetTileShowLevel(name.c_str(), record.showLevel);
     }
-    for (size_t i = 0; i < file.waters.size(); ++i) {
-        const WaterObjectData& water = file.waters[i];
-        map.CreateWaterEffect(water.name.c_str(), water.alpha);
-        map.SetWaterSpeedRadio(water.name.c_str(), water.speedRatio);
-        for (const WaterCell& cell : water.cells) {
-            const std::string name = waterTileName(static_cast<int>(i) + 1, cell);
-            if (!map.CreateTile(kTerrianWater, name.c_str(), water.name.c_str())) continue;
-            const TilePlacement placement = placeWaterCell(cell, scene.tileSize, m_sceneHeight);
-            map.SetTileBox(name.c_str(), placement.box);
-            map.SetTilePosition(name.c_str(), placement.position);
-        }
-    }
-    map.CreateZoneInfo(file.zones.cells.data(), file.zones.columns, file.zones.rows);
+}
+
+void myTerrianResLoader::AnalyseZoneData(const ZoneGrid& zones) {
+    m_map->CreateZoneInfo(zones.cells.data(), zones.columns, zones.rows);
 }
 
 }  // namespace quellix

@@ -33,6 +33,9 @@ public:
     bool AnalyseFileToMgr(const unsigned char* data, unsigned length);
     const std::string& GetMiniMapPath() const { return m_miniMapPath; }
     bool IsLoading() const { return m_requestId != 0; }
+    /// Nothing: maps load only asynchronously.
+    void SyncLoad(const std::string& /*path*/) {}
+    void OnTextureLoadFinish() { m_loaded = true; }
 
 private:
     /// The loader's listener on the resource service; the service has a class of the same name, hence nested.
@@ -42,7 +45,12 @@ private:
     };
 
     void OnAsyncLoadFinish(const ResLoadInfo& info);
+    /// The records in file order; each record is numbered from 1 within its kind.
     void AnalyseMapInfo(const MapFile& file);
+    void AnalyseTileSpriteInfo(const TileSpriteInfo& record, int index);
+    void AnalyseParticleInfo(const TileSpriteInfo& record, int index);
+    void AnalyseWaterInfo(const WaterObjectData& water, int tileSize, int sceneHeight, int index);
+    void AnalyseZoneData(const ZoneGrid& zones);
 
     myCCMapInstance* m_map = nullptr;
     Ref<myResService> m_service;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <set>
 
 #include "foundation/io/whole_file.h"
@@ -53,6 +54,11 @@ std::vector<uint8_t> inflateAny(const std::string& packed, size_t sizeHint) {
     out.resize(stream.total_out);
     inflateEnd(&stream);
     return ended ? out : std::vector<uint8_t>{};
+}
+
+std::string valueOf(const TMXProperties& properties, const std::string& key) {
+    const auto found = properties.find(key);
+    return found == properties.end() ? std::string() : found->second;
 }
 
 std::string directoryOf(const std::string& path) {
@@ -158,30 +164,31 @@ void Reader::start(const std::string& element, const xmlChar** a) {
             if (!readTilesetFile(info, directory + source, *opened, first)) failed = true;
             return;
         }
-        myCCTMXTilesetInfo tileset;
-        tileset.name = attribute(a, "name") ? attribute(a, "name") : "";
+        const Ref<myCCTMXTilesetInfo> tileset = makeRef<myCCTMXTilesetInfo>();
+        tileset->name = attribute(a, "name") ? attribute(a, "name") : "";
         if (const char* gid = attribute(a, "firstgid")) {
-            tileset.firstGid = static_cast<uint32_t>(integer(gid));
+            tileset->firstGid = static_cast<uint32_t>(integer(gid));
         } else {
-            tileset.firstGid = referencingFirstGid.value_or(0);
+            tileset->firstGid = referencingFirstGid.value_or(0);
         }
-        tileset.spacing = integer(attribute(a, "spacing"));
-        tileset.margin = integer(attribute(a, "margin"));
-        tileset.tileSize = CCSize(integer(attribute(a, "tilewidth")), integer(attribute(a, "tileheight")));
+        tileset->spacing = integer(attribute(a, "spacing"));
+        tileset->margin = integer(attribute(a, "margin"));
+        tileset->tileSize = CCSize(integer(attribute(a, "tilewidth")), integer(attribute(a, "tileheight")));
         info.tilesets.push_back(tileset);
     } else if (element == "tile") {
         if (info.tilesets.empty()) return;
-        parentGid = info.tilesets.back().firstGid + static_cast<uint32_t>(integer(attribute(a, "id")));
+        parentGid = info.tilesets.back()->firstGid + static_cast<uint32_t>(integer(attribute(a, "id")));
         info.tileProperties[parentGid];
         parent = Parent::Tile;
     } else if (element == "image") {
         if (info.tilesets.empty()) return;
-        myCCTMXTilesetInfo& tileset = info.tilesets.back();
+        myCCTMXTilesetInfo& tileset = *info.tilesets.back();
         const char* source = attribute(a, "source");
         tileset.sourceImage = directory + (source ? source : "");
         tileset.imageSize = CCSize(integer(attribute(a, "width")), integer(attribute(a, "height")));
     } else if (element == "layer") {
-        CCTMXLayerInfo layer;
+        const Ref<CCTMXLayerInfo> made = makeRef<CCTMXLayerInfo>();
+        CCTMXLayerInfo& layer = *made;
         layer.name = attribute(a, "name") ? attribute(a, "name") : "";
         const int width = integer(attribute(a, "width")), height = integer(attribute(a, "height"));
         if (width < 0 || height < 0 || int64_t{width} * height > myCCTMXMapInfo::kMaxLayerTiles) {
@@ -194,13 +201,13 @@ void Reader::start(const std::string& element, const xmlChar** a) {
                             ? static_cast<uint8_t>(std::clamp(number(attribute(a, "opacity"), 1) * 255, 0.0, 255.0))
                             : 255;
         layer.offset = CCPoint(integer(attribute(a, "x")), integer(attribute(a, "y")));
-        info.layers.push_back(layer);
+        info.layers.push_back(made);
         parent = Parent::Layer;
     } else if (element == "objectgroup") {
-        myCCTMXObjectGroup group;
-        group.groupName = attribute(a, "name") ? attribute(a, "name") : "";
-        group.positionOffset = CCPoint(integer(attribute(a, "x")) * info.tileSize.width,
-                                       integer(attribute(a, "y")) * info.tileSize.height);
+        const Ref<myCCTMXObjectGroup> group = makeRef<myCCTMXObjectGroup>();
+        group->groupName = attribute(a, "name") ? attribute(a, "name") : "";
+        group->positionOffset = CCPoint(integer(attribute(a, "x")) * info.tileSize.width,
+                                        integer(attribute(a, "y")) * info.tileSize.height);
         info.objectGroups.push_back(group);
         parent = Parent::ObjectGroup;
     } else if (element == "data") {
@@ -223,7 +230,7 @@ void Reader::start(const std::string& element, const xmlChar** a) {
         }
     } else if (element == "object") {
         if (info.objectGroups.empty()) return;
-        myCCTMXObjectGroup& group = info.objectGroups.back();
+        myCCTMXObjectGroup& group = *info.objectGroups.back();
         TMXProperties object;
         for (const char* key : {"name", "type", "width", "height", "gid"}) {
             if (const char* value = attribute(a, key)) object[key] = value;
@@ -236,6 +243,8 @@ void Reader::start(const std::string& element, const xmlChar** a) {
         object["y"] = std::to_string(upward);
         group.objects.push_back(std::move(object));
         parent = Parent::Object;
+    } else if (element == "polygon" || element == "polyline") {
+        // A shape's points are not kept: its object holds only its box.
     } else if (element == "property") {
         const char* name = attribute(a, "name");
         const char* value = attribute(a, "value");
@@ -244,14 +253,14 @@ void Reader::start(const std::string& element, const xmlChar** a) {
         switch (parent) {
         case Parent::Map: info.properties[name] = text; break;
         case Parent::Layer:
-            if (!info.layers.empty()) info.layers.back().properties[name] = text;
+            if (!info.layers.empty()) info.layers.back()->properties[name] = text;
             break;
         case Parent::ObjectGroup:
-            if (!info.objectGroups.empty()) info.objectGroups.back().properties[name] = text;
+            if (!info.objectGroups.empty()) info.objectGroups.back()->properties[name] = text;
             break;
         case Parent::Object:
-            if (!info.objectGroups.empty() && !info.objectGroups.back().objects.empty()) {
-                info.objectGroups.back().objects.back()[name] = text;
+            if (!info.objectGroups.empty() && !info.objectGroups.back()->objects.empty()) {
+                info.objectGroups.back()->objects.back()[name] = text;
             }
             break;
         case Parent::Tile: info.tileProperties[parentGid][name] = text; break;
@@ -263,7 +272,7 @@ void Reader::start(const std::string& element, const xmlChar** a) {
 void Reader::finishLayerData() {
     storing = false;
     if (info.layers.empty()) return;
-    CCTMXLayerInfo& layer = info.layers.back();
+    CCTMXLayerInfo& layer = *info.layers.back();
     const size_t count = static_cast<size_t>(layer.layerSize.width) * static_cast<size_t>(layer.layerSize.height);
     std::string text;
     for (const char c : characters) {
@@ -290,7 +299,7 @@ void Reader::end(const std::string& element) {
         finishLayerData();
     } else if (element == "layer") {
         if (info.layers.empty()) return;
-        const CCTMXLayerInfo& layer = info.layers.back();
+        const CCTMXLayerInfo& layer = *info.layers.back();
         const size_t count = static_cast<size_t>(layer.layerSize.width) * static_cast<size_t>(layer.layerSize.height);
         if (layer.visible && layer.tiles.size() != count) return fail("a visible layer's data is missing or short");
         parent = Parent::None;
@@ -324,37 +333,40 @@ const TMXProperties* myCCTMXObjectGroup::objectNamed(const std::string& name) co
     return nullptr;
 }
 
-std::string myCCTMXObjectGroup::propertyNamed(const std::string& name) const {
-    const auto found = properties.find(name);
-    return found == properties.end() ? std::string() : found->second;
-}
+std::string myCCTMXObjectGroup::propertyNamed(const std::string& name) const { return valueOf(properties, name); }
 
-std::optional<myCCTMXMapInfo> myCCTMXMapInfo::formatWithXML(const std::string& xml, const std::string& resourcePath) {
-    myCCTMXMapInfo info;
+std::string CCTMXLayerInfo::propertyNamed(const std::string& key) const { return valueOf(properties, key); }
+
+std::string myCCTMXMapInfo::propertyNamed(const std::string& key) const { return valueOf(properties, key); }
+
+Ref<myCCTMXMapInfo> myCCTMXMapInfo::formatWithXML(const std::string& xml, const std::string& resourcePath) {
+    const Ref<myCCTMXMapInfo> made = makeRef<myCCTMXMapInfo>();
+    myCCTMXMapInfo& info = *made;
     info.resources = resourcePath;
     std::set<std::string> opened;
     std::string directory = resourcePath;
     if (!directory.empty() && directory.back() != '/') directory += '/';
     Reader reader(info, directory, &opened);
-    if (!parseInto(reader, xml)) return std::nullopt;
-    return info;
+    if (!parseInto(reader, xml)) return nullptr;
+    return made;
 }
 
-std::optional<myCCTMXMapInfo> myCCTMXMapInfo::formatWithTMXFile(const std::string& file) {
+Ref<myCCTMXMapInfo> myCCTMXMapInfo::formatWithTMXFile(const std::string& file) {
     const std::string path = CCFileUtils::sharedFileUtils()->fullPathForFilename(file);
     const auto bytes = readFile(path);
     if (!bytes) {
         CCLog(kLogError, "TMX: cannot read %s", path.c_str());
-        return std::nullopt;
+        return nullptr;
     }
-    myCCTMXMapInfo info;
+    const Ref<myCCTMXMapInfo> made = makeRef<myCCTMXMapInfo>();
+    myCCTMXMapInfo& info = *made;
     info.tmxFile = path;
     std::set<std::string> opened{path};
     Reader reader(info, directoryOf(path), &opened);
     if (!parseInto(reader, std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size()))) {
-        return std::nullopt;
+        return nullptr;
     }
-    return info;
+    return made;
 }
 
 }  // namespace quellix

@@ -250,28 +250,29 @@ CCTMXTiledMap* CCTMXTiledMap::createWithXML(const std::string& xml, const std::s
                                            myCCTMXMapInfo::formatWithXML(xml, resourcePath));
 }
 
-bool CCTMXTiledMap::initWithInfo(std::optional<myCCTMXMapInfo> info) {
+bool CCTMXTiledMap::initWithInfo(Ref<myCCTMXMapInfo> info) {
     if (!info) return false;
-    m_info = std::move(*info);
-    if (m_info.tilesets.empty()) {
+    m_info = std::move(info);
+    if (m_info->tilesets.empty()) {
         failedCheck("mapInfo->getTilesets()->count() != 0", "TMXTiledMap: Map not found. Please check the filename.");
     }
     int index = 0;
     CCSize size;
-    for (const CCTMXLayerInfo& layer : m_info.layers) {
+    for (const Ref<CCTMXLayerInfo>& each : m_info->layers) {
+        const CCTMXLayerInfo& layer = *each;
         if (!layer.visible) continue;
         // The last tileset whose first GID some tile of the layer reaches.
         const myCCTMXTilesetInfo* tileset = nullptr;
-        for (auto it = m_info.tilesets.rbegin(); it != m_info.tilesets.rend() && !tileset; ++it) {
+        for (auto it = m_info->tilesets.rbegin(); it != m_info->tilesets.rend() && !tileset; ++it) {
             for (const uint32_t stored : layer.tiles) {
                 const uint32_t gid = stored & ~kTMXFlipMask;
-                if (gid != 0 && gid >= it->firstGid) {
-                    tileset = &*it;
+                if (gid != 0 && gid >= (*it)->firstGid) {
+                    tileset = it->get();
                     break;
                 }
             }
         }
-        myCCTMXLayer* node = myCCTMXLayer::create(tileset, layer, m_info);
+        myCCTMXLayer* node = myCCTMXLayer::create(tileset, layer, *m_info);
         if (!node) continue;
         node->setupTiles();
         myCCNode::addChild(node, index, index);
@@ -295,25 +296,22 @@ myCCTMXLayer* CCTMXTiledMap::layerNamed(const std::string& name) {
     return nullptr;
 }
 
-const myCCTMXObjectGroup* CCTMXTiledMap::objectGroupNamed(const std::string& name) const {
+myCCTMXObjectGroup* CCTMXTiledMap::objectGroupNamed(const std::string& name) const {
     if (name.empty()) {
         failedCheck("groupName.size() > 0", "Invalid group name!");
         return nullptr;
     }
-    for (const myCCTMXObjectGroup& group : m_info.objectGroups) {
-        if (group.groupName == name) return &group;
+    for (const Ref<myCCTMXObjectGroup>& group : m_info->objectGroups) {
+        if (group->groupName == name) return group.get();
     }
     return nullptr;
 }
 
-std::string CCTMXTiledMap::propertyNamed(const std::string& name) const {
-    const auto found = m_info.properties.find(name);
-    return found == m_info.properties.end() ? std::string() : found->second;
-}
+std::string CCTMXTiledMap::propertyNamed(const std::string& name) const { return m_info->propertyNamed(name); }
 
 const TMXProperties* CCTMXTiledMap::propertiesForGID(uint32_t gid) const {
-    const auto found = m_info.tileProperties.find(gid);
-    return found == m_info.tileProperties.end() ? nullptr : &found->second;
+    const auto found = m_info->tileProperties.find(gid);
+    return found == m_info->tileProperties.end() ? nullptr : &found->second;
 }
 
 }  // namespace quellix

@@ -64,17 +64,20 @@ class CCTMXTiledMap : public myCCNode {
 public:
     static CCTMXTiledMap* create(const std::string& file);
     static CCTMXTiledMap* createWithXML(const std::string& xml, const std::string& resourcePath);
-    bool initWithInfo(std::optional<myCCTMXMapInfo> info);
+    bool initWithInfo(Ref<myCCTMXMapInfo> info);
 
     myCCTMXLayer* layerNamed(const std::string& name);
-    const myCCTMXObjectGroup* objectGroupNamed(const std::string& name) const;
+    myCCTMXObjectGroup* objectGroupNamed(const std::string& name) const;
     std::string propertyNamed(const std::string& name) const;
     const TMXProperties* propertiesForGID(uint32_t gid) const;
-    const CCSize& getMapSize() const { return m_info.mapSize; }
-    const CCSize& getTileSize() const { return m_info.tileSize; }
+    CCSize getMapSize() const { return m_info->mapSize; }
+    CCSize getTileSize() const { return m_info->tileSize; }
+    int getMapOrientation() const { return m_info->orientation; }
+    myCCTMXMapInfo* getMapInfo() const { return m_info.get(); }
 
 private:
-    myCCTMXMapInfo m_info;
+    /// Never null once initialised: the document read, with its object groups and properties.
+    Ref<myCCTMXMapInfo> m_info = makeRef<myCCTMXMapInfo>();
 };
 
 }  // namespace quellix

@@ -6,11 +6,14 @@
 #include "foundation/math/saturate.h"
 #include "quellix/base/director.h"
 #include "quellix/scene/game_scene.h"
+#include "quellix/scene/render_group.h"
+#include "quellix/sprites/actions/res_sprite_animate.h"
+#include "quellix/sprites/sprite.h"
+#include "quellix/sprites/sprites_blender.h"
 
 namespace quellix {
 namespace {
 
-WaterQuadrantFactory g_quadrants = nullptr;
 myCCWaterEffectManager* g_manager = nullptr;
 
 struct Neighbour {
@@ -37,7 +40,12 @@ uint8_t opacityOf(float alpha) { return static_cast<uint8_t>(std::clamp(saturate
 
 }  // namespace
 
-void setWaterQuadrantFactory(WaterQuadrantFactory factory) { g_quadrants = factory; }
+UnitElement::~UnitElement() {
+    // The blender's clean-up stops its sprites' animations too.
+    for (const Ref<myCCSpritesBlender>& quadrant : quadrants) {
+        if (quadrant) quadrant->removeFromParentAndCleanup(true);
+    }
+}
 
 // One water area.
 
@@ -53,8 +61,8 @@ myCCWaterEffect::myCCWaterEffect(CCGameScene* scene, int quadrantWidth, int quad
 void myCCWaterEffect::SetWaterSpeedRadio(float ratio) {
     m_speedRatio = std::max(ratio, 0.0f);
     for (auto& [coord, element] : m_elements) {
-        for (auto& quadrant : element->quadrants) {
-            if (quadrant) quadrant->setSpeedUpRatio(m_speedRatio);
+        for (const Ref<myCCResSpriteAnimate>& animation : element->animations) {
+            if (animation) animation->setSpeedUpRatio(m_speedRatio);
         }
     }
 }
@@ -63,8 +71,8 @@ void myCCWaterEffect::ResetAlpha(float alpha) {
     if (std::fabs(alpha - m_alpha) < 0.000001f) return;
     m_alpha = alpha;
     for (auto& [coord, element] : m_elements) {
-        for (auto& quadrant : element->quadrants) {
-            if (quadrant) quadrant->setOpacity(opacityOf(m_alpha));
+        for (const Ref<myCCSprite>& water : element->waters) {
+            if (water) water->setOpacity(opacityOf(m_alpha));
         }
     }
 }
@@ -79,20 +87,36 @@ std::unique_ptr<UnitElement> myCCWaterEffect::CreateElement(int column, int row)
     element->column = column;
     element->row = row;
     myCCWaterEffectManager* manager = myCCWaterEffectManager::SharedWaterEffectMgr();
-    if (!g_quadrants) return element;
-    const int w = m_quadrantWidth, h = m_quadrantHeight, sceneHeight = manager->GetSceneHeight();
+    myCCRenderGroup* group = m_scene ? m_scene->ensureRenderGroup(kWaterGroup) : nullptr;
+    if (!group) return element;
+    const int w = m_quadrantWidth, h = m_quadrantHeight;
+    const int64_t sceneHeight = manager->GetSceneHeight();
     for (int q = 0; q < 4; ++q) {
-        WaterQuadrantSpec spec;
-        spec.waterResource = m_resource;
-        spec.maskResource = manager->GetMaskRes();
-        spec.width = w;
-        spec.height = h;
-        spec.x = static_cast<float>(int64_t{w} * (2 * int64_t{column} + kQuadrantOffsets[q][0]) + w / 2);
-        spec.y = static_cast<float>(sceneHeight - (int64_t{h} * (2 * int64_t{row} + kQuadrantOffsets[q][1]) + h / 2));
-        spec.opacity = opacityOf(m_alpha);
-        spec.speedRatio = m_speedRatio;
-        spec.elapsed = static_cast<float>(myCCDirector::sharedDirector()->getEngTime());
-        element->quadrants[q] = g_quadrants(m_scene, spec);
+        myCCSprite* water = myCCSprite::create();
+        myCCResSpriteAnimate* waterAnimation = myCCResSpriteAnimate::create(m_resource.c_str(), "*", false);
+        waterAnimation->setSpeedUpRatio(m_speedRatio);
+        // The animation's first step starts it from 0 again: each cell starts when it comes into view.
+        waterAnimation->setElapsed(static_cast<float>(myCCDirector::sharedDirector()->getEngTime()));
+        water->setOpacity(opacityOf(m_alpha));
+        water->setTextureRect(CCRect(0, 0, static_cast<float>(w), static_cast<float>(h)));
+        water->runAction(waterAnimation);
+
+        myCCSprite* mask = myCCSprite::create();
+        myCCResSpriteAnimate* maskAnimation = myCCResSpriteAnimate::create(manager->GetMaskRes().c_str(), "*", false);
+        mask->runAction(maskAnimation);
+        // The mask's own coordinates: its animation's frames leave them alone.
+        mask->setMaskTextureUV(kNoMask.left, kNoMask.top, kNoMask.right, kNoMask.bottom);
+
+        myCCSpritesBlender* quadrant = myCCSpritesBlender::create(water, mask);
+        if (!quadrant) continue;
+        quadrant->setPosition(
+            static_cast<float>(int64_t{w} * (2 * int64_t{column} + kQuadrantOffsets[q][0]) + w / 2),
+            static_cast<float>(sceneHeight - (int64_t{h} * (2 * int64_t{row} + kQuadrantOffsets[q][1]) + h / 2)));
+        group->addChild(quadrant, 0);
+        element->animations[q] = waterAnimation;
+        element->waters[q] = water;
+        element->masks[q] = mask;
+        element->quadrants[q] = quadrant;
     }
     return element;
 }
@@ -116,8 +140,9 @@ bool myCCWaterEffect::AddElement(int column, int row) {
 bool myCCWaterEffect::DelElement(int column, int row) {
     const auto found = m_elements.find({column, row});
     if (found == m_elements.end()) return false;
-    // The quadrants leave their group with the element.
+    const std::unique_ptr<UnitElement> element = std::move(found->second);
     m_elements.erase(found);
+    DelElement(element.get());
     for (const Neighbour& side : kNeighbours) {
         const auto neighbour = m_elements.find({column + side.dx, row + side.dy});
         if (neighbour == m_elements.end()) continue;
@@ -125,6 +150,12 @@ bool myCCWaterEffect::DelElement(int column, int row) {
         UpdateElement(*neighbour->second);
     }
     return true;
+}
+
+void myCCWaterEffect::DelElement(UnitElement* element) {
+    for (Ref<myCCSpritesBlender>& quadrant : element->quadrants) {
+        if (const Ref<myCCSpritesBlender> node = std::move(quadrant)) node->removeFromParentAndCleanup(true);
+    }
 }
 
 void myCCWaterEffect::UpdateElement(UnitElement& element) {
@@ -146,15 +177,25 @@ void myCCWaterEffect::UpdateElement(UnitElement& element) {
         const int x = kQuadrantOffsets[q][0], y = kQuadrantOffsets[q][1];
         const int tl = water[y][x], tr = water[y][x + 1], bl = water[y + 1][x], br = water[y + 1][x + 1];
         element.maskKeys[q] = 8 * tl + 4 * tr + 2 * bl + br;
-        if (element.quadrants[q]) element.quadrants[q]->setMaskRect(manager->GetMaskUV(tl, tr, bl, br));
+        if (const Ref<myCCSprite>& mask = element.masks[q]) {
+            const RealRect uv = manager->GetMaskUV(tl, tr, bl, br);
+            mask->setMaskTextureUV(uv.left, uv.top, uv.right, uv.bottom);
+        }
     }
 }
 
 // The manager.
 
 myCCWaterEffectManager* myCCWaterEffectManager::SharedWaterEffectMgr() {
-    if (!g_manager) g_manager = new myCCWaterEffectManager;
+    if (!g_manager) {
+        g_manager = new myCCWaterEffectManager;
+        CCGameScene::setDestroyObserver(&onSceneDestroyed);
+    }
     return g_manager;
+}
+
+void myCCWaterEffectManager::onSceneDestroyed(CCGameScene* scene) {
+    if (g_manager) g_manager->DelSceneWaterEffect(scene);
 }
 
 void myCCWaterEffectManager::PurgeWaterEffectMgr() {
@@ -165,6 +206,8 @@ myCCWaterEffectManager::myCCWaterEffectManager() { InitWaterMaskData(); }
 
 myCCWaterEffectManager::~myCCWaterEffectManager() {
     if (g_manager == this) g_manager = nullptr;
+    if (!g_manager) CCGameScene::setDestroyObserver(nullptr);
+    Clear();
 }
 
 void myCCWaterEffectManager::InitWaterPath(const std::string& waterPath, const std::string& maskRes, int maskWidth,
@@ -181,29 +224,20 @@ void myCCWaterEffectManager::UpdateSenceInfo(int width, int height) {
     m_sceneHeight = height;
 }
 
-void myCCWaterEffectManager::dropEndedScenes() {
-    std::erase_if(m_effects, [](const auto& item) { return item.second.scene->isSingleReference(); });
-}
-
-bool myCCWaterEffectManager::HoldsScene(const CCGameScene* scene) const { return m_effects.contains(scene); }
-
 bool myCCWaterEffectManager::CreateWaterEffect(CCGameScene* scene, const std::string& name, float alpha) {
-    dropEndedScenes();
     if (!scene) return false;
     SceneWater& water = m_effects[scene];
-    if (!water.scene) water.scene = scene;
-    if (water.effects.contains(name)) return false;
-    water.effects[name] = std::make_unique<myCCWaterEffect>(scene, m_maskWidth / 2, m_maskHeight / 2, alpha,
-                                                            m_waterPath + name + ".csprite");
+    if (water.contains(name)) return false;
+    water[name] = std::make_unique<myCCWaterEffect>(scene, m_maskWidth / 2, m_maskHeight / 2, alpha,
+                                                    m_waterPath + name + ".csprite");
     return true;
 }
 
 myCCWaterEffect* myCCWaterEffectManager::GetWaterEffect(CCGameScene* scene, const std::string& name) {
-    dropEndedScenes();
     const auto found = m_effects.find(scene);
     if (found == m_effects.end()) return nullptr;
-    const auto effect = found->second.effects.find(name);
-    return effect == found->second.effects.end() ? nullptr : effect->second.get();
+    const auto effect = found->second.find(name);
+    return effect == found->second.end() ? nullptr : effect->second.get();
 }
 
 bool myCCWaterEffectManager::SetWaterSpeedRadio(CCGameScene* scene, const std::string& name, float ratio) {
@@ -239,14 +273,27 @@ bool myCCWaterEffectManager::IsExistWaterElement(CCGameScene* scene, const std::
 }
 
 bool myCCWaterEffectManager::DelWaterEffect(CCGameScene* scene, const std::string& name) {
-    dropEndedScenes();
     const auto found = m_effects.find(scene);
-    return found != m_effects.end() && found->second.effects.erase(name) > 0;
+    if (found == m_effects.end()) return false;
+    const auto effect = found->second.find(name);
+    if (effect == found->second.end()) return false;
+    // Taken out first: freeing the cells removes nodes, whose handlers may come back to the manager.
+    const std::unique_ptr<myCCWaterEffect> deleted = std::move(effect->second);
+    found->second.erase(effect);
+    return true;
 }
 
-void myCCWaterEffectManager::DelSceneWaterEffect(CCGameScene* scene) { m_effects.erase(scene); }
+void myCCWaterEffectManager::DelSceneWaterEffect(CCGameScene* scene) {
+    const auto found = m_effects.find(scene);
+    if (found == m_effects.end()) return;
+    const SceneWater deleted = std::move(found->second);
+    m_effects.erase(found);
+}
 
-void myCCWaterEffectManager::Clear() { m_effects.clear(); }
+void myCCWaterEffectManager::Clear() {
+    const std::map<const CCGameScene*, SceneWater> deleted = std::move(m_effects);
+    m_effects.clear();
+}
 
 void myCCWaterEffectManager::AddMaskTex(int tl, int tr, int bl, int br, const RealRect& rect) {
     m_maskTable[8 * tl + 4 * tr + 2 * bl + br] = rect;

@@ -11,6 +11,9 @@
 namespace quellix {
 
 class CCGameScene;
+class myCCResSpriteAnimate;
+class myCCSprite;
+class myCCSpritesBlender;
 
 /// Texture coordinates of a rectangle: left, top, right, bottom.
 struct RealRect {
@@ -24,31 +27,6 @@ struct MapCoord {
     friend auto operator<=>(const MapCoord&, const MapCoord&) = default;
 };
 
-/// What draws one quadrant of a water cell: the animated water texture cut by the animated shore mask. The
-/// application gives the way to make it (the sprite animation and the sprites blender live with the sprites).
-class IWaterQuadrant {
-public:
-    virtual ~IWaterQuadrant() = default;
-    virtual void setMaskRect(const RealRect& rect) = 0;
-    virtual void setOpacity(uint8_t opacity) = 0;
-    virtual void setSpeedUpRatio(float ratio) = 0;
-};
-struct WaterQuadrantSpec {
-    std::string waterResource;
-    std::string maskResource;
-    int width = 0;
-    int height = 0;
-    float x = 0;  ///< the quadrant's centre in the world
-    float y = 0;
-    uint8_t opacity = 255;
-    float speedRatio = 1;
-    /// The engine time the water animation starts from.
-    float elapsed = 0;
-};
-/// Adds the quadrant's node to the scene's render group 32; the node leaves it when the quadrant is destroyed.
-using WaterQuadrantFactory = std::unique_ptr<IWaterQuadrant> (*)(CCGameScene* scene, const WaterQuadrantSpec& spec);
-void setWaterQuadrantFactory(WaterQuadrantFactory factory);
-
 /// One water cell and its four quadrants: 0 top left, 1 top right, 2 bottom right, 3 bottom left.
 struct UnitElement {
     // Bits of `flags`, set for each side that has no water (rows count downwards).
@@ -59,13 +37,26 @@ struct UnitElement {
     uint32_t flags = 0;
     /// The mask table key each quadrant shows: 8 top left, 4 top right, 2 bottom left, 1 bottom right of its block.
     int maskKeys[4] = {0, 0, 0, 0};
-    std::unique_ptr<IWaterQuadrant> quadrants[4];
+    /// Held here as well, so that an animation that has ended (its resource failed) is never used after its end.
+    Ref<myCCResSpriteAnimate> animations[4];
+    Ref<myCCSprite> waters[4];
+    Ref<myCCSprite> masks[4];
+    /// In the scene's render group 32 until the element goes.
+    Ref<myCCSpritesBlender> quadrants[4];
+
+    UnitElement() = default;
+    UnitElement(const UnitElement&) = delete;
+    UnitElement& operator=(const UnitElement&) = delete;
+    /// Takes the quadrants out of the scene, with their sprites' animations.
+    ~UnitElement();
 };
 
 /// One named water area of a scene: its cells, drawn while their tiles are in view.
 class myCCWaterEffect {
 public:
     static constexpr int kMinQuadrant = 32;
+    /// The render group of the quadrant nodes.
+    static constexpr int kWaterGroup = 32;
 
     myCCWaterEffect(CCGameScene* scene, int quadrantWidth, int quadrantHeight, float alpha, std::string resource);
 
@@ -85,6 +76,7 @@ public:
 
 private:
     std::unique_ptr<UnitElement> CreateElement(int column, int row);
+    void DelElement(UnitElement* element);
     void UpdateElement(UnitElement& element);
 
     int m_quadrantWidth;
@@ -98,7 +90,8 @@ private:
 };
 
 /// Keeps the water areas of each game scene, the paths of the water and mask csprites and the shore mask table.
-/// A scene's areas go when the scene ends: the manager holds each scene only to notice that. GL thread only.
+/// A scene's areas go when the scene is destroyed (the scene tells the manager); no map deletes them, since another
+/// map may be using the scene. GL thread only.
 class myCCWaterEffectManager : public CCObject {
 public:
     static constexpr int kDefaultMaskSize = 256;
@@ -126,8 +119,8 @@ public:
     bool DelWaterEffect(CCGameScene* scene, const std::string& name);
     void DelSceneWaterEffect(CCGameScene* scene);
     void Clear();
-    /// Whether the manager holds the scene for its water.
-    bool HoldsScene(const CCGameScene* scene) const;
+    /// Whether the manager keeps water for the scene.
+    bool HoldsScene(const CCGameScene* scene) const { return m_effects.contains(scene); }
 
     void AddMaskTex(int tl, int tr, int bl, int br, const RealRect& rect);
     void InitWaterMaskData();
@@ -135,12 +128,9 @@ public:
     int NextEffectId() { return ++m_effectCount; }
 
 private:
-    struct SceneWater {
-        Ref<CCGameScene> scene;
-        std::map<std::string, std::unique_ptr<myCCWaterEffect>> effects;
-    };
-    /// Forgets the water of scenes that nobody but the manager holds any more.
-    void dropEndedScenes();
+    using SceneWater = std::map<std::string, std::unique_ptr<myCCWaterEffect>>;
+    /// The scene's destruction: its water goes while its render groups still hold the quadrants.
+    static void onSceneDestroyed(CCGameScene* scene);
 
     std::map<const CCGameScene*, SceneWater> m_effects;
     std::map<int, RealRect> m_maskTable;

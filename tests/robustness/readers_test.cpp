@@ -456,7 +456,7 @@ const ReaderRow kRows[] = {
      [](Readers&, ByteView bytes) { return !parseWaterCells(asText(bytes)).empty(); }},
     {"TmxMap", [](Readers&) { return bytesOf(tmxMap()); },
      [](Readers& t, ByteView bytes) {
-         return myCCTMXMapInfo::formatWithXML(textOf(bytes), t.directory.path()).has_value();
+         return myCCTMXMapInfo::formatWithXML(textOf(bytes), t.directory.path()) != nullptr;
      }},
     {"ParticleScript",
      [](Readers&) { return readFile(QUELLIX_SAMPLE_EFFECTS "/spark_fountain.xml").value_or(Bytes{}); },

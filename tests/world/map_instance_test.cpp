@@ -349,6 +349,76 @@ TEST_F(MapScripts, ScriptsReachTheWaterManagerTileMapsAndParallaxNodes) {
     )");
 }
 
+TEST_F(MapScripts, ScriptsReadTheTMXRecords) {
+    run(R"(
+        -- Two tilesets, a hidden layer, an object group whose shapes' points are passed over.
+        local xml = [[<map version="1.0" orientation="isometric" width="2" height="1" tilewidth="8" tileheight="4">
+            <properties><property name="music" value="calm"/></properties>
+            <tileset firstgid="1" name="ground" tilewidth="8" tileheight="4" spacing="1" margin="2">
+                <image source="ground.png" width="30" height="20"/>
+                <tile id="1"><properties><property name="kind" value="grass"/></properties></tile>
+            </tileset>
+            <tileset firstgid="9" name="walls" tilewidth="8" tileheight="8"><image source="walls.png" width="16" height="16"/></tileset>
+            <layer name="hidden" width="2" height="1" visible="0" opacity="0.5" x="1" y="2">
+                <properties><property name="depth" value="3"/></properties>
+                <data encoding="base64">AQAAAAoAAAA=</data></layer>
+            <objectgroup name="spawns" x="1" y="0"><properties><property name="team" value="red"/></properties>
+                <object name="gate" type="door" x="3" y="1" width="2" height="1">
+                    <polygon points="0,0 4,0 4,4"/>
+                    <properties><property name="locked" value="yes"/></properties></object>
+                <object name="path" x="0" y="0"><polyline points="0,0 8,2"/></object>
+            </objectgroup></map>]]
+        local info = CCTMXMapInfo:formatWithXML(xml, 'maps')
+        assert(info and CCTMXMapInfo:formatWithXML('<map', '') == nil)
+        assert(info:getOrientation() == 2 and info:getMapSize().width == 2 and info:getTileSize().height == 4)
+        assert(info:propertyNamed('music') == 'calm' and info:getProperties().music == 'calm')
+        assert(info:getTileProperties()[2].kind == 'grass' and info:getResources() == 'maps')
+
+        local tilesets = info:getTilesets()
+        assert(#tilesets == 2 and tilesets[1]:getName() == 'ground' and tilesets[2]:getFirstGid() == 9)
+        local ground = tilesets[1]
+        assert(ground:getSpacing() == 1 and ground:getMargin() == 2 and ground:getSourceImage() == 'maps/ground.png')
+        -- Three columns fit (30 - 4 + 1) / 9: GID 5 is the second of the second row.
+        local rect = ground:rectForGID(5)
+        assert(rect.origin.x == 11 and rect.origin.y == 7 and rect.size.width == 8, rect.origin.x .. ' ' .. rect.origin.y)
+        ground:setMargin(0)
+        assert(ground:getMargin() == 0)
+
+        local layers = info:getLayers()
+        local hidden = layers[1]
+        assert(#layers == 1 and hidden:getName() == 'hidden' and not hidden:getVisible())
+        assert(hidden:getOpacity() == 127 and hidden:getOffset().x == 1 and hidden:getOffset().y == 2)
+        assert(hidden:getLayerSize().width == 2 and hidden:getOwnTiles() and hidden:propertyNamed('depth') == '3')
+        local tiles = hidden:getTiles()
+        assert(#tiles == 2 and tiles[1] == 1 and tiles[2] == 10)
+        hidden:setOpacity(300)
+        assert(hidden:getOpacity() == 255)
+
+        local groups = info:getObjectGroups()
+        local spawns = groups[1]
+        assert(#groups == 1 and spawns:getGroupName() == 'spawns' and spawns:getPositionOffset().x == 8)
+        assert(spawns:propertyNamed('team') == 'red' and spawns:getProperties().team == 'red')
+        local objects = spawns:getObjects()
+        assert(#objects == 2 and objects[2].name == 'path')
+        local gate = spawns:objectNamed('gate')
+        assert(gate.type == 'door' and gate.x == '11' and gate.y == '2' and gate.locked == 'yes', gate.y)
+        assert(gate.points == nil and spawns:objectNamed('none') == nil)
+
+        -- The tiled map hands out the same records.
+        local map = CCTMXTiledMap:createWithXML(xml, 'maps')
+        assert(map and map:objectGroupNamed('spawns'):getGroupName() == 'spawns' and map:objectGroupNamed('x') == nil)
+        assert(map:getMapOrientation() == 2 and map:getMapSize().width == 2 and map:propertiesForGID(2).kind == 'grass')
+        assert(map:propertiesForGID(7) == nil and map:getProperties().music == 'calm')
+        assert(#map:getObjectGroups() == 1 and map:getMapInfo():getTilesets()[2]:getName() == 'walls')
+        assert(map:layerNamed('hidden') == nil, 'a hidden layer has no node')
+        local made = CCTMXTilesetInfo:create()
+        made:setTileSize(CCSize(4, 4))
+        made:setImageSize(CCSize(8, 8))
+        made:setFirstGid(1)
+        assert(made:rectForGID(4).origin.x == 4 and made:rectForGID(4).origin.y == 4)
+    )");
+}
+
 }  // namespace
 }  // namespace quellix
 

@@ -32,13 +32,19 @@ public:
     using ScriptObjectRemover = void (*)(CCObject*);
     static void setScriptObjectRemover(ScriptObjectRemover remover);
 
-    CCObject() : m_uObjectId(s_lastObjectId.fetch_add(1, std::memory_order_relaxed) + 1) {}
+    CCObject() : m_uObjectId(s_lastObjectId.fetch_add(1, std::memory_order_relaxed) + 1) {
+        s_liveObjects.fetch_add(1, std::memory_order_relaxed);
+    }
     /// Identity and ownership are never copied: a copy is a new object with a count of 1.
     CCObject(const CCObject&) : CCObject() {}
     CCObject& operator=(const CCObject&) { return *this; }
     virtual ~CCObject() {
+        s_liveObjects.fetch_sub(1, std::memory_order_relaxed);
         if (m_uAutoReleaseCount != 0 || m_nScriptId != 0) leavePoolAndScripts();
     }
+
+    /// How many objects exist now, on every thread: what a leak check compares.
+    static uint32_t liveObjectCount() { return s_liveObjects.load(std::memory_order_relaxed); }
 
     virtual void retain();
     virtual void release();
@@ -65,6 +71,7 @@ private:
     void leavePoolAndScripts();
 
     static inline std::atomic<uint32_t> s_lastObjectId = 0;
+    static inline std::atomic<uint32_t> s_liveObjects = 0;
 
     const uint32_t m_uObjectId;
     uint32_t m_uAutoReleaseCount = 0;

@@ -40,7 +40,11 @@ bool contains(const kmAABB& box, const kmVec3& p) {
            p.z <= box.max.z;
 }
 
+CCGameScene::DestroyObserver g_destroyObserver = nullptr;
+
 }  // namespace
+
+void CCGameScene::setDestroyObserver(DestroyObserver observer) { g_destroyObserver = observer; }
 
 CCGameScene::CCGameScene() : m_visibleRect(0, 0, kWorldExtent, kWorldExtent) {
     m_pTypeName = "CCGameScene";
@@ -60,6 +64,7 @@ CCGameScene::CCGameScene() : m_visibleRect(0, 0, kWorldExtent, kWorldExtent) {
 }
 
 CCGameScene::~CCGameScene() {
+    if (g_destroyObserver) g_destroyObserver(this);
     if (m_nCameraBoxId != -1) m_sap.RemoveObject(static_cast<uint32_t>(m_nCameraBoxId));
     // The index goes before the base destructor releases the children, and a node that dies leaves its index: so
     // every node leaves it now, including those that someone else keeps alive.

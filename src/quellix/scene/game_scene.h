@@ -23,6 +23,11 @@ public:
     static CCGameScene* create() { return createObject<CCGameScene>(); }
     static CCGameScene* node() { return create(); }
 
+    /// Told first thing in every game scene's destruction, while its groups still hold their nodes: what keeps
+    /// things for a scene lets go of them there. The scene must not be retained from it.
+    using DestroyObserver = void (*)(CCGameScene* scene);
+    static void setDestroyObserver(DestroyObserver observer);
+
     CCGameScene();
     ~CCGameScene() override;
     bool init();

@@ -63,6 +63,13 @@ void myCCSpritesBlender::onExit() {
     myCCNode::onExit();
 }
 
+void myCCSpritesBlender::cleanup() {
+    const Ref<myCCSpritesBlender> self = this;
+    m_background->cleanup();
+    m_mask->cleanup();
+    myCCNode::cleanup();
+}
+
 void myCCSpritesBlender::update(float) {
     if (m_background->getQuadChangeCount() != m_backgroundChanges) copyBackground();
     if (m_mask->getQuadChangeCount() != m_maskChanges) copyMask();

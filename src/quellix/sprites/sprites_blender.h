@@ -38,6 +38,8 @@ public:
 
     void onEnter() override;
     void onExit() override;
+    /// The sprites are not children: their animations stop here too.
+    void cleanup() override;
     void update(float dt) override;
     void draw() override;
 

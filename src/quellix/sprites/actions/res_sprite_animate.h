@@ -37,6 +37,8 @@ public:
     void setCurFrameByIndex(int index);
     void setSpeedUpRatio(float ratio) { m_speedUpRatio = ratio; }
     float getSpeedUpRatio() const { return m_speedUpRatio; }
+    /// Seconds; the first step sets the time to 0 again.
+    void setElapsed(float seconds) { m_elapsed = seconds; }
     void setMainSpriteDelayReleaseTime(int milliseconds);
     /// Ends the action at its next step and keeps the frame shown.
     void TimeOut() { m_bTimedOut = true; }

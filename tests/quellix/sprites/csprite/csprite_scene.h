@@ -51,7 +51,8 @@ private:
 /// workers, textures and frames on an off-screen GL context.
 class CspriteScene : public ServiceTest {
 protected:
-    CspriteScene() {
+    /// A square window of `size` pixels.
+    explicit CspriteScene(int size = 16) : draw(size, size) {
         service->AddDevelopFilePack("/res", "develop");
         CCPoolManager::sharedPoolManager()->push();
         setCspriteMedia(&media);
