@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "foundation/log/log.h"
 #include "shell/lua/lua_engine.h"
+#include "shell/platform/platform_adapter.h"
 
 namespace quellix {
 namespace {
@@ -43,8 +43,8 @@ myCCLuaConfig::myCCLuaConfig() {
     root_ditch_name = ditch_name;
     engine->setLuaVariable("sss>s", "PlatformTable", "common", "root_ditch_name", root_ditch_name.c_str());
     const std::string readBack = readText(engine, "root_ditch_name", kNameCapacity);
-    CCLog(kLogInfo, "[JNI log] CCLuaConfig::CCLuaConfig  root_ditch_name %s lua_root_ditch_name %s",
-          root_ditch_name.c_str(), readBack.c_str());
+    myPlatFormAdapter::sharedInstance()->LogInfo(
+        ("CCLuaConfig::CCLuaConfig  root_ditch_name " + root_ditch_name + " lua_root_ditch_name " + readBack).c_str());
 }
 
 bool myCCLuaConfig::isVietnamPlatform() const { return ditch_name == "brelo" || ditch_name == "zpr"; }

@@ -19,6 +19,11 @@ void setErrorLogUploader(ErrorLogUploader* uploader) { g_uploader = uploader; }
 
 void reportScriptError(const std::string& whole) {
     const std::string text = whole.substr(0, kErrorTextCapacity - 1);
+    // Until the configuration names the collector, a text is only logged, so that it still goes out once it does.
+    if (LogConfig::g_http_log && LogConfig::g_error_http_url.empty()) {
+        CCLog(1, "%s", text.c_str());
+        return;
+    }
     MD5Digest digest;
     MD5_buffer(&digest, text.data(), text.size());
     std::string key;

@@ -763,9 +763,9 @@ void myCCLuaEngine::hotReload(const std::string& module, bool report) {
         }
     }
     if (module.empty()) return;
-    const uint32_t start = m_reloadClock.GetImmTimeI();
+    m_reloadTimer.reset();
     CallFunctionDirectly("require", "s", module.c_str());
-    if (report) LUA_ERROR("Reload Time Cost:%d", static_cast<int>((m_reloadClock.GetImmTimeI() - start) * 1000));
+    if (report) LUA_ERROR("Reload Time Cost:%d", static_cast<int>(m_reloadTimer.getMicroseconds()));
 }
 
 void myCCLuaEngine::HotUpdateAllScripts(bool report) { hotReload(m_mainModule, report); }

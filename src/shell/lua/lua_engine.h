@@ -159,7 +159,8 @@ private:
     std::string m_mainModule;
     std::string m_reloadModule;
     std::string m_toolModule;
-    myTimerHolder m_reloadClock;
+    /// Measures a reload, in microseconds.
+    myTimer m_reloadTimer;
     std::set<std::string> m_searchPaths;
     LuaProfile m_profile;
 

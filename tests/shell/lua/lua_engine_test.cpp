@@ -276,6 +276,17 @@ TEST_F(LuaTest, OneErrorTwiceIsLoggedTwiceAndUploadedOnce) {
     EXPECT_THAT(log.take(), HasSubstr("third %s"));
 }
 
+TEST_F(LuaTest, AnErrorBeforeTheCollectorIsKnownIsUploadedOnceItIs) {
+    LogConfig::g_error_http_url.clear();
+    engine->ErrorReport("early");
+    EXPECT_TRUE(uploader.sent.empty());
+    EXPECT_THAT(log.take(), HasSubstr("early"));
+    LogConfig::g_error_http_url = "http://127.0.0.1/error";
+    engine->ErrorReport("early");
+    engine->ErrorReport("early");
+    EXPECT_THAT(uploader.sent, testing::ElementsAre("http://127.0.0.1/error early"));
+}
+
 TEST_F(LuaTest, ADeepTracebackIsCutAtItsBuffer) {
     run("function deep(n) if n == 0 then error('deep') end return deep(n - 1) + 1 end");
     engine->CallFunctionDirectly("deep", "i", 400);
