@@ -33,6 +33,9 @@ constexpr const char* kCreationScript =
     "commit;";
 
 constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_SHAREDCACHE;
+/// How long a statement waits for a lock that another connection holds, such as the rollback of a journal that a
+/// process killed in mid-write left behind, before it reports the database busy.
+constexpr int kBusyTimeoutMs = 2'000;
 
 std::atomic<mySqlite3Tool::ErrorRecorder> g_errorRecorder = nullptr;
 
@@ -123,7 +126,10 @@ bool stepContent(sqlite3_stmt* statement, const PathHashInfo& hash, ResLoadInfo&
 
 sqlite3* open(const std::string& path, int flags) {
     sqlite3* handle = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &handle, flags, nullptr) == SQLITE_OK) return handle;
+    if (sqlite3_open_v2(path.c_str(), &handle, flags, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+        return handle;
+    }
     CCLog(kLogInfo, "Sqlite3Tool::OpenOrCreateDb [%s] fail: %s", path.c_str(), sqlite3_errmsg(handle));
     sqlite3_close(handle);
     return nullptr;
