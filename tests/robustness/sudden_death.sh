@@ -18,11 +18,14 @@ fail() {
 }
 # Each start taps once, early, to skip the intro film.
 printf '5 down 0 480 320\n6 up 0 480 320\n' >"$work/skip_film.txt"
-host() {
-    java -Djava.awt.headless=true -Djava.library.path="$libraries" -cp "$jar" \
+# The client becomes the process that runs this, so that `client ... &` leaves the Java VM's own id in $! and a kill
+# reaches the client itself, not a shell that would leave it running on.
+client() {
+    exec java -Djava.awt.headless=true -Djava.library.path="$libraries" -cp "$jar" \
         com.vornix.talvera.kemlo.TalveraMainActivity --headless --apk "$apk" --input "$work/skip_film.txt" "$@" \
         >>"$work/host.out" 2>&1
 }
+host() { (client "$@"); }
 
 # What a first start leaves that the servers decide: the files, and every row of every pack database. The log, the
 # cookies (they hold the ticket's time) and the SQLite files' own bytes (their pages) are no part of it.
@@ -90,11 +93,11 @@ for round in $(seq "$rounds"); do
     for _ in $(seq $((1 + RANDOM % 3))); do
         delay_ms=$((RANDOM * 32768 + RANDOM))
         delay_ms=$((delay_ms % reference_ms))
-        host --data "$data" --frames 120 &
-        client=$!
+        client --data "$data" --frames 120 &
+        pid=$!
         sleep "$((delay_ms / 1000)).$(printf %03d $((delay_ms % 1000)))"
-        kill -KILL "$client" 2>/dev/null && kills=$((kills + 1))
-        wait "$client" 2>/dev/null
+        kill -KILL "$pid" 2>/dev/null && kills=$((kills + 1))
+        wait "$pid" 2>/dev/null
     done
     finish "$data" "killed in round $round"
 done
