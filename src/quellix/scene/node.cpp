@@ -319,6 +319,7 @@ void myCCNode::detachChild(size_t index, bool cleanup) {
     auto position = std::ranges::find(m_children, child);
     if (position == m_children.end()) return;  // a handler has removed it already
     child->setParent(nullptr);
+    keepIfVisited(child);
     m_children.erase(position);
 }
 
@@ -347,7 +348,9 @@ void myCCNode::removeAllChildrenWithCleanup(bool cleanup) {
     for (const Ref<myCCNode>& child : leaving) left.push_back(child.get());
     std::ranges::sort(left);
     m_children.eraseIf([&](const Ref<myCCNode>& child) {
-        return child->m_pParent != this && std::ranges::binary_search(left, child.get());
+        const bool erased = child->m_pParent != this && std::ranges::binary_search(left, child.get());
+        if (erased) keepIfVisited(child);
+        return erased;
     });
 }
 
@@ -459,20 +462,41 @@ void myCCNode::setDynamicZOrders() {
     }
 }
 
+/// A walk of a node's children, registered with the node while it runs; walks nest when a visit walks the same node.
+struct myCCNode::ChildVisit {
+    explicit ChildVisit(myCCNode* node) : node(node), outer(node->m_pChildVisit) { node->m_pChildVisit = this; }
+    ChildVisit(const ChildVisit&) = delete;
+    ChildVisit& operator=(const ChildVisit&) = delete;
+    ~ChildVisit() { node->m_pChildVisit = outer; }
+
+    void visit(myCCNode* child) {
+        visited = child;
+        child->visit();
+        visited = nullptr;
+        if (kept) kept = nullptr;
+    }
+
+    myCCNode* node;
+    ChildVisit* outer;
+    myCCNode* visited = nullptr;  // held by the list, or by `kept` once it has left
+    Ref<myCCNode> kept;
+};
+
+void myCCNode::keepIfVisited(const Ref<myCCNode>& child) {
+    for (ChildVisit* walk = m_pChildVisit; walk; walk = walk->outer) {
+        if (walk->visited == child.get() && !walk->kept) walk->kept = child;
+    }
+}
+
 void myCCNode::visitChildren() {
     setDynamicZOrders();
     sortAllChildren();
-    // The count is read anew each time: a child's visit may change the list. Each child is held while it draws.
+    // The count is read anew each time: a child's visit may change the list.
+    ChildVisit walk(this);
     size_t i = 0;
-    for (; i < m_children.size() && m_children[i]->m_nZOrder < 0; ++i) {
-        const Ref<myCCNode> child = m_children[i];
-        child->visit();
-    }
+    for (; i < m_children.size() && m_children[i]->m_nZOrder < 0; ++i) walk.visit(m_children[i]);
     draw();
-    for (; i < m_children.size(); ++i) {
-        const Ref<myCCNode> child = m_children[i];
-        child->visit();
-    }
+    for (; i < m_children.size(); ++i) walk.visit(m_children[i]);
 }
 
 void myCCNode::visit() {

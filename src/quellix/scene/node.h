@@ -295,6 +295,8 @@ protected:
     void detachChild(size_t index, bool cleanup);
     void visitChildren();
     void setDynamicZOrders();
+    /// Keeps a child that leaves the list while its visit runs alive until that visit returns.
+    void keepIfVisited(const Ref<myCCNode>& child);
     void sendScriptEvent(NodeEvent event);
     /// `cleanup` without holding this node, which the destructor needs.
     void cleanupSubtree();
@@ -338,6 +340,10 @@ protected:
     Ref<myCCCamera> m_pCamera;
     Ref<CCGridBase> m_pGrid;
     ChildList<Ref<myCCNode>> m_children;
+    /// The innermost walk of the children that is running, or null: the list holds the child being visited, and a
+    /// child that leaves it meanwhile is moved into the walk, so no child is retained and released around its visit.
+    struct ChildVisit;
+    ChildVisit* m_pChildVisit = nullptr;
     myCCNode* m_pParent = nullptr;  // not retained
     int m_nTag = kCCNodeTagInvalid;
     void* m_pUserData = nullptr;  // not owned
