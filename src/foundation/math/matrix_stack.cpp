@@ -31,6 +31,18 @@ void kmGLLoadMatrix(const kmMat4& matrix) { g_current->top = matrix; }
 
 void kmGLMultMatrix(const kmMat4& matrix) { g_current->top = g_current->top * matrix; }
 
+void kmGLMultAffine(const CCAffineTransform& transform, float z) {
+    // Columns of the top times the columns (a, b, 0, 0), (c, d, 0, 0), (0, 0, 1, 0) and (tx, ty, z, 1), summed in
+    // the order of the full product; the third column stays.
+    float* m = g_current->top.mat;
+    for (int row = 0; row < 4; ++row) {
+        const float x = m[row], y = m[4 + row], depth = m[8 + row], w = m[12 + row];
+        m[row] = x * transform.a + y * transform.b;
+        m[4 + row] = x * transform.c + y * transform.d;
+        m[12 + row] = x * transform.tx + y * transform.ty + depth * z + w;
+    }
+}
+
 const kmMat4& kmGLGetMatrix(kmGLEnum stack) { return g_stacks[stack].top; }
 
 void kmGLFreeAll() {

@@ -531,7 +531,7 @@ void myCCNode::updateTransform() {
 }
 
 void myCCNode::transform() {
-    kmGLMultMatrix(nodeToParentMat4());
+    kmGLMultAffine(nodeToParentTransform(), m_fVertexZ);
     if (!m_pCamera || (m_pGrid && m_pGrid->isActive())) return;
     const float ax = m_obAnchorPointInPoints.x;
     const float ay = m_obAnchorPointInPoints.y;
