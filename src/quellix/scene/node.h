@@ -317,26 +317,23 @@ protected:
     bool m_bIndexBoxDirty = false;
     bool m_bUseDynamicZOrder = false;
 
+    // What drawing a node reads and moving it writes, next: a moved sprite's visit stays within a few cache lines.
     bool m_bSortBeforeDraw = false;
     int m_nSortWeight = 0;
-    const char* m_pTypeName = "CCNode";
+    bool m_bTransformDirty = false;
+    bool m_bInverseDirty = false;
+    bool m_bBoundingBoxDirty = false;
+    bool m_bIgnoreAnchorPointForPosition = false;
     float m_fRotationX = 0;
     float m_fRotationY = 0;
     float m_fScaleX = 1;
     float m_fScaleY = 1;
     float m_fVertexZ = 0;
-    CCPoint m_obPosition;
-    CCPoint m_obBonePosition;
     float m_fSkewX = 0;
     float m_fSkewY = 0;
+    CCPoint m_obPosition;
     CCPoint m_obAnchorPointInPoints;
-    CCPoint m_obAnchorPoint;
-    CCSize m_obContentSize;
-    bool m_bTransformDirty = false;
-    bool m_bInverseDirty = false;
     CCAffineTransform m_sTransform;
-    CCAffineTransform m_sWorldTransform;
-    CCAffineTransform m_sInverse;
     Ref<myCCCamera> m_pCamera;
     Ref<CCGridBase> m_pGrid;
     ChildList<Ref<myCCNode>> m_children;
@@ -345,22 +342,28 @@ protected:
     struct ChildVisit;
     ChildVisit* m_pChildVisit = nullptr;
     myCCNode* m_pParent = nullptr;  // not retained
+    Ref<CCObject> m_pShaderProgram;
+    std::map<int, myCCNode*> m_bones;  // not retained
+
+    const char* m_pTypeName = "CCNode";
+    CCPoint m_obBonePosition;
+    CCPoint m_obAnchorPoint;
+    CCSize m_obContentSize;
+    CCAffineTransform m_sWorldTransform;
+    CCAffineTransform m_sInverse;
     int m_nTag = kCCNodeTagInvalid;
     void* m_pUserData = nullptr;  // not owned
     Ref<CCObject> m_pUserObject;
-    Ref<CCObject> m_pShaderProgram;
     int m_nGLServerState = 0;
     Ref<myCCScheduler> m_pScheduler;
     Ref<myCCActionManager> m_pActionManager;
     bool m_bRunning = false;
-    bool m_bIgnoreAnchorPointForPosition = false;
     bool m_bReorderChildDirty = false;
     ScriptHandler m_scriptHandler;
     int m_nScriptType = 0;
     CCRect m_obBoundingBox;
     CCRect m_obCustomBoundingBox;
     bool m_bCustomBoundingBox = false;
-    bool m_bBoundingBoxDirty = false;
     bool m_bChangeBonePosEnabled = true;
     bool m_bManualBoneNextUpdate = false;
     int m_nPickInfo = 0;
@@ -370,7 +373,6 @@ protected:
     int m_nBoneHandle = -1;
     int m_nBoneCounter = 0;
     myCCNode* m_pBoneParent = nullptr;  // not retained
-    std::map<int, myCCNode*> m_bones;   // not retained
     std::map<int, int> m_boneActive;
     CCPoint m_obExtendAABBMin;
     CCPoint m_obExtendAABBMax;
