@@ -714,18 +714,11 @@ void myCCNode::setSortWeight(int weight) {
     m_nSortWeight = weight;
 }
 
-bool myCCNode::isSortBeforeDraw() {
-    for (myCCNode* node = this; node; node = node->m_pParent) {
-        if (node->m_bSortBeforeDraw) return true;
-    }
-    return false;
-}
-
-int myCCNode::getSortWeight() {
+std::optional<int> myCCNode::sortWeightBeforeDraw() {
     for (myCCNode* node = this; node; node = node->m_pParent) {
         if (node->m_bSortBeforeDraw) return node->m_nSortWeight;
     }
-    return 0;
+    return std::nullopt;
 }
 
 // Index

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "foundation/geometry/affine_transform.h"
@@ -212,8 +213,11 @@ public:
     void SetSortBeforeDraw(bool sort) { setSortBeforeDraw(sort); }
     void setSortWeight(int weight);
     void SetSortWeight(int weight) { setSortWeight(weight); }
-    bool isSortBeforeDraw();
-    int getSortWeight();
+    bool isSortBeforeDraw() { return sortWeightBeforeDraw().has_value(); }
+    int getSortWeight() { return sortWeightBeforeDraw().value_or(0); }
+    /// Both in one walk: the weight of the nearest node, this one or an ancestor, that sorts before drawing; null
+    /// when none does.
+    std::optional<int> sortWeightBeforeDraw();
 
     // Index
     void registerIntoSAP(SweepAndPrune::myArraySAP* index);
