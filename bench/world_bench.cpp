@@ -62,17 +62,22 @@ public:
 
 /// The longest frame of the director while the sample's field map loads into a game scene: its file is read and
 /// parsed on the loading threads, then its tiles, effects and terrain chunks come in over the following frames.
-/// Each iteration loads the map into a new scene and reports its longest frame, up to 60 frames past the load.
+/// Each iteration loads the map into a new scene, with the caches emptied, and reports its longest frame, up to 60
+/// frames past the load.
 void LongestFrameWhileAMapLoads(benchmark::State& state) {
     Engine& engine = Engine::shared();
-    const TempDirectory directory;
-    if (!runSamplePython({QUELLIX_SAMPLE_MAPS "/field.py", directory.path()})) {
+    // Written once: the service keeps the pack, with the folder it was made on, for the whole program.
+    static const TempDirectory directory;
+    static const bool written = runSamplePython({QUELLIX_SAMPLE_MAPS "/field.py", directory.path()}) && [] {
+        myResService* service = myResService::sharedResService();
+        service->SetGameRootPath(directory.path() + "/");
+        service->AddDevelopFilePack("/", "bench_field");
+        return true;
+    }();
+    if (!written) {
         state.SkipWithError("the sample's map maker failed");
         return;
     }
-    myResService* service = myResService::sharedResService();
-    service->SetGameRootPath(directory.path() + "/");
-    service->AddDevelopFilePack("/", "bench_field");
     using Clock = std::chrono::steady_clock;
     int frames = 0;
     size_t tiles = 0;
@@ -94,13 +99,17 @@ void LongestFrameWhileAMapLoads(benchmark::State& state) {
             ++frames;
             if (loaded.finished) ++after;
         }
-        if (!loaded.finished) {
+        tiles = map->GetTileCount();
+        if (!loaded.finished || tiles == 0) {
             state.SkipWithError("the map did not load");
             break;
         }
         state.SetIterationTime(longest);
-        tiles = map->GetTileCount();
         map->CancelAsyncLoad();
+        // The next load finds no texture or frame of this one in the caches.
+        engine.director->replaceScene(engine.scene);
+        engine.frame();
+        engine.director->purgeCachedData();
     }
     state.counters["frames"] = frames;
     state.counters["tiles"] = static_cast<double>(tiles);
