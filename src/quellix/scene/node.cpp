@@ -44,6 +44,13 @@ int32_t dynamicZOrder(const CCPoint& position) {
 
 bool differs(float a, float b, float tolerance) { return std::abs(a - b) > tolerance; }
 
+/// Children lie apart in memory, where the processor cannot guess: a walk over them asks early for the first cache
+/// line, which holds what walking reads, of the child that it reaches a few places on.
+void prefetchChild(const ChildList<Ref<myCCNode>>& children, size_t index) {
+    constexpr size_t kAhead = 6;
+    if (index + kAhead < children.size()) __builtin_prefetch(children[index + kAhead].get());
+}
+
 }  // namespace
 
 myCCNode::myCCNode() {
@@ -456,6 +463,7 @@ void myCCNode::cleanupSubtree() {
 void myCCNode::setDynamicZOrders() {
     const auto frame = static_cast<int>(myCCDirector::sharedDirector()->getTotalFrames());
     for (size_t i = 0; i < m_children.size(); ++i) {
+        prefetchChild(m_children, i);
         myCCNode* child = m_children[i];
         if (!child->m_bUseDynamicZOrder || (child->isRegisteredInSAP() && child->m_nVisibleStamp != frame)) continue;
         child->setZOrder(dynamicZOrder(child->getPosForZOrder()));
@@ -494,9 +502,15 @@ void myCCNode::visitChildren() {
     // The count is read anew each time: a child's visit may change the list.
     ChildVisit walk(this);
     size_t i = 0;
-    for (; i < m_children.size() && m_children[i]->m_nZOrder < 0; ++i) walk.visit(m_children[i]);
+    for (; i < m_children.size() && m_children[i]->m_nZOrder < 0; ++i) {
+        prefetchChild(m_children, i);
+        walk.visit(m_children[i]);
+    }
     draw();
-    for (; i < m_children.size(); ++i) walk.visit(m_children[i]);
+    for (; i < m_children.size(); ++i) {
+        prefetchChild(m_children, i);
+        walk.visit(m_children[i]);
+    }
 }
 
 void myCCNode::visit() {
