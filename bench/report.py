@@ -64,6 +64,9 @@ def main(path):
              if run.get("aggregate_name") == "median" and "items_per_second" in run}
     if "MessagesIntoScripts" in rates:
         print(f"| game messages a second into OnNetRecv | {rates['MessagesIntoScripts']:,.0f} | none yet |")
+    longest = [value for name, value in time.items() if name.startswith("LongestFrameWhileAMapLoads")]
+    if longest:
+        print(f"| the longest frame while a map loads (ms) | {longest[0]:.3g} | none yet |")
     if "PathAcrossTheGrid" in time:
         print(f"| a path across a 512 x 512 grid (ms) | {time['PathAcrossTheGrid']:.3g} | none yet |")
     print()

@@ -1,17 +1,25 @@
-// What the world and the game protocol cost, with no floor yet: a long path search and the messages the scripts
-// can take in.
+// What the world and the game protocol cost, with no floor yet: a long path search, the longest frame while a map
+// loads and the messages the scripts can take in.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine.h"
+#include "quellix/scene/game_scene.h"
+#include "resources/service/res_service.h"
 #include "shell/composition.h"
 #include "shell/lua/lua_engine.h"
 #include "shell/network/protocal_analyzer.h"
+#include "support/sample_writer.h"
+#include "support/temp_directory.h"
 #include "world/a_star_find_path.h"
+#include "world/map_instance.h"
 
 namespace quellix {
 namespace {
@@ -41,6 +49,74 @@ void PathAcrossTheGrid(benchmark::State& state) {
     state.counters["way_points"] = static_cast<double>(points.size());
 }
 BENCHMARK(PathAcrossTheGrid)->Unit(benchmark::kMillisecond);
+
+/// Notes that the map has loaded.
+class MapLoaded final : public ITerrianLoadCallBack {
+public:
+    void LoadTerrianFinish() override { finished = true; }
+    void LoadTerrianProgress(unsigned, unsigned, double) override {}
+    void Free() override {}
+
+    bool finished = false;
+};
+
+/// The longest frame of the director while the sample's field map loads into a game scene: its file is read and
+/// parsed on the loading threads, then its tiles, effects and terrain chunks come in over the following frames.
+/// Each iteration loads the map into a new scene, with the caches emptied, and reports its longest frame, up to 60
+/// frames past the load.
+void LongestFrameWhileAMapLoads(benchmark::State& state) {
+    Engine& engine = Engine::shared();
+    // Written once: the service keeps the pack, with the folder it was made on, for the whole program.
+    static const TempDirectory directory;
+    static const bool written = runSamplePython({QUELLIX_SAMPLE_MAPS "/field.py", directory.path()}) && [] {
+        myResService* service = myResService::sharedResService();
+        service->SetGameRootPath(directory.path() + "/");
+        service->AddDevelopFilePack("/", "bench_field");
+        return true;
+    }();
+    if (!written) {
+        state.SkipWithError("the sample's map maker failed");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    int frames = 0;
+    size_t tiles = 0;
+    for (auto _ : state) {
+        const Ref<CCGameScene> game = CCGameScene::create();
+        engine.director->replaceScene(game);
+        engine.frame();
+        const Ref<myCCMapInstance> map = myCCMapInstance::create(game, engine.director->getScheduler());
+        MapLoaded loaded;
+        map->AsyncLoadTerrianFile("/map/field.map", &loaded);
+        double longest = 0;
+        int after = 0;
+        frames = 0;
+        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
+        while (after < 60 && Clock::now() < deadline) {
+            const Clock::time_point start = Clock::now();
+            engine.frame();
+            longest = std::max(longest, std::chrono::duration<double>(Clock::now() - start).count());
+            ++frames;
+            if (loaded.finished) ++after;
+        }
+        tiles = map->GetTileCount();
+        if (!loaded.finished || tiles == 0) {
+            state.SkipWithError("the map did not load");
+            break;
+        }
+        state.SetIterationTime(longest);
+        map->CancelAsyncLoad();
+        // The next load finds no texture or frame of this one in the caches.
+        engine.director->replaceScene(engine.scene);
+        engine.frame();
+        engine.director->purgeCachedData();
+    }
+    state.counters["frames"] = frames;
+    state.counters["tiles"] = static_cast<double>(tiles);
+    engine.director->replaceScene(engine.scene);
+    engine.frame();
+}
+BENCHMARK(LongestFrameWhileAMapLoads)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 /// Game messages of 24 bytes handed from the connection's frames to the scripts' `OnNetRecv`, which reads every
 /// field of each.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/geometry/affine_transform.h"
 #include "foundation/math/matrix.h"
 
 // The model-view and projection stacks that GLES 2.0 lacks. GL thread only.
@@ -17,6 +18,8 @@ void kmGLLoadIdentity();
 void kmGLLoadMatrix(const kmMat4& matrix);
 /// `matrix` applies before what the stack's top already does.
 void kmGLMultMatrix(const kmMat4& matrix);
+/// The same for the 4 x 4 form of `transform` with `z` as its depth translation, without the products of its zeros.
+void kmGLMultAffine(const CCAffineTransform& transform, float z);
 /// Valid until the stack is next changed.
 const kmMat4& kmGLGetMatrix(kmGLEnum stack);
 /// Takes both stacks back to one identity each.

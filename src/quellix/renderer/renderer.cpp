@@ -52,6 +52,29 @@ void transformQuads(ccV3F_C4B_T2F_Quad* quads, uint32_t count, const float* m) {
     }
 }
 
+/// Copies the quads, each vertex position moved by the matrix on the way: the same sums as `transformPosition`, in one
+/// pass over the store rather than a copy and a second pass. The matrix is read into locals, as the store may not
+/// alias it.
+void copyTransformedQuads(ccV3F_C4B_T2F_Quad* to, const ccV3F_C4B_T2F_Quad* from, uint32_t count,
+                          const kmMat4& matrix) {
+    const float m0 = matrix.mat[0], m1 = matrix.mat[1], m2 = matrix.mat[2], m4 = matrix.mat[4], m5 = matrix.mat[5],
+                m6 = matrix.mat[6], m8 = matrix.mat[8], m9 = matrix.mat[9], m10 = matrix.mat[10], m12 = matrix.mat[12],
+                m13 = matrix.mat[13], m14 = matrix.mat[14];
+    const auto copy = [&](ccV3F_C4B_T2F& out, const ccV3F_C4B_T2F& in) {
+        const float x = in.vertices.x, y = in.vertices.y, z = in.vertices.z;
+        out.colors = in.colors;
+        out.texCoords = in.texCoords;
+        out.vertices = {m0 * x + m4 * y + m8 * z + m12, m1 * x + m5 * y + m9 * z + m13,
+                        m2 * x + m6 * y + m10 * z + m14};
+    };
+    for (uint32_t i = 0; i < count; ++i) {
+        copy(to[i].tl, from[i].tl);
+        copy(to[i].bl, from[i].bl);
+        copy(to[i].tr, from[i].tr);
+        copy(to[i].br, from[i].br);
+    }
+}
+
 }  // namespace
 
 myRenderer::myRenderer()
@@ -290,8 +313,11 @@ void myRenderer::drawBatchedQuads() {
     for (const myQuadCommand* command : m_batchedQuads) {
         ccV3F_C4B_T2F_Quad* to = &m_quadVertices[copied];
         const uint32_t count = command->getQuadCount();
-        if (count > 0) std::memcpy(to, command->getQuads(), count * sizeof(ccV3F_C4B_T2F_Quad));
-        if (command->isTransformOnCPU()) transformQuads(to, count, command->getModelView().mat);
+        if (command->isTransformOnCPU()) {
+            copyTransformedQuads(to, command->getQuads(), count, command->getModelView());
+        } else if (count > 0) {
+            std::memcpy(to, command->getQuads(), count * sizeof(ccV3F_C4B_T2F_Quad));
+        }
         copied += count;
     }
 

@@ -44,6 +44,13 @@ int32_t dynamicZOrder(const CCPoint& position) {
 
 bool differs(float a, float b, float tolerance) { return std::abs(a - b) > tolerance; }
 
+/// Children lie apart in memory, where the processor cannot guess: a walk over them asks early for the first cache
+/// line, which holds what walking reads, of the child that it reaches a few places on.
+void prefetchChild(const ChildList<Ref<myCCNode>>& children, size_t index) {
+    constexpr size_t kAhead = 6;
+    if (index + kAhead < children.size()) __builtin_prefetch(children[index + kAhead].get());
+}
+
 }  // namespace
 
 myCCNode::myCCNode() {
@@ -319,6 +326,7 @@ void myCCNode::detachChild(size_t index, bool cleanup) {
     auto position = std::ranges::find(m_children, child);
     if (position == m_children.end()) return;  // a handler has removed it already
     child->setParent(nullptr);
+    keepIfVisited(child);
     m_children.erase(position);
 }
 
@@ -347,7 +355,9 @@ void myCCNode::removeAllChildrenWithCleanup(bool cleanup) {
     for (const Ref<myCCNode>& child : leaving) left.push_back(child.get());
     std::ranges::sort(left);
     m_children.eraseIf([&](const Ref<myCCNode>& child) {
-        return child->m_pParent != this && std::ranges::binary_search(left, child.get());
+        const bool erased = child->m_pParent != this && std::ranges::binary_search(left, child.get());
+        if (erased) keepIfVisited(child);
+        return erased;
     });
 }
 
@@ -453,24 +463,52 @@ void myCCNode::cleanupSubtree() {
 void myCCNode::setDynamicZOrders() {
     const auto frame = static_cast<int>(myCCDirector::sharedDirector()->getTotalFrames());
     for (size_t i = 0; i < m_children.size(); ++i) {
+        prefetchChild(m_children, i);
         myCCNode* child = m_children[i];
         if (!child->m_bUseDynamicZOrder || (child->isRegisteredInSAP() && child->m_nVisibleStamp != frame)) continue;
         child->setZOrder(dynamicZOrder(child->getPosForZOrder()));
     }
 }
 
+/// A walk of a node's children, registered with the node while it runs; walks nest when a visit walks the same node.
+struct myCCNode::ChildVisit {
+    explicit ChildVisit(myCCNode* node) : node(node), outer(node->m_pChildVisit) { node->m_pChildVisit = this; }
+    ChildVisit(const ChildVisit&) = delete;
+    ChildVisit& operator=(const ChildVisit&) = delete;
+    ~ChildVisit() { node->m_pChildVisit = outer; }
+
+    void visit(myCCNode* child) {
+        visited = child;
+        child->visit();
+        visited = nullptr;
+        if (kept) kept = nullptr;
+    }
+
+    myCCNode* node;
+    ChildVisit* outer;
+    myCCNode* visited = nullptr;  // held by the list, or by `kept` once it has left
+    Ref<myCCNode> kept;
+};
+
+void myCCNode::keepIfVisited(const Ref<myCCNode>& child) {
+    for (ChildVisit* walk = m_pChildVisit; walk; walk = walk->outer) {
+        if (walk->visited == child.get() && !walk->kept) walk->kept = child;
+    }
+}
+
 void myCCNode::visitChildren() {
     sortAllChildren();
-    // The count is read anew each time: a child's visit may change the list. Each child is held while it draws.
+    // The count is read anew each time: a child's visit may change the list.
+    ChildVisit walk(this);
     size_t i = 0;
     for (; i < m_children.size() && m_children[i]->m_nZOrder < 0; ++i) {
-        const Ref<myCCNode> child = m_children[i];
-        child->visit();
+        prefetchChild(m_children, i);
+        walk.visit(m_children[i]);
     }
     draw();
     for (; i < m_children.size(); ++i) {
-        const Ref<myCCNode> child = m_children[i];
-        child->visit();
+        prefetchChild(m_children, i);
+        walk.visit(m_children[i]);
     }
 }
 
@@ -508,7 +546,7 @@ void myCCNode::updateTransform() {
 }
 
 void myCCNode::transform() {
-    kmGLMultMatrix(nodeToParentMat4());
+    kmGLMultAffine(nodeToParentTransform(), m_fVertexZ);
     if (!m_pCamera || (m_pGrid && m_pGrid->isActive())) return;
     const float ax = m_obAnchorPointInPoints.x;
     const float ay = m_obAnchorPointInPoints.y;
@@ -696,18 +734,11 @@ void myCCNode::setSortWeight(int weight) {
     m_nSortWeight = weight;
 }
 
-bool myCCNode::isSortBeforeDraw() {
-    for (myCCNode* node = this; node; node = node->m_pParent) {
-        if (node->m_bSortBeforeDraw) return true;
-    }
-    return false;
-}
-
-int myCCNode::getSortWeight() {
+std::optional<int> myCCNode::sortWeightBeforeDraw() {
     for (myCCNode* node = this; node; node = node->m_pParent) {
         if (node->m_bSortBeforeDraw) return node->m_nSortWeight;
     }
-    return 0;
+    return std::nullopt;
 }
 
 // Index

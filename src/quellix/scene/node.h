@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "foundation/geometry/affine_transform.h"
@@ -214,8 +215,11 @@ public:
     void SetSortBeforeDraw(bool sort) { setSortBeforeDraw(sort); }
     void setSortWeight(int weight);
     void SetSortWeight(int weight) { setSortWeight(weight); }
-    bool isSortBeforeDraw();
-    int getSortWeight();
+    bool isSortBeforeDraw() { return sortWeightBeforeDraw().has_value(); }
+    int getSortWeight() { return sortWeightBeforeDraw().value_or(0); }
+    /// Both in one walk: the weight of the nearest node, this one or an ancestor, that sorts before drawing; null
+    /// when none does.
+    std::optional<int> sortWeightBeforeDraw();
 
     // Index
     void registerIntoSAP(SweepAndPrune::myArraySAP* index);
@@ -297,6 +301,8 @@ protected:
     void detachChild(size_t index, bool cleanup);
     void visitChildren();
     void setDynamicZOrders();
+    /// Keeps a child that leaves the list while its visit runs alive until that visit returns.
+    void keepIfVisited(const Ref<myCCNode>& child);
     void sendScriptEvent(NodeEvent event);
     /// `cleanup` without holding this node, which the destructor needs.
     void cleanupSubtree();
@@ -317,46 +323,53 @@ protected:
     bool m_bIndexBoxDirty = false;
     bool m_bUseDynamicZOrder = false;
 
+    // What drawing a node reads and moving it writes, next: a moved sprite's visit stays within a few cache lines.
     bool m_bSortBeforeDraw = false;
     int m_nSortWeight = 0;
-    const char* m_pTypeName = "CCNode";
+    bool m_bTransformDirty = false;
+    bool m_bInverseDirty = false;
+    bool m_bBoundingBoxDirty = false;
+    bool m_bIgnoreAnchorPointForPosition = false;
     float m_fRotationX = 0;
     float m_fRotationY = 0;
     float m_fScaleX = 1;
     float m_fScaleY = 1;
     float m_fVertexZ = 0;
-    CCPoint m_obPosition;
-    CCPoint m_obBonePosition;
     float m_fSkewX = 0;
     float m_fSkewY = 0;
+    CCPoint m_obPosition;
     CCPoint m_obAnchorPointInPoints;
-    CCPoint m_obAnchorPoint;
-    CCSize m_obContentSize;
-    bool m_bTransformDirty = false;
-    bool m_bInverseDirty = false;
     CCAffineTransform m_sTransform;
-    CCAffineTransform m_sWorldTransform;
-    CCAffineTransform m_sInverse;
     Ref<myCCCamera> m_pCamera;
     Ref<CCGridBase> m_pGrid;
     ChildList<Ref<myCCNode>> m_children;
+    /// The innermost walk of the children that is running, or null: the list holds the child being visited, and a
+    /// child that leaves it meanwhile is moved into the walk, so no child is retained and released around its visit.
+    struct ChildVisit;
+    ChildVisit* m_pChildVisit = nullptr;
     myCCNode* m_pParent = nullptr;  // not retained
+    Ref<CCObject> m_pShaderProgram;
+    std::map<int, myCCNode*> m_bones;  // not retained
+
+    const char* m_pTypeName = "CCNode";
+    CCPoint m_obBonePosition;
+    CCPoint m_obAnchorPoint;
+    CCSize m_obContentSize;
+    CCAffineTransform m_sWorldTransform;
+    CCAffineTransform m_sInverse;
     int m_nTag = kCCNodeTagInvalid;
     void* m_pUserData = nullptr;  // not owned
     Ref<CCObject> m_pUserObject;
-    Ref<CCObject> m_pShaderProgram;
     int m_nGLServerState = 0;
     Ref<myCCScheduler> m_pScheduler;
     Ref<myCCActionManager> m_pActionManager;
     bool m_bRunning = false;
-    bool m_bIgnoreAnchorPointForPosition = false;
     bool m_bReorderChildDirty = false;
     ScriptHandler m_scriptHandler;
     int m_nScriptType = 0;
     CCRect m_obBoundingBox;
     CCRect m_obCustomBoundingBox;
     bool m_bCustomBoundingBox = false;
-    bool m_bBoundingBoxDirty = false;
     bool m_bChangeBonePosEnabled = true;
     bool m_bManualBoneNextUpdate = false;
     int m_nPickInfo = 0;
@@ -366,7 +379,6 @@ protected:
     int m_nBoneHandle = -1;
     int m_nBoneCounter = 0;
     myCCNode* m_pBoneParent = nullptr;  // not retained
-    std::map<int, myCCNode*> m_bones;   // not retained
     std::map<int, int> m_boneActive;
     CCPoint m_obExtendAABBMin;
     CCPoint m_obExtendAABBMax;

@@ -30,15 +30,14 @@ struct DecodedImage {
     uint32_t bytesPerPixel() const { return hasAlpha ? 4 : 3; }
 };
 
-/// An image's side is at most this many pixels.
+/// An image's side is at most this many pixels: an image keeps its sides in 16 bits.
 inline constexpr uint32_t kMaxImageSide = 65535;
-/// The pixels of one image fit in 32 bits of bytes.
-inline constexpr uint64_t kMaxImageBytes = UINT32_MAX;
-/// Whether an image of these sides and this many bytes a pixel is one we keep.
-constexpr bool imageSizeFits(uint64_t width, uint64_t height, uint32_t bytesPerPixel) {
-    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
-           width * height * bytesPerPixel <= kMaxImageBytes;
-}
+/// And it has at most this many pixels, 256 MiB as RGBA: as much as the largest texture that most devices take, and
+/// a bound that a forged header cannot make a reader allocate past. A device that takes less refuses the texture.
+inline constexpr uint64_t kMaxImagePixels = uint64_t{8192} * 8192;
+/// Whether an image of these sides is one we keep; each reader asks before it allocates, and a refusal of a size that
+/// is too large is logged, with `kind` naming the reader.
+bool imageSizeFits(const char* kind, uint64_t width, uint64_t height);
 
 // Each decoder is null when the bytes are not a whole image of its kind, cut short or too large.
 

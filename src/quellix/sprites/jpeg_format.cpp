@@ -87,7 +87,7 @@ public:
     ImageRows(DecodedImage& image, uint32_t channels) : m_image(image), m_channels(channels) {}
 
     bool begin(uint32_t width, uint32_t height, uint32_t) override {
-        if (!imageSizeFits(width, height, m_channels)) return false;
+        if (!imageSizeFits("JPEG", width, height)) return false;
         m_image.width = width;
         m_image.height = height;
         m_image.pixels.resize(size_t{width} * height * m_channels);

@@ -33,7 +33,6 @@ bool readPng(PngSource& source, DecodedImage& image, std::vector<png_bytep>& row
         png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
         return false;
     }
-    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
     png_set_read_fn(png, &source, readPngBytes);
     png_read_info(png, info);
     const png_byte colorType = png_get_color_type(png, info);
@@ -48,7 +47,7 @@ bool readPng(PngSource& source, DecodedImage& image, std::vector<png_bytep>& row
     const uint32_t width = png_get_image_width(png, info);
     const uint32_t height = png_get_image_height(png, info);
     const uint32_t channels = png_get_channels(png, info);
-    if ((channels != 3 && channels != 4) || !imageSizeFits(width, height, channels) ||
+    if ((channels != 3 && channels != 4) || !imageSizeFits("PNG", width, height) ||
         png_get_rowbytes(png, info) != size_t{width} * channels) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;

@@ -1,6 +1,7 @@
 #include "quellix/sprites/sprite.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "foundation/log/log.h"
 #include "foundation/math/matrix_stack.h"
@@ -756,15 +757,19 @@ void myCCSprite::draw() {
     if (m_sQuad.tr.vertices.x - m_sQuad.bl.vertices.x <= kSmallestDrawn &&
         m_sQuad.tr.vertices.y - m_sQuad.bl.vertices.y <= kSmallestDrawn)
         return;
-    auto* program = dynamic_cast<CCGLProgram*>(getShaderProgram());
+    // Nearly every program is a plain one, which is told from its type without the cast's walk of the classes.
+    CCObject* shader = getShaderProgram();
+    auto* program = shader && typeid(*shader) == typeid(CCGLProgram) ? static_cast<CCGLProgram*>(shader)
+                                                                     : dynamic_cast<CCGLProgram*>(shader);
     if (!program) return;
     m_quadCommand.init(0, m_pobTexture ? m_pobTexture->getName() : 0, program, m_sBlendFunc, &m_sQuad, 1,
                        kmGLGetMatrix(KM_GL_MODELVIEW), true);
     static const std::string kNoName;
     const std::string& name = m_pobTexture ? m_pobTexture->GetTextureName() : kNoName;
     if (m_quadCommand.getDebugName() != name) m_quadCommand.setDebugName(name);
-    m_quadCommand.setWeightSort(isSortBeforeDraw());
-    m_quadCommand.setWeight(getSortWeight());
+    const std::optional<int> weight = sortWeightBeforeDraw();
+    m_quadCommand.setWeightSort(weight.has_value());
+    m_quadCommand.setWeight(weight.value_or(0));
     myCCDirector::sharedDirector()->addCommand(&m_quadCommand);
 }
 

@@ -198,6 +198,13 @@ protected:
     void restoreUnclippedCoords();
     void keepUnclippedCoords();
 
+    // What drawing reads, together: a drawn sprite's own lines follow one another.
+    myCCSpriteBatchNode* m_pobBatchNode = nullptr;  // not retained; it clears itself here
+    ccBlendFunc m_sBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+    Ref<CCTexture2D> m_pobTexture;
+    ccV3F_C4B_T2F_Quad m_sQuad;
+    myQuadCommand m_quadCommand;
+
     uint8_t m_nOpacity = 255;
     ccColor3B m_sColor = ccWHITE;
     bool m_bLoading = false;
@@ -206,7 +213,6 @@ protected:
     std::string m_strFilePath;
     CCTextureAtlas* m_pobTextureAtlas = nullptr;  // the batch node's
     uint32_t m_uAtlasIndex = kNoAtlasIndex;
-    myCCSpriteBatchNode* m_pobBatchNode = nullptr;      // not retained; it clears itself here
     myCCSpriteBatchNode* m_pobMarkBatchNode = nullptr;  // not retained; it clears itself here
     CCRect m_obBatchClipRect;
     bool m_bClipEnabled = false;
@@ -214,13 +220,10 @@ protected:
     bool m_bRecursiveDirty = false;
     bool m_bHidden = false;
     CCAffineTransform m_transformToBatch;
-    ccBlendFunc m_sBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
-    Ref<CCTexture2D> m_pobTexture;
     CCRect m_obRect;
     bool m_bRectRotated = false;
     CCPoint m_obOffsetPosition;
     CCPoint m_obUnflippedOffsetPositionFromCenter;
-    ccV3F_C4B_T2F_Quad m_sQuad;
     ccV3F_C4B_T2F_Quad m_sMaskQuad;
     ccTex2F m_unclippedCoords[4];  // top left, bottom left, top right, bottom right
     ccColor3B m_sColorUnmodified = ccWHITE;
@@ -230,7 +233,6 @@ protected:
     bool m_bFlipY = false;
     double m_dResScale = 1.0;
     int m_nQuadChangeCount = 0;
-    myQuadCommand m_quadCommand;
 
     static inline SpriteFileLoader* s_fileLoader = nullptr;
 };

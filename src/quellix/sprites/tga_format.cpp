@@ -91,7 +91,7 @@ std::optional<DecodedImage> decodeTga(ByteView bytes) {
     if (!isReadableType(header.imageType)) return std::nullopt;
     const uint8_t bits = header.bitsPerPixel;
     if (bits != 8 && bits != 24 && bits != 32) return std::nullopt;
-    if (header.width == 0 || header.height == 0) return std::nullopt;
+    if (!imageSizeFits("TGA", header.width, header.height)) return std::nullopt;
     reader.skip(header.idLength);
     if (header.colorMapType == 1) reader.skip(size_t{header.colorMapLength} * ((header.colorMapEntryBits + 7u) / 8));
     const size_t pixelSize = bits / 8;
@@ -125,7 +125,7 @@ std::optional<DecodedImage> decodeTga(ByteView bytes) {
 }
 
 std::optional<DecodedImage> decodeRawRgba(ByteView bytes, uint32_t width, uint32_t height) {
-    if (!imageSizeFits(width, height, 4) || bytes.size() < size_t{width} * height * 4) return std::nullopt;
+    if (!imageSizeFits("Raw", width, height) || bytes.size() < size_t{width} * height * 4) return std::nullopt;
     DecodedImage image;
     image.width = width;
     image.height = height;

@@ -62,7 +62,7 @@ std::optional<DecodedImage> decodeTiff(ByteView bytes) {
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
     std::optional<DecodedImage> image;
-    if (imageSizeFits(width, height, 4)) {
+    if (imageSizeFits("TIFF", width, height)) {
         // Each pixel is one native word with R in its lowest byte, which is R, G, B, A in memory.
         std::vector<uint32_t> raster(size_t{width} * height);
         if (TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 1)) {

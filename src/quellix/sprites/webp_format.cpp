@@ -7,7 +7,7 @@ namespace quellix {
 std::optional<DecodedImage> decodeWebp(ByteView bytes) {
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     int width = 0, height = 0;
-    if (!WebPGetInfo(data, bytes.size(), &width, &height) || !imageSizeFits(width, height, 4)) return std::nullopt;
+    if (!WebPGetInfo(data, bytes.size(), &width, &height) || !imageSizeFits("WebP", width, height)) return std::nullopt;
     DecodedImage image;
     image.width = static_cast<uint32_t>(width);
     image.height = static_cast<uint32_t>(height);

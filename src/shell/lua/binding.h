@@ -33,6 +33,12 @@ bool hasScriptType(lua_State* L, const char* typeName);
 void pushBoundObject(lua_State* L, CCObject* object, const char* typeName);
 /// The object at `index`, or null for nil; raises a Lua error for an object that has died.
 CCObject* boundObjectAt(lua_State* L, int index, const char* typeName);
+/// The binding library's check that the value at `index` is of the bound type (or nil), which the generated bindings
+/// call in its place. A userdata's yes is remembered by its metatable and the type name's text, since a class's bases
+/// never change while its state lives; a no, and every value that is no userdata, ask the library each time.
+int isBoundUserType(lua_State* L, int index, const char* typeName, int def, tolua_Error* error);
+/// Forgets the remembered answers when the state closes; every package's opener calls it.
+void watchBoundTypes(lua_State* L);
 
 template <class T>
 int pushCounted(lua_State* L, void* object, const char* typeName) {

@@ -78,6 +78,9 @@ function post_output_hook(package)
         if type == "float" or type == "double" or type == "lua_Number" then return nil end
         return "((" .. type .. ") quellix::boundInteger<" .. type .. ">("
     end)
+    -- Type checks remember their answers, which the state's closing forgets.
+    text = text:gsub("tolua_isusertype%(", "quellix::isBoundUserType(")
+    text = text:gsub("\n tolua_open%(tolua_S%);", "\n tolua_open(tolua_S);\n quellix::watchBoundTypes(tolua_S);")
     -- The collector reads the stored address as the class itself; it is that of the counted base.
     for _, name in ipairs(counted) do
         local stored = "%(" .. name .. "%*%) tolua_tousertype%(tolua_S,1,0%)"

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "foundation/math/matrix_stack.h"
 #include "foundation/math/rotational_spline.h"
 #include "foundation/math/simple_spline.h"
 
@@ -167,6 +168,32 @@ TEST(VectorMath, MakeMat4ScalesAfterRotating) {
     EXPECT_THAT(kmVec3Transform({0, 1, 0}, matrix), NearVec3(kmVec3{8, 20, 30}));
     EXPECT_EQ(matrix.mat[3], 0);
     EXPECT_EQ(matrix.mat[15], 1);
+}
+
+TEST(MatrixStack, AnAffineStepEqualsItsFullMatrix) {
+    // Below a perspective, a turned and scaled parent and a plain one, each node's step is the product of its 4 x 4.
+    const kmMat4 tops[] = {kmMat4PerspectiveProjection(60, 1.5f, 0.1f, 1000),
+                           kmMat4MakeMat4(kmQuaternionRotationAxis({0, 0, 1}, 0.7f), {-3.5f, 12, 4}, {2, -1.5f, 1}),
+                           kmMat4{}};
+    const CCAffineTransform steps[] = {{},
+                                       {.a = 0.6f, .b = -0.8f, .c = 0.8f, .d = 0.6f, .tx = 131, .ty = -77},
+                                       {.a = 2.5f, .b = 0, .c = 0.3f, .d = -1, .tx = 0.25f, .ty = 1e6f}};
+    for (const kmMat4& top : tops) {
+        for (const CCAffineTransform& step : steps) {
+            for (float z : {0.f, -12.5f}) {
+                kmGLMatrixMode(KM_GL_MODELVIEW);
+                kmGLLoadMatrix(top);
+                kmGLMultAffine(step, z);
+                const kmMat4 affine = kmGLGetMatrix(KM_GL_MODELVIEW);
+                kmMat4 full = CGAffineToGL(step);
+                full.mat[14] = z;
+                kmGLLoadMatrix(top);
+                kmGLMultMatrix(full);
+                EXPECT_EQ(affine, kmGLGetMatrix(KM_GL_MODELVIEW));
+            }
+        }
+    }
+    kmGLLoadIdentity();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,26 @@ public:
 private:
     std::string m_name;
     std::vector<std::string>& m_drawn;
+};
+
+/// A node that runs an action when it draws, then notes that it drew; it also notes its destruction.
+class Acting : public myCCNode {
+public:
+    static Acting* create(std::function<void(Acting*)> action, std::vector<std::string>& log, std::string name) {
+        return autoreleased(Ref<Acting>::adopt(new Acting(std::move(action), log, std::move(name))));
+    }
+    Acting(std::function<void(Acting*)> action, std::vector<std::string>& log, std::string name)
+        : m_action(std::move(action)), m_log(log), m_name(std::move(name)) {}
+    ~Acting() override { m_log.push_back(m_name + " gone"); }
+    void draw() override {
+        if (m_action) m_action(this);
+        m_log.push_back(m_name + " drawn");
+    }
+
+private:
+    std::function<void(Acting*)> m_action;
+    std::vector<std::string>& m_log;
+    std::string m_name;
 };
 
 class Node : public testing::Test {
@@ -229,6 +250,39 @@ TEST_F(Node, BadChildrenAreLoggedAndNotAdded) {
     EXPECT_THAT(logged, HasSubstr("child already added. It can't be added again"));
     EXPECT_EQ(child->getParent(), first.get());
     EXPECT_EQ(second->getChildrenCount(), 0u);
+}
+
+TEST_F(Node, AChildThatLeavesWhileItIsVisitedLivesUntilItsVisitReturns) {
+    // Only the parent holds its children: each dies once the list lets it go, never within its own visit.
+    Ref<myCCNode> root = myCCNode::create();
+    root->addChild(Acting::create([](Acting* self) { self->removeFromParent(); }, order, "leaves"));
+    CCPoolManager::sharedPoolManager()->pop();
+    root->visit();
+    EXPECT_THAT(order, ElementsAre("leaves drawn", "leaves gone"));
+
+    order.clear();
+    root->addChild(Acting::create(nullptr, order, "before"));
+    root->addChild(Acting::create([](Acting* self) { self->getParent()->removeAllChildren(); }, order, "clears"));
+    root->addChild(Acting::create(nullptr, order, "after"));
+    CCPoolManager::sharedPoolManager()->pop();
+    root->visit();
+    EXPECT_THAT(order, ElementsAre("before drawn", "before gone", "after gone", "clears drawn", "clears gone"));
+    EXPECT_EQ(root->getChildrenCount(), 0u);
+
+    // Nested walks of one node keep what each is visiting.
+    order.clear();
+    Ref<myCCNode> outer = myCCNode::create();
+    outer->addChild(Acting::create(
+        [&](Acting* self) {
+            Ref<myCCNode> parent = self->getParent();
+            self->removeFromParent();
+            parent->visit();
+        },
+        order, "first"));
+    outer->addChild(Acting::create([](Acting* self) { self->removeFromParent(); }, order, "second"));
+    CCPoolManager::sharedPoolManager()->pop();
+    outer->visit();
+    EXPECT_THAT(order, ElementsAre("second drawn", "second gone", "first drawn", "first gone"));
 }
 
 class NodeEvents : public Node {

@@ -1,18 +1,21 @@
 #include "quellix/sprites/image.h"
 
 #include <gmock/gmock.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <functional>
 
 #include "image_samples.h"
 #include "quellix/sprites/font_util.h"
+#include "support/log_capture.h"
 #include "support/temp_directory.h"
 
 namespace quellix {
 namespace {
 
 using samples::Picture;
+using testing::HasSubstr;
 
 /// A TGA file by hand: the 18-byte header, an ID field, then the pixel bytes as given.
 Bytes tga(uint8_t type, uint16_t width, uint16_t height, uint8_t bits, uint8_t descriptor, std::vector<uint8_t> body,
@@ -184,6 +187,94 @@ TEST(Image, RefusesWhatItCannotHold) {
     EXPECT_TRUE(raw.hasAlpha());
     EXPECT_EQ(raw.getDataLen(), 16);
     EXPECT_FALSE(raw.myinitWithImageData(nullptr, 4, kImageFormatPng));
+}
+
+void putBigEndian(Bytes& bytes, size_t at, uint32_t value, int width) {
+    for (int i = 0; i < width; ++i) bytes[at + i] = std::byte(value >> (8 * (width - 1 - i)));
+}
+
+void putLittleEndian(Bytes& bytes, size_t at, uint32_t value, int width) {
+    for (int i = 0; i < width; ++i) bytes[at + i] = std::byte(value >> (8 * i));
+}
+
+/// A PNG whose header claims these sides, its checksum made good again.
+Bytes pngClaiming(uint32_t width, uint32_t height) {
+    Bytes bytes = samples::png(samples::gradient(2, 2, 4));
+    putBigEndian(bytes, 16, width, 4);
+    putBigEndian(bytes, 20, height, 4);
+    putBigEndian(bytes, 29, crc32(0, reinterpret_cast<const Bytef*>(&bytes[12]), 17), 4);
+    return bytes;
+}
+
+/// A JPEG whose frame header claims these sides.
+Bytes jpegClaiming(uint32_t width, uint32_t height) {
+    Bytes bytes = samples::jpeg(samples::gradient(8, 8, 3));
+    for (size_t i = 2; i + 9 < bytes.size(); ++i) {
+        if (bytes[i] == std::byte{0xFF} && bytes[i + 1] == std::byte{0xC0}) {
+            putBigEndian(bytes, i + 5, height, 2);
+            putBigEndian(bytes, i + 7, width, 2);
+            break;
+        }
+    }
+    return bytes;
+}
+
+/// A TIFF whose directory claims these sides.
+Bytes tiffClaiming(uint32_t width, uint32_t height) {
+    Bytes bytes = samples::tiff(samples::gradient(2, 2, 4));
+    const auto word = [&](size_t at) { return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8; };
+    const size_t directory = word(4) | word(6) << 16;
+    for (size_t entry = directory + 2; entry < directory + 2 + word(directory) * 12; entry += 12) {
+        const uint32_t tag = word(entry), type = word(entry + 2);
+        const int size = type == 3 ? 2 : 4;
+        if (tag == 256) putLittleEndian(bytes, entry + 8, width, size);
+        if (tag == 257) putLittleEndian(bytes, entry + 8, height, size);
+    }
+    return bytes;
+}
+
+/// The lossless WebP header of 30 bytes, claiming these sides.
+Bytes webpClaiming(uint32_t width, uint32_t height) {
+    Bytes bytes(30);
+    std::memcpy(bytes.data(), "RIFF\x16\0\0\0WEBPVP8L\x0a\0\0\0\x2f", 21);
+    putLittleEndian(bytes, 21, (width - 1) | (height - 1) << 14 | 1u << 28, 4);
+    return bytes;
+}
+
+TEST(Image, EveryReaderRefusesAForgedSizeBeforeItAllocates) {
+    // 16383 x 11900 would take 780 MB; 65536 is wider than an image's 16-bit side. Each is refused at the header,
+    // with a line that names the reader and the size.
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        int format;
+        const char* logged;
+        int width = 0;
+        int height = 0;
+    };
+    const Bytes pixels(64, std::byte{7});
+    const Case cases[] = {
+        {"webp", webpClaiming(16383, 11900), kImageFormatWebp, "WebP image of 16383 x 11900 pixels refused"},
+        {"png", pngClaiming(16383, 11900), kImageFormatPng, "PNG image of 16383 x 11900 pixels refused"},
+        {"wide png", pngClaiming(65536, 1), kImageFormatPng, "PNG image of 65536 x 1 pixels refused"},
+        {"jpeg", jpegClaiming(16383, 11900), kImageFormatJpeg, "JPEG image of 16383 x 11900 pixels refused"},
+        {"tiff", tiffClaiming(16383, 11900), kImageFormatTiff, "TIFF image of 16383 x 11900 pixels refused"},
+        {"tga", tga(2, 16383, 11900, 32, 0, {1, 2, 3, 4}), kImageFormatTga,
+         "TGA image of 16383 x 11900 pixels refused"},
+        {"raw", pixels, kImageFormatRawData, "Raw image of 16383 x 11900 pixels refused", 16383, 11900},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        LogCapture log;
+        CCImage image;
+        EXPECT_FALSE(decode(image, test.bytes, test.format, test.width, test.height));
+        EXPECT_EQ(image.getData(), nullptr);
+        EXPECT_THAT(log.take(), HasSubstr(test.logged));
+    }
+    // The most pixels that are kept: 8192 x 8192, in any shape.
+    CCImage largest;
+    EXPECT_TRUE(decode(largest, Bytes(size_t{8192} * 8192 * 4), kImageFormatRawData, 16384, 4096));
+    EXPECT_EQ(largest.getWidth(), 16384);
 }
 
 TEST(Image, EachFormatFailsCleanlyWhenCut) {

@@ -93,6 +93,23 @@ TEST_F(LuaTest, ADeadObjectIsALuaError) {
     run("held = nil collectgarbage()");
 }
 
+TEST_F(LuaTest, ATypeCheckThatPassedStillRefusesOtherTypes) {
+    // Checks remember a class that passed for a type; what the class of each value is, is asked anew each call.
+    run(R"(
+        local sprite, node = CCSprite:create(), CCNode:create()
+        for _ = 1, 3 do sprite:setPosition(1, 2) sprite:setFlipX(true) node:setPosition(3, 4) end
+        assert(not pcall(CCSprite.setFlipX, node, true), 'a node is no sprite')
+        assert(not pcall(CCNode.setPosition, {}, 1, 2), 'nor is a table a node')
+        assert(not pcall(CCNode.setPosition, ccp(1, 2), 1, 2), 'nor a point')
+        local spriteClass = getmetatable(sprite)
+        debug.setmetatable(sprite, getmetatable(node))
+        local refused = not pcall(CCSprite.setFlipX, sprite, true)
+        debug.setmetatable(sprite, spriteClass)
+        assert(refused, 'an object is of the class its metatable says')
+        sprite:setFlipX(false)
+    )");
+}
+
 TEST_F(LuaTest, AnObjectKeepsTheIdAndTypeOfItsFirstPush) {
     Ref<CCPoint> point = makeRef<CCPoint>();
     const int id = static_cast<int>(point->GetId());
