@@ -39,43 +39,11 @@ constexpr int kHeight = 640;
 constexpr const char* kTicket = "T1CKET-5ecret";
 constexpr const char* kPassword = "p%w#d=&1";
 
-/// A whole HTTP reply with a Content-Length.
-std::string reply(const std::string& status, const std::string& body) {
-    return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+/// What the login server grants every request, unless a test answers otherwise.
+std::string grant() {
+    return reply("200 OK", std::string(R"({"status":1,"plat_user_name":"ann","ticket":")") + kTicket +
+                               R"(","time":"1700000000","cm":"c9","ext1":"e1"})");
 }
-
-/// A login server that gives every request the same answer, which a test may change.
-class TicketServer {
-public:
-    TicketServer()
-        : m_server([this](ServerConnection& connection) {
-              while (connection.readRequest()) {
-                  if (!connection.send(current())) return;
-              }
-          }) {}
-
-    void answer(const std::string& status, const std::string& body) {
-        std::scoped_lock lock(m_mutex);
-        m_reply = reply(status, body);
-    }
-    std::string url() const { return m_server.url(); }
-    std::vector<std::string> requestLines() const {
-        std::vector<std::string> lines;
-        for (const std::string& request : m_server.requests()) lines.push_back(request.substr(0, request.find("\r\n")));
-        return lines;
-    }
-
-private:
-    std::string current() {
-        std::scoped_lock lock(m_mutex);
-        return m_reply;
-    }
-
-    std::mutex m_mutex;
-    std::string m_reply = reply("200 OK", std::string(R"({"status":1,"plat_user_name":"ann","ticket":")") + kTicket +
-                                              R"(","time":"1700000000","cm":"c9","ext1":"e1"})");
-    LoopbackHttpServer m_server;
-};
 
 /// Sets the game's files and configuration up as the start-up leaves them, then shows the scene that the test
 /// makes. Files of "/res", "/assets" and "/platform" come from the test's directory.
@@ -232,7 +200,7 @@ protected:
 
     LogCapture log;
     TempDirectory directory;
-    TicketServer server;
+    SteadyReplyServer server{grant()};
     EngineHost host{kWidth, kHeight};
 };
 
