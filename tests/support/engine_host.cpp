@@ -209,4 +209,20 @@ bool EngineHost::callStaticBoolean(const char* className, const char* method, co
     return answer;
 }
 
+std::optional<std::string> EngineHost::callStaticString(const char* className, const char* method) {
+    jclass type = m_env->FindClass(className);
+    const jmethodID id = type ? m_env->GetStaticMethodID(type, method, "()Ljava/lang/String;") : nullptr;
+    auto* text = id ? static_cast<jstring>(m_env->CallStaticObjectMethod(type, id)) : nullptr;
+    expectNoException(m_env);
+    std::optional<std::string> answer;
+    if (text) {
+        const char* chars = m_env->GetStringUTFChars(text, nullptr);
+        answer = chars;
+        m_env->ReleaseStringUTFChars(text, chars);
+        m_env->DeleteLocalRef(text);
+    }
+    if (type) m_env->DeleteLocalRef(type);
+    return answer;
+}
+
 }  // namespace quellix

@@ -3,6 +3,8 @@
 #include <jni.h>
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "support/gl_context.h"
 #include "support/manual_clock.h"
@@ -41,6 +43,8 @@ public:
     template <class... Args>
     bool callStatic(const char* className, const char* method, const char* signature, Args... args);
     bool callStaticBoolean(const char* className, const char* method, const char* signature);
+    /// Calls a static method of a host class that takes nothing and returns a string; null for a null answer.
+    std::optional<std::string> callStaticString(const char* className, const char* method);
 
 private:
     jclass renderer() const { return m_renderer; }

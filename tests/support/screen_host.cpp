@@ -14,6 +14,7 @@
 #include "resources/service/res_service.h"
 #include "shell/composition.h"
 #include "shell/lua/lua_engine.h"
+#include "support/frame_file.h"
 #include "support/sample_writer.h"
 
 namespace quellix {
@@ -113,20 +114,7 @@ std::string ScreenHost::colourAt(float x, float y) {
 }
 
 void ScreenHost::saveFrame(const std::string& name) {
-    std::vector<uint8_t> rows = host.gl().readPixels();
-    // GL counts rows from the bottom.
-    std::vector<uint8_t> flipped;
-    const size_t stride = static_cast<size_t>(m_width) * 4;
-    for (int y = m_height - 1; y >= 0; --y) {
-        flipped.insert(flipped.end(), rows.begin() + y * stride, rows.begin() + (y + 1) * stride);
-    }
-    CCImage image;
-    if (!image.myinitWithImageData(flipped.data(), static_cast<int>(flipped.size()), kImageFormatRawData, m_width,
-                                   m_height, 8)) {
-        return;
-    }
-    std::filesystem::create_directories(QUELLIX_TEST_OUTPUT);
-    image.saveToFile((std::string(QUELLIX_TEST_OUTPUT "/") + name).c_str(), true);
+    EXPECT_TRUE(saveFrameFile(host.gl().readPixels(), m_width, m_height, QUELLIX_TEST_OUTPUT "/" + name));
 }
 
 int ScreenHost::filmEnds() { return ScreenApplication::s_filmEnds; }

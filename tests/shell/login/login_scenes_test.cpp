@@ -13,7 +13,6 @@
 #include "quellix/label/label_ttf.h"
 #include "quellix/platform/application.h"
 #include "quellix/platform/egl_view.h"
-#include "quellix/sprites/image.h"
 #include "resources/service/res_service.h"
 #include "shell/composition.h"
 #include "shell/config/lua_config.h"
@@ -22,6 +21,7 @@
 #include "shell/login/scenes/default_login_scene.h"
 #include "shell/lua/lua_engine.h"
 #include "support/engine_host.h"
+#include "support/frame_file.h"
 #include "support/log_capture.h"
 #include "support/loopback_http_server.h"
 #include "support/sample_writer.h"
@@ -151,29 +151,10 @@ protected:
         host.env()->DeleteLocalRef(answer);
     }
     std::string javaText(const char* className, const char* method) {
-        JNIEnv* env = host.env();
-        jclass type = env->FindClass(className);
-        auto* text = static_cast<jstring>(
-            env->CallStaticObjectMethod(type, env->GetStaticMethodID(type, method, "()Ljava/lang/String;")));
-        std::string result;
-        if (text) {
-            const char* chars = env->GetStringUTFChars(text, nullptr);
-            result = chars;
-            env->ReleaseStringUTFChars(text, chars);
-            env->DeleteLocalRef(text);
-        }
-        env->DeleteLocalRef(type);
-        return result;
+        return host.callStaticString(className, method).value_or("");
     }
     bool dialogPending() {
-        JNIEnv* env = host.env();
-        jclass helper = env->FindClass("org/quellix/lib/QuellixHelper");
-        jobject text = env->CallStaticObjectMethod(
-            helper, env->GetStaticMethodID(helper, "getPendingDialog", "()Ljava/lang/String;"));
-        const bool pending = text != nullptr;
-        if (text) env->DeleteLocalRef(text);
-        env->DeleteLocalRef(helper);
-        return pending;
+        return host.callStaticString("org/quellix/lib/QuellixHelper", "getPendingDialog").has_value();
     }
     /// The pixel drawn at a world point in the last frame, as 0xRRGGBBAA.
     uint32_t pixelAt(const CCPoint& at) {
@@ -181,17 +162,7 @@ protected:
     }
     /// Saves the last frame as a PNG in the build tree's test output.
     void saveFrame(const std::string& name) {
-        std::vector<uint8_t> rows = host.gl().readPixels();
-        // GL counts rows from the bottom.
-        std::vector<uint8_t> flipped;
-        for (int y = kHeight - 1; y >= 0; --y) {
-            flipped.insert(flipped.end(), rows.begin() + y * kWidth * 4, rows.begin() + (y + 1) * kWidth * 4);
-        }
-        CCImage image;
-        ASSERT_TRUE(image.myinitWithImageData(flipped.data(), static_cast<int>(flipped.size()), kImageFormatRawData,
-                                              kWidth, kHeight, 8));
-        std::filesystem::create_directories(QUELLIX_TEST_OUTPUT);
-        image.saveToFile((std::string(QUELLIX_TEST_OUTPUT "/") + name).c_str(), true);
+        EXPECT_TRUE(saveFrameFile(host.gl().readPixels(), kWidth, kHeight, QUELLIX_TEST_OUTPUT "/" + name));
     }
     void writeSprites(const std::string& file, const std::string& description) {
         std::filesystem::create_directories(std::filesystem::path(directory / file).parent_path());
