@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "support/jvm.h"
 
 // The library's entry points, as libquellix.so exports them.
@@ -150,6 +152,16 @@ void EngineHost::frame(int milliseconds) {
     m_clock.advanceMilliseconds(milliseconds);
     m_env->CallStaticVoidMethod(m_renderer, m_env->GetStaticMethodID(m_renderer, "nativeRender", "()V"));
     expectNoException(m_env);
+}
+
+bool EngineHost::framesUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        frame();
+    }
+    frame();
+    return true;
 }
 
 void EngineHost::touchBegin(int id, float x, float y) {

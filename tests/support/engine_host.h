@@ -3,6 +3,7 @@
 #include <jni.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,8 @@ public:
     void init();
     /// One render call, `milliseconds` after the previous one.
     void frame(int milliseconds = 16);
+    /// Draws frames until `done` holds, then one more; false after 20 s of waiting for the workers without.
+    bool framesUntil(const std::function<bool()>& done);
     void touchBegin(int id, float x, float y);
     void touchMove(int id, float x, float y);
     void touchEnd(int id, float x, float y);

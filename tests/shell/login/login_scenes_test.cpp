@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -125,16 +124,7 @@ protected:
         lua_pop(L, 1);
         return text;
     }
-    /// Frames until the condition holds; false after 20 s of waiting for workers without.
-    bool framesUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            host.frame();
-        }
-        host.frame();
-        return true;
-    }
+    bool framesUntil(const std::function<bool()>& done) { return host.framesUntil(done); }
     /// A second after the last, as a person taps, and then the frames of the button's bounce.
     void tap(const CCPoint& at) {
         host.frame(1000);
