@@ -33,9 +33,4 @@ void kmGLMultMatrix(const kmMat4& matrix) { g_current->top = g_current->top * ma
 
 const kmMat4& kmGLGetMatrix(kmGLEnum stack) { return g_stacks[stack].top; }
 
-void kmGLFreeAll() {
-    for (MatrixStack& stack : g_stacks) stack = {};
-    kmGLMatrixMode(KM_GL_MODELVIEW);
-}
-
 }  // namespace quellix

@@ -19,8 +19,6 @@ void kmGLLoadMatrix(const kmMat4& matrix);
 void kmGLMultMatrix(const kmMat4& matrix);
 /// Valid until the stack is next changed.
 const kmMat4& kmGLGetMatrix(kmGLEnum stack);
-/// Takes both stacks back to one identity each.
-void kmGLFreeAll();
 
 /// Pushes the current stack for as long as it lives.
 class MatrixScope {
