@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 #include <tinyxml.h>
-#include <zlib.h>
 
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "quellix/sprites/csprite/res_csprite_manager.h"
 #include "quellix/sprites/texture_2d.h"
 #include "support/csprite_media.h"
+#include "support/deflated_text.h"
 #include "support/draw_fixture.h"
 #include "support/sample_writer.h"
 #include "support/service_fixture.h"
@@ -30,15 +30,6 @@ namespace quellix {
 namespace {
 
 constexpr uint32_t kBlack = 0x000000FF;
-
-std::string deflated(std::string_view text) {
-    uLongf size = compressBound(static_cast<uLong>(text.size()));
-    std::string out(size, '\0');
-    compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
-             static_cast<uLong>(text.size()));
-    out.resize(size);
-    return out;
-}
 
 /// One technique of the quota whose renderer shows the effect `emitted` on every particle; without an emitter
 /// nothing is emitted, so that the test hands the renderer its own particles.
