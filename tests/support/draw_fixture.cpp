@@ -9,7 +9,7 @@
 #include "quellix/gl/gl_state_cache.h"
 #include "quellix/gl/shader_sources.h"
 #include "quellix/renderer/renderer.h"
-#include "quellix/sprites/image.h"
+#include "support/frame_file.h"
 
 namespace quellix {
 namespace {
@@ -67,17 +67,7 @@ void DrawFixture::clear(ccColor4B color) {
 }
 
 bool DrawFixture::saveFrame(const char* path) const {
-    const int width = gl.width(), height = gl.height();
-    const std::vector<uint8_t> rgba = gl.readPixels();
-    // GL's rows run upwards, the file's downwards.
-    std::vector<uint8_t> rows(rgba.size());
-    const size_t stride = size_t(width) * 4;
-    for (int row = 0; row < height; ++row) {
-        std::copy_n(rgba.begin() + stride * row, stride, rows.begin() + stride * (height - 1 - row));
-    }
-    const Ref<CCImage> shot = makeRef<CCImage>();
-    return shot->myinitWithImageData(rows.data(), static_cast<int>(rows.size()), kImageFormatRawData, width, height) &&
-           shot->saveToFile(path, true);
+    return saveFrameFile(gl.readPixels(), gl.width(), gl.height(), path);
 }
 
 void DrawFixture::endFrame() {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "support/jvm.h"
 
 // The library's entry points, as libquellix.so exports them.
@@ -152,6 +154,16 @@ void EngineHost::frame(int milliseconds) {
     expectNoException(m_env);
 }
 
+bool EngineHost::framesUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        frame();
+    }
+    frame();
+    return true;
+}
+
 void EngineHost::touchBegin(int id, float x, float y) {
     m_env->CallStaticVoidMethod(m_renderer, m_env->GetStaticMethodID(m_renderer, "nativeTouchesBegin", "(IFF)V"), id, x,
                                 y);
@@ -205,6 +217,22 @@ bool EngineHost::callStaticBoolean(const char* className, const char* method, co
     const jmethodID id = type ? m_env->GetStaticMethodID(type, method, signature) : nullptr;
     const bool answer = id && m_env->CallStaticBooleanMethod(type, id) == JNI_TRUE;
     expectNoException(m_env);
+    if (type) m_env->DeleteLocalRef(type);
+    return answer;
+}
+
+std::optional<std::string> EngineHost::callStaticString(const char* className, const char* method) {
+    jclass type = m_env->FindClass(className);
+    const jmethodID id = type ? m_env->GetStaticMethodID(type, method, "()Ljava/lang/String;") : nullptr;
+    auto* text = id ? static_cast<jstring>(m_env->CallStaticObjectMethod(type, id)) : nullptr;
+    expectNoException(m_env);
+    std::optional<std::string> answer;
+    if (text) {
+        const char* chars = m_env->GetStringUTFChars(text, nullptr);
+        answer = chars;
+        m_env->ReleaseStringUTFChars(text, chars);
+        m_env->DeleteLocalRef(text);
+    }
     if (type) m_env->DeleteLocalRef(type);
     return answer;
 }

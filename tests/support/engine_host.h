@@ -3,6 +3,9 @@
 #include <jni.h>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 
 #include "support/gl_context.h"
 #include "support/manual_clock.h"
@@ -29,6 +32,8 @@ public:
     void init();
     /// One render call, `milliseconds` after the previous one.
     void frame(int milliseconds = 16);
+    /// Draws frames until `done` holds, then one more; false after 20 s of waiting for the workers without.
+    bool framesUntil(const std::function<bool()>& done);
     void touchBegin(int id, float x, float y);
     void touchMove(int id, float x, float y);
     void touchEnd(int id, float x, float y);
@@ -41,6 +46,8 @@ public:
     template <class... Args>
     bool callStatic(const char* className, const char* method, const char* signature, Args... args);
     bool callStaticBoolean(const char* className, const char* method, const char* signature);
+    /// Calls a static method of a host class that takes nothing and returns a string; null for a null answer.
+    std::optional<std::string> callStaticString(const char* className, const char* method);
 
 private:
     jclass renderer() const { return m_renderer; }

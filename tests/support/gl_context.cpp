@@ -92,4 +92,16 @@ uint32_t GlContext::pixel(int x, int y) const {
     return uint32_t{rgba[0]} << 24 | uint32_t{rgba[1]} << 16 | uint32_t{rgba[2]} << 8 | rgba[3];
 }
 
+std::string colourName(uint32_t pixel) {
+    const uint32_t r = pixel >> 24 & 0xFF, g = pixel >> 16 & 0xFF, b = pixel >> 8 & 0xFF;
+    auto high = [](uint32_t c) { return c > 200; };
+    auto low = [](uint32_t c) { return c < 60; };
+    if (high(r) && high(g) && high(b)) return "white";
+    if (high(g) && low(r) && low(b)) return "green";
+    if (high(r) && low(g) && low(b)) return "red";
+    if (high(b) && low(r) && low(g)) return "blue";
+    if (low(r) && low(g) && low(b)) return "black";
+    return "other";
+}
+
 }  // namespace quellix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace quellix {
@@ -30,5 +31,8 @@ private:
     void* m_surface = nullptr;
     void* m_context = nullptr;
 };
+
+/// The plain colour a pixel 0xRRGGBBAA shows: "red", "green", "blue", "white", "black" or "other".
+std::string colourName(uint32_t pixel);
 
 }  // namespace quellix

@@ -140,4 +140,32 @@ void LoopbackHttpServer::record(const std::string& request) {
     m_requests.push_back(request);
 }
 
+std::string reply(std::string_view status, std::string_view body) {
+    return "HTTP/1.1 " + std::string(status) + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+           std::string(body);
+}
+
+SteadyReplyServer::SteadyReplyServer(std::string reply)
+    : m_reply(std::move(reply)), m_server([this](ServerConnection& connection) {
+          while (connection.readRequest()) {
+              if (!connection.send(current())) return;
+          }
+      }) {}
+
+void SteadyReplyServer::answer(std::string_view status, std::string_view body) {
+    std::scoped_lock lock(m_mutex);
+    m_reply = reply(status, body);
+}
+
+std::vector<std::string> SteadyReplyServer::requestLines() const {
+    std::vector<std::string> lines;
+    for (const std::string& request : m_server.requests()) lines.push_back(request.substr(0, request.find("\r\n")));
+    return lines;
+}
+
+std::string SteadyReplyServer::current() const {
+    std::scoped_lock lock(m_mutex);
+    return m_reply;
+}
+
 }  // namespace quellix

@@ -75,4 +75,25 @@ private:
     std::thread m_acceptor;
 };
 
+/// A whole reply with a Content-Length.
+std::string reply(std::string_view status, std::string_view body);
+
+/// A server that answers every request with one reply, which a test may change between requests.
+class SteadyReplyServer {
+public:
+    explicit SteadyReplyServer(std::string reply);
+
+    void answer(std::string_view status, std::string_view body);
+    std::string url() const { return m_server.url(); }
+    /// The request line of every request so far.
+    std::vector<std::string> requestLines() const;
+
+private:
+    std::string current() const;
+
+    mutable std::mutex m_mutex;
+    std::string m_reply;
+    LoopbackHttpServer m_server;
+};
+
 }  // namespace quellix

@@ -1,6 +1,5 @@
 #include "support/screen_host.h"
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "resources/service/res_service.h"
 #include "shell/composition.h"
 #include "shell/lua/lua_engine.h"
+#include "support/frame_file.h"
 #include "support/sample_writer.h"
 
 namespace quellix {
@@ -79,15 +79,7 @@ void ScreenHost::frames(int count, int milliseconds) {
     for (int i = 0; i < count; ++i) host.frame(milliseconds);
 }
 
-bool ScreenHost::framesUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        frames(1);
-    }
-    frames(1);
-    return true;
-}
+bool ScreenHost::framesUntil(const std::function<bool()>& done) { return host.framesUntil(done); }
 
 void ScreenHost::tap(float x, float y) {
     down(x, y);
@@ -99,34 +91,10 @@ uint32_t ScreenHost::pixelAt(float x, float y) {
     return host.gl().pixel(static_cast<int>(m_width / 2.0f + x), static_cast<int>(m_height / 2.0f + y));
 }
 
-std::string ScreenHost::colourAt(float x, float y) {
-    const uint32_t pixel = pixelAt(x, y);
-    const uint32_t r = pixel >> 24 & 0xFF, g = pixel >> 16 & 0xFF, b = pixel >> 8 & 0xFF;
-    auto high = [](uint32_t c) { return c > 200; };
-    auto low = [](uint32_t c) { return c < 60; };
-    if (high(r) && high(g) && high(b)) return "white";
-    if (high(g) && low(r) && low(b)) return "green";
-    if (high(r) && low(g) && low(b)) return "red";
-    if (high(b) && low(r) && low(g)) return "blue";
-    if (low(r) && low(g) && low(b)) return "black";
-    return "other";
-}
+std::string ScreenHost::colourAt(float x, float y) { return colourName(pixelAt(x, y)); }
 
 void ScreenHost::saveFrame(const std::string& name) {
-    std::vector<uint8_t> rows = host.gl().readPixels();
-    // GL counts rows from the bottom.
-    std::vector<uint8_t> flipped;
-    const size_t stride = static_cast<size_t>(m_width) * 4;
-    for (int y = m_height - 1; y >= 0; --y) {
-        flipped.insert(flipped.end(), rows.begin() + y * stride, rows.begin() + (y + 1) * stride);
-    }
-    CCImage image;
-    if (!image.myinitWithImageData(flipped.data(), static_cast<int>(flipped.size()), kImageFormatRawData, m_width,
-                                   m_height, 8)) {
-        return;
-    }
-    std::filesystem::create_directories(QUELLIX_TEST_OUTPUT);
-    image.saveToFile((std::string(QUELLIX_TEST_OUTPUT "/") + name).c_str(), true);
+    EXPECT_TRUE(saveFrameFile(host.gl().readPixels(), m_width, m_height, QUELLIX_TEST_OUTPUT "/" + name));
 }
 
 int ScreenHost::filmEnds() { return ScreenApplication::s_filmEnds; }

@@ -2,27 +2,17 @@
 
 #include <cmath>
 
+#include "extensions/controls/title_label.h"
 #include "foundation/log/log.h"
 #include "foundation/math/saturate.h"
 #include "quellix/actions/sequence.h"
 #include "quellix/base/director.h"
 #include "quellix/input/touch.h"
-#include "quellix/label/label_bmfont.h"
 #include "quellix/label/label_ttf.h"
 
 namespace quellix {
 
 namespace {
-
-constexpr int kStates[] = {CCControlStateNormal, CCControlStateHighlighted, CCControlStateDisabled,
-                           CCControlStateSelected};
-
-template <class Map>
-auto entryOrNormal(const Map& map, int state) -> decltype(map.begin()->second.get()) {
-    auto found = map.find(state);
-    if (found == map.end()) found = map.find(CCControlStateNormal);
-    return found == map.end() ? nullptr : found->second.get();
-}
 
 CCLabelTTF* asTTF(myCCNode* node) { return dynamic_cast<CCLabelTTF*>(node); }
 
@@ -40,23 +30,6 @@ CCRect unionOf(const CCRect& a, const CCRect& b) {
 }
 
 }  // namespace
-
-const char* labelTextOf(myCCNode* node) {
-    if (CCLabelTTF* ttf = asTTF(node)) return ttf->getString();
-    if (auto* bm = dynamic_cast<CCLabelBMFont*>(node)) return bm->getString();
-    return nullptr;
-}
-
-bool setLabelText(myCCNode* node, const char* text) {
-    if (CCLabelTTF* ttf = asTTF(node)) {
-        ttf->setString(text);
-    } else if (auto* bm = dynamic_cast<CCLabelBMFont*>(node)) {
-        bm->setString(text);
-    } else {
-        return false;
-    }
-    return true;
-}
 
 // The scale action
 
@@ -154,11 +127,7 @@ void CCButtonBase::setTitleForState(CCString* title, int state, bool) {
     if (getState() == state) needsLayout();
 }
 
-ccColor3B CCButtonBase::getTitleColorForState(int state) {
-    auto found = m_titleColors.find(state);
-    if (found == m_titleColors.end()) found = m_titleColors.find(CCControlStateNormal);
-    return found == m_titleColors.end() ? ccWHITE : found->second;
-}
+ccColor3B CCButtonBase::getTitleColorForState(int state) { return colorOrNormal(m_titleColors, state); }
 
 void CCButtonBase::setTitleColorForState(const ccColor3B& color, int state, bool relayout) {
     m_titleColors[state] = color;
@@ -185,14 +154,10 @@ void CCButtonBase::setTitleLabelForState(myCCNode* label, int state) {
 }
 
 void CCButtonBase::setTitleTTFForState(const char* fontName, int state) {
-    CCString* title = getTitleForState(state);
-    setTitleLabelForState(CCLabelTTF::create(title ? title->getCString() : "", fontName, kDefaultFontSize, 0), state);
+    setTitleLabelForState(systemFontTitle(getTitleForState(state), fontName, kDefaultFontSize), state);
 }
 
-const char* CCButtonBase::getTitleTTFForState(int state) {
-    CCLabelTTF* label = asTTF(getTitleLabelForState(state));
-    return label ? label->getFontName() : "";
-}
+const char* CCButtonBase::getTitleTTFForState(int state) { return systemFontNameOf(getTitleLabelForState(state)); }
 
 void CCButtonBase::setTitleTTFSizeForState(float size, int state, bool refreshEffects) {
     CCLabelTTF* label = asTTF(getTitleLabelForState(state));
@@ -204,10 +169,7 @@ void CCButtonBase::setTitleTTFSizeForState(float size, int state, bool refreshEf
     }
 }
 
-float CCButtonBase::getTitleTTFSizeForState(int state) {
-    CCLabelTTF* label = asTTF(getTitleLabelForState(state));
-    return label ? label->getFontSize() : 0;
-}
+float CCButtonBase::getTitleTTFSizeForState(int state) { return systemFontSizeOf(getTitleLabelForState(state)); }
 
 void CCButtonBase::setTitleFontWeightForState(int weight, int state, bool) {
     if (CCLabelTTF* label = asTTF(getTitleLabelForState(state))) label->setFontWeight(weight, true);
@@ -219,14 +181,10 @@ int CCButtonBase::getTitleFontWeightForState(int state) {
 }
 
 void CCButtonBase::setTitleBMFontForState(const char* fontFile, int state) {
-    CCString* title = getTitleForState(state);
-    setTitleLabelForState(CCLabelBMFont::create(title ? title->getCString() : "", fontFile), state);
+    setTitleLabelForState(bitmapFontTitle(getTitleForState(state), fontFile), state);
 }
 
-const char* CCButtonBase::getTitleBMFontForState(int state) {
-    auto* label = dynamic_cast<CCLabelBMFont*>(getTitleLabelForState(state));
-    return label ? label->getFntFile() : "";
-}
+const char* CCButtonBase::getTitleBMFontForState(int state) { return bitmapFontFileOf(getTitleLabelForState(state)); }
 
 myCCNode* CCButtonBase::getBackgroundNodeForState(int state) { return entryOrNormal(m_backgrounds, state); }
 
@@ -574,7 +532,7 @@ void CCButtonBase::PlayTouchAnimation(int event, CCTouch* touch) {
 void CCButtonBase::cloneButtonInto(CCButtonBase* copy) {
     CCControl::clone(copy);
     copy->setIsSyncSizeWithSprite(m_isSyncSizeWithSprite);
-    for (int state : kStates) {
+    for (int state : kControlStates) {
         if (myCCNode* background = getBackgroundNodeForState(state)) {
             copy->setBackgroundNodeForState(dynamic_cast<myCCNode*>(background->clone(nullptr)), state);
         }

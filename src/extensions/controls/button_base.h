@@ -221,9 +221,4 @@ protected:
     int m_marginH = 8;
 };
 
-/// The text of a system-font or bitmap-font label; null for any other node.
-const char* labelTextOf(myCCNode* node);
-/// Sets it; false for a node that is not such a label.
-bool setLabelText(myCCNode* node, const char* text);
-
 }  // namespace quellix

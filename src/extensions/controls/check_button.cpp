@@ -3,26 +3,14 @@
 #include <algorithm>
 
 #include "extensions/controls/button_base.h"
+#include "extensions/controls/title_label.h"
 #include "foundation/log/log.h"
-#include "quellix/label/label_bmfont.h"
 #include "quellix/label/label_ttf.h"
 #include "quellix/sprites/sprite.h"
 
 namespace quellix {
 
 namespace {
-
-constexpr int kStates[] = {CCControlStateNormal, CCControlStateHighlighted, CCControlStateDisabled,
-                           CCControlStateSelected};
-
-template <class Map>
-auto entryOrNormal(const Map& map, int state) -> decltype(map.begin()->second.get()) {
-    auto found = map.find(state);
-    if (found == map.end()) found = map.find(CCControlStateNormal);
-    return found == map.end() ? nullptr : found->second.get();
-}
-
-CCLabelTTF* asTTF(myCCNode* node) { return dynamic_cast<CCLabelTTF*>(node); }
 
 template <class T>
 T* cloneOf(T* node) {
@@ -103,11 +91,7 @@ void CCControlCheckButton::setTitleForState(CCString* title, int state) {
     if (getState() == state) needsLayout();
 }
 
-ccColor3B CCControlCheckButton::getTitleColorForState(int state) {
-    auto found = m_titleColors.find(state);
-    if (found == m_titleColors.end()) found = m_titleColors.find(CCControlStateNormal);
-    return found == m_titleColors.end() ? ccWHITE : found->second;
-}
+ccColor3B CCControlCheckButton::getTitleColorForState(int state) { return colorOrNormal(m_titleColors, state); }
 
 void CCControlCheckButton::setTitleColorForState(const ccColor3B& color, int state) {
     m_titleColors[state] = color;
@@ -133,33 +117,27 @@ void CCControlCheckButton::setTitleLabelForState(myCCNode* label, int state) {
 }
 
 void CCControlCheckButton::setTitleTTFForState(const char* fontName, int state) {
-    CCString* title = getTitleForState(state);
-    setTitleLabelForState(
-        CCLabelTTF::create(title ? title->getCString() : "", fontName, CCButtonBase::kDefaultFontSize, 0), state);
+    setTitleLabelForState(systemFontTitle(getTitleForState(state), fontName, CCButtonBase::kDefaultFontSize), state);
 }
 
 const char* CCControlCheckButton::getTitleTTFForState(int state) {
-    CCLabelTTF* label = asTTF(getTitleLabelForState(state));
-    return label ? label->getFontName() : "";
+    return systemFontNameOf(getTitleLabelForState(state));
 }
 
 void CCControlCheckButton::setTitleTTFSizeForState(float size, int state) {
-    if (CCLabelTTF* label = asTTF(getTitleLabelForState(state))) label->setFontSize(size, true);
+    if (auto* label = dynamic_cast<CCLabelTTF*>(getTitleLabelForState(state))) label->setFontSize(size, true);
 }
 
 float CCControlCheckButton::getTitleTTFSizeForState(int state) {
-    CCLabelTTF* label = asTTF(getTitleLabelForState(state));
-    return label ? label->getFontSize() : 0;
+    return systemFontSizeOf(getTitleLabelForState(state));
 }
 
 void CCControlCheckButton::setTitleBMFontForState(const char* fontFile, int state) {
-    CCString* title = getTitleForState(state);
-    setTitleLabelForState(CCLabelBMFont::create(title ? title->getCString() : "", fontFile), state);
+    setTitleLabelForState(bitmapFontTitle(getTitleForState(state), fontFile), state);
 }
 
 const char* CCControlCheckButton::getTitleBMFontForState(int state) {
-    auto* label = dynamic_cast<CCLabelBMFont*>(getTitleLabelForState(state));
-    return label ? label->getFntFile() : "";
+    return bitmapFontFileOf(getTitleLabelForState(state));
 }
 
 myCCSprite* CCControlCheckButton::getBackgroundSpriteForState(int state) { return entryOrNormal(m_backgrounds, state); }
@@ -258,7 +236,7 @@ void CCControlCheckButton::ccTouchCancelled(CCTouch* touch, CCEvent*) {
 
 void CCControlCheckButton::cloneCheckInto(CCControlCheckButton* copy) {
     CCControl::clone(copy);
-    for (int state : kStates) {
+    for (int state : kControlStates) {
         if (myCCSprite* box = getBackgroundSpriteForState(state))
             copy->setBackgroundSpriteForState(cloneOf(box), state);
         if (myCCNode* label = getTitleLabelForState(state)) copy->setTitleLabelForState(cloneOf(label), state);

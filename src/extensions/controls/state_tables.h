@@ -3,12 +3,32 @@
 #include <map>
 #include <string>
 
+#include "extensions/controls/control.h"
 #include "foundation/geometry/color.h"
 #include "foundation/memory/pooled.h"
 #include "foundation/object/containers.h"
 #include "foundation/object/ref.h"
 
 namespace quellix {
+
+/// The states a titled control keeps tables for, in the order a copy takes them.
+inline constexpr int kControlStates[] = {CCControlStateNormal, CCControlStateHighlighted, CCControlStateDisabled,
+                                         CCControlStateSelected};
+
+/// The entry of a state, else the normal state's; null when neither is there.
+template <class Map>
+auto entryOrNormal(const Map& map, int state) -> decltype(map.begin()->second.get()) {
+    auto found = map.find(state);
+    if (found == map.end()) found = map.find(CCControlStateNormal);
+    return found == map.end() ? nullptr : found->second.get();
+}
+
+/// The title colour of a state, else the normal state's, else white.
+inline ccColor3B colorOrNormal(const std::map<int, ccColor3B>& colors, int state) {
+    auto found = colors.find(state);
+    if (found == colors.end()) found = colors.find(CCControlStateNormal);
+    return found == colors.end() ? ccWHITE : found->second;
+}
 
 /// One title colour of a per-state table, as the dictionaries of those tables hold it.
 class CCColor3bObject : public CCObject {

@@ -17,8 +17,6 @@ kmMat4 kmMat4Translation(kmVec3 offset) { return fromGlm(glm::translate(glm::mat
 
 kmMat4 kmMat4Scaling(kmVec3 scale) { return fromGlm(glm::scale(glm::mat4(1), toGlm(scale))); }
 
-kmMat4 kmMat4RotationQuaternion(kmQuaternion rotation) { return fromGlm(glm::mat4_cast(toGlm(rotation))); }
-
 kmMat4 kmMat4MakeMat4(kmQuaternion rotation, kmVec3 position, kmVec3 scale) {
     glm::mat4 matrix = glm::mat4_cast(toGlm(rotation));
     for (int axis = 0; axis < 3; ++axis) matrix[axis] *= glm::vec4(toGlm(scale), 0);

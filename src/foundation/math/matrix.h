@@ -20,7 +20,6 @@ std::optional<kmMat4> kmMat4Inverse(const kmMat4& matrix);
 
 kmMat4 kmMat4Translation(kmVec3 offset);
 kmMat4 kmMat4Scaling(kmVec3 scale);
-kmMat4 kmMat4RotationQuaternion(kmQuaternion rotation);
 /// Rotates, then scales along the fixed axes, then translates.
 kmMat4 kmMat4MakeMat4(kmQuaternion rotation, kmVec3 position, kmVec3 scale);
 kmMat4 kmMat4LookAt(kmVec3 eye, kmVec3 center, kmVec3 up);

@@ -52,9 +52,4 @@ void kmGLMultAffine(const CCAffineTransform& transform, float z) {
 
 const kmMat4& kmGLGetMatrix(kmGLEnum stack) { return g_stacks[stack].top; }
 
-void kmGLFreeAll() {
-    for (MatrixStack& stack : g_stacks) stack = {};
-    kmGLMatrixMode(KM_GL_MODELVIEW);
-}
-
 }  // namespace quellix

@@ -22,8 +22,6 @@ void kmGLMultMatrix(const kmMat4& matrix);
 void kmGLMultAffine(const CCAffineTransform& transform, float z);
 /// Valid until the stack is next changed.
 const kmMat4& kmGLGetMatrix(kmGLEnum stack);
-/// Takes both stacks back to one identity each.
-void kmGLFreeAll();
 
 /// Pushes the current stack for as long as it lives.
 class MatrixScope {

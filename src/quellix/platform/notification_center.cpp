@@ -26,10 +26,6 @@ void CCNotificationCenter::addObserver(CCObject* target, SEL_CallFuncO selector,
     if (target && selector && !present) m_observers.push_back({target, selector, name, object});
 }
 
-void CCNotificationCenter::removeObserver(CCObject* target, const std::string& name) {
-    std::erase_if(m_observers, [&](const Observer& o) { return o.target == target && o.name == name; });
-}
-
 void CCNotificationCenter::removeAllObservers(CCObject* target) {
     std::erase_if(m_observers, [&](const Observer& o) { return o.target == target; });
 }

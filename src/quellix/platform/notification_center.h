@@ -20,7 +20,6 @@ public:
 
     /// The observer is not retained; it removes itself before it dies. `object`, when given, filters posts.
     void addObserver(CCObject* target, SEL_CallFuncO selector, const std::string& name, CCObject* object);
-    void removeObserver(CCObject* target, const std::string& name);
     void removeAllObservers(CCObject* target);
     void postNotification(const std::string& name, CCObject* object = nullptr);
 

@@ -247,20 +247,6 @@ void CCTexture2D::generateMipmaps() {
     m_bHasMipmaps = true;
 }
 
-void CCTexture2D::setParameters(const TextureParameters& parameters) {
-    const bool pot = std::has_single_bit(m_uPixelsWide) && std::has_single_bit(m_uPixelsHigh);
-    if (!checkThat(pot || (parameters.wrapS == GL_CLAMP_TO_EDGE && parameters.wrapT == GL_CLAMP_TO_EDGE),
-                   "power-of-two sides or clamped wrapping",
-                   "a texture whose sides are not powers of two only clamps to its edges")) {
-        return;
-    }
-    GLStateCache::bindTexture2D(m_uName);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(parameters.minFilter));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(parameters.magFilter));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(parameters.wrapS));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(parameters.wrapT));
-}
-
 void CCTexture2D::setSmoothFiltering() {
     GLStateCache::bindTexture2D(m_uName);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, m_bHasMipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);

@@ -36,14 +36,6 @@ enum CCTexture2DPixelFormat : int32_t {
     kPixelFormatDefault = kPixelFormatRGBA8888,
 };
 
-/// Filtering and wrapping, as GL takes them.
-struct TextureParameters {
-    GLuint minFilter;
-    GLuint magFilter;
-    GLuint wrapS;
-    GLuint wrapT;
-};
-
 /// A GL texture with a name. Made from an image, it is stored at 16 bits a pixel unless its name places it in one
 /// of the groups that keep 32. It can hold a coarse mask of where its pixels are opaque. GL thread only.
 class CCTexture2D : public CCObject {
@@ -119,7 +111,6 @@ public:
     static CCTexture2DPixelFormat defaultAlphaFormat() { return s_defaultAlphaFormat; }
 
     void generateMipmaps();
-    void setParameters(const TextureParameters& parameters);
     void setSmoothFiltering();
     void setSharpFiltering();
 

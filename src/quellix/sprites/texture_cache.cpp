@@ -47,14 +47,6 @@ CCTexture2D* CCTextureCache::textureForKey(std::string_view key) const {
     return found == m_textures.end() ? nullptr : found->second.get();
 }
 
-void CCTextureCache::removeTexture(const CCTexture2D* texture) {
-    std::erase_if(m_textures, [texture](const auto& entry) { return entry.second.get() == texture; });
-}
-
-void CCTextureCache::removeTextureForKey(std::string_view key) {
-    if (auto found = m_textures.find(key); found != m_textures.end()) m_textures.erase(found);
-}
-
 void CCTextureCache::removeUnusedTextures() {
     std::erase_if(m_textures, [](const auto& entry) { return entry.second->retainCount() == 1; });
 }

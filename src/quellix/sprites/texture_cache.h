@@ -22,8 +22,6 @@ public:
     CCTexture2D* addImage(std::string_view path);
     /// The texture stored under the key, without loading.
     CCTexture2D* textureForKey(std::string_view key) const;
-    void removeTexture(const CCTexture2D* texture);
-    void removeTextureForKey(std::string_view key);
     /// Drops every texture that only the cache holds.
     void removeUnusedTextures();
     void removeAllTextures() { m_textures.clear(); }

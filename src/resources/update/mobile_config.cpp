@@ -204,32 +204,39 @@ void UpdateSteps::SendGetConfigFileRequest(ILoadFinishListner* listener, std::st
     service->AsyncHttpRequest(info, new GetConfigHttpListner(this), false, "", false, 2, "", RRT_HTTP);
 }
 
+bool UpdateSteps::readStoredConfig(std::string& text) {
+    const std::string cache = myPathTool::CombinePath(cacheDirectory(), kCacheFile);
+    const std::string shipped = myPathTool::CombinePath(resourceRoot(), kShippedCopy);
+    // An empty or unreadable cache is no cache.
+    std::string path = cache;
+    bool read = false;
+    if (XFileHelper::IsExist(cache)) {
+        CCLog(4, "OnConfigFinish error, reading cache file %s", cache.c_str());
+        read = readConfigFile(cache, text);
+    }
+    if (!read) {
+        path = shipped;
+        CCLog(4, "OnConfigFinish error, reading cache file %s", shipped.c_str());
+        read = readConfigFile(shipped, text);
+    }
+    if (!read || myCCLuaConfig::Instance().isVietnamPlatform()) {
+        CCLog(4, "OnConfigFinish error, failed to read cache file %s", path.c_str());
+        return false;
+    }
+    CCLog(4, "OnConfigFinish error, using cache file %s, config %s", path.c_str(), text.c_str());
+    return true;
+}
+
 void UpdateSteps::OnConfigFinish(unsigned long long, const ResLoadInfo& info) {
     CCLog(4, "Key-Path  [OnConfigFinish]");
     const bool answered = info.result == RLR_LOAD_SUC;
     std::string text;
     if (!answered) {
-        const std::string cache = myPathTool::CombinePath(cacheDirectory(), kCacheFile);
-        const std::string shipped = myPathTool::CombinePath(resourceRoot(), kShippedCopy);
-        // An empty or unreadable cache is no cache.
-        std::string path = cache;
-        bool read = false;
-        if (XFileHelper::IsExist(cache)) {
-            CCLog(4, "OnConfigFinish error, reading cache file %s", cache.c_str());
-            read = readConfigFile(cache, text);
-        }
-        if (!read) {
-            path = shipped;
-            CCLog(4, "OnConfigFinish error, reading cache file %s", shipped.c_str());
-            read = readConfigFile(shipped, text);
-        }
-        if (!read || myCCLuaConfig::Instance().isVietnamPlatform()) {
-            CCLog(4, "OnConfigFinish error, failed to read cache file %s", path.c_str());
+        if (!readStoredConfig(text)) {
             m_loading_state = LS_CONFIG_FAIL;
             LoadingFinsh();
             return;
         }
-        CCLog(4, "OnConfigFinish error, using cache file %s, config %s", path.c_str(), text.c_str());
     } else {
         if (info.data && info.length > 0) {
             const char* body = reinterpret_cast<const char*>(info.data);

@@ -98,6 +98,9 @@ protected:
     virtual int revision() const = 0;
 
     std::string revisionFlagPath() const;
+    /// Without the server's answer: the cached configuration, else the shipped copy. False when neither can be
+    /// read, and on the Vietnamese platforms, which take no stored copy.
+    bool readStoredConfig(std::string& text);
     /// `CombinePath(resource root, m_remote_path)`: absolute, like the packs' own paths.
     std::string versionListDestination() const;
     /// The delayed finish: the game starts on the files it has.

@@ -91,7 +91,7 @@ TEST(DynamicAttribute, SeparatePointsKeepTheirOrderAndTypeChangesClearThem) {
     EXPECT_EQ(curve.GetNumControlPoints(), 0u);
 }
 
-TEST(DynamicAttribute, StringForms) {
+TEST(DynamicAttribute, ReadsItsTextFormsBackAndTakesAMalformedOneAsFixedZero) {
     struct Case {
         const char* text;
         myDynamicAttribute::DynamicAttributeType type;

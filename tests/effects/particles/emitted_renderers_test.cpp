@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 #include <tinyxml.h>
-#include <zlib.h>
 
 #include <string>
 #include <vector>
@@ -20,9 +19,9 @@
 #include "quellix/gl/shader_cache.h"
 #include "quellix/scene/game_scene.h"
 #include "quellix/sprites/csprite/res_csprite_manager.h"
-#include "quellix/sprites/image.h"
 #include "quellix/sprites/texture_2d.h"
 #include "support/csprite_media.h"
+#include "support/deflated_text.h"
 #include "support/draw_fixture.h"
 #include "support/sample_writer.h"
 #include "support/service_fixture.h"
@@ -31,15 +30,6 @@ namespace quellix {
 namespace {
 
 constexpr uint32_t kBlack = 0x000000FF;
-
-std::string deflated(std::string_view text) {
-    uLongf size = compressBound(static_cast<uLong>(text.size()));
-    std::string out(size, '\0');
-    compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
-             static_cast<uLong>(text.size()));
-    out.resize(size);
-    return out;
-}
 
 /// One technique of the quota whose renderer shows the effect `emitted` on every particle; without an emitter
 /// nothing is emitted, so that the test hands the renderer its own particles.
@@ -395,15 +385,7 @@ TEST_F(SampleModel, TheSampleEffectShowsThreeWavingFiguresThatReuseTheirEntities
     EXPECT_EQ(renderer->FindFirstNoneVisible(), -1);
 
     // A picture for people to look at.
-    std::vector<uint8_t> pixels = draw.gl.readPixels();
-    std::vector<uint8_t> flipped(pixels.size());
-    const size_t row = 4 * static_cast<size_t>(draw.gl.width());
-    for (int y = 0; y < draw.gl.height(); ++y)
-        std::copy_n(&pixels[y * row], row, &flipped[(draw.gl.height() - 1 - y) * row]);
-    CCImage image;
-    ASSERT_TRUE(image.myinitWithImageData(flipped.data(), static_cast<int>(flipped.size()), kImageFormatRawData,
-                                          draw.gl.width(), draw.gl.height()));
-    EXPECT_TRUE(image.saveToFile("sample_model.png"));
+    EXPECT_TRUE(draw.saveFrame("sample_model.png"));
 }
 
 }  // namespace

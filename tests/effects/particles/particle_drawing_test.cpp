@@ -16,8 +16,6 @@
 #include "quellix/gl/shader_cache.h"
 #include "quellix/renderer/renderer.h"
 #include "quellix/scene/game_scene.h"
-#include "quellix/sprites/image.h"
-#include "quellix/sprites/image_formats.h"
 #include "quellix/sprites/texture_2d.h"
 #include "support/allocation_counter.h"
 #include "support/draw_fixture.h"
@@ -260,15 +258,7 @@ TEST_F(ParticleDrawing, SampleEffectsPlayWithoutAllocating) {
     EXPECT_GT(draw.renderer->getDrawnIndices(), 6 * 40);
 
     // A picture for people to look at.
-    std::vector<uint8_t> pixels = draw.gl.readPixels();
-    std::vector<uint8_t> flipped(pixels.size());
-    const size_t row = 4 * static_cast<size_t>(draw.gl.width());
-    for (int y = 0; y < draw.gl.height(); ++y)
-        std::copy_n(&pixels[y * row], row, &flipped[(draw.gl.height() - 1 - y) * row]);
-    CCImage image;
-    ASSERT_TRUE(image.myinitWithImageData(flipped.data(), static_cast<int>(flipped.size()), kImageFormatRawData,
-                                          draw.gl.width(), draw.gl.height()));
-    EXPECT_TRUE(image.saveToFile("sample_effects.png"));
+    EXPECT_TRUE(draw.saveFrame("sample_effects.png"));
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <gmock/gmock.h>
-#include <zlib.h>
 
 #include <cstdarg>
 #include <functional>
@@ -14,6 +13,7 @@
 #include "quellix/base/scheduler.h"
 #include "quellix/scene/game_scene.h"
 #include "quellix/scene/render_group.h"
+#include "support/deflated_text.h"
 #include "support/recording_script_engine.h"
 #include "support/service_fixture.h"
 
@@ -47,15 +47,6 @@ private:
     std::map<int, std::function<void()>> m_handlers;
     int m_pushed = 0;
 };
-
-std::string deflated(std::string_view text) {
-    uLongf size = compressBound(static_cast<uLong>(text.size()));
-    std::string out(size, '\0');
-    compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
-             static_cast<uLong>(text.size()));
-    out.resize(size);
-    return out;
-}
 
 /// Without a renderer nothing needs GL; its particles are all the same simulated.
 const char* const kBoom = R"(<ParticleSystem is_cycle="true"><cycle_total_time>2</cycle_total_time>

@@ -50,7 +50,7 @@ TEST(ParticleValues, RectanglesReadAsCornersWithDefaults) {
     EXPECT_EQ(H::ToString(rect), "-32.0000 -32.0000 32.0000 32.0000");
 }
 
-TEST(ParticleValues, TextForms) {
+TEST(ParticleValues, PrintNumbersVectorsAndColoursWithFourDecimals) {
     EXPECT_EQ(H::ToString(0.5f), "0.5000");
     EXPECT_EQ(H::ToString(kmVec3{1, -2.5f, 3}), "1.0000 -2.5000 3.0000");
     EXPECT_EQ(H::ToString(ccColor4F{1, 0.5f, 0, 1}), "1.0000 0.5000 0.0000 1.0000");
@@ -59,7 +59,7 @@ TEST(ParticleValues, TextForms) {
     EXPECT_EQ(H::ToString(-3), "-3");
 }
 
-TEST(ParticleValues, SplitAndTrim) {
+TEST(ParticleValues, SplitDropsEmptyPiecesAndStopsAtTheLimit) {
     std::vector<std::string> out;
     H::Split(out, "a|b|c|", "|");
     EXPECT_THAT(out, ElementsAre("a", "b", "c"));

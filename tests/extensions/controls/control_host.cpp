@@ -11,6 +11,7 @@
 #include "resources/service/res_service.h"
 #include "shell/composition.h"
 #include "shell/lua/lua_engine.h"
+#include "support/frame_file.h"
 
 extern int tolua_test_images_open(lua_State* L);
 
@@ -120,35 +121,11 @@ uint32_t ControlHost::pixelAt(float x, float y) {
 }
 
 void ControlHost::saveFrame(const std::string& name) {
-    std::vector<uint8_t> rows = host.gl().readPixels();
-    // GL counts rows from the bottom.
-    std::vector<uint8_t> flipped;
-    for (int y = kHeight - 1; y >= 0; --y) {
-        flipped.insert(flipped.end(), rows.begin() + y * kWidth * 4, rows.begin() + (y + 1) * kWidth * 4);
-    }
-    CCImage image;
-    if (!image.myinitWithImageData(flipped.data(), static_cast<int>(flipped.size()), kImageFormatRawData, kWidth,
-                                   kHeight, 8)) {
-        return;
-    }
-    std::filesystem::create_directories(QUELLIX_TEST_OUTPUT);
-    image.saveToFile((std::string(QUELLIX_TEST_OUTPUT "/") + name).c_str(), true);
+    EXPECT_TRUE(saveFrameFile(host.gl().readPixels(), kWidth, kHeight, QUELLIX_TEST_OUTPUT "/" + name));
 }
 
 std::string ControlHost::pendingDialog() {
-    JNIEnv* env = host.env();
-    jclass helper = env->FindClass("org/quellix/lib/QuellixHelper");
-    jmethodID method = env->GetStaticMethodID(helper, "getPendingDialog", "()Ljava/lang/String;");
-    auto* text = static_cast<jstring>(env->CallStaticObjectMethod(helper, method));
-    std::string result;
-    if (text) {
-        const char* chars = env->GetStringUTFChars(text, nullptr);
-        result = chars;
-        env->ReleaseStringUTFChars(text, chars);
-        env->DeleteLocalRef(text);
-    }
-    env->DeleteLocalRef(helper);
-    return result;
+    return host.callStaticString("org/quellix/lib/QuellixHelper", "getPendingDialog").value_or("");
 }
 
 void ControlHost::answerDialog(const std::string& text) {

@@ -1,4 +1,3 @@
-#include <chrono>
 #include <functional>
 
 #include "control_host.h"
@@ -40,27 +39,9 @@ protected:
     bool framesUntil(const std::string& condition) {
         return framesUntil([&] { return eval(condition) == "true"; });
     }
-    bool framesUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            frames(1);
-        }
-        frames(1);
-        return true;
-    }
+    bool framesUntil(const std::function<bool()>& done) { return host.framesUntil(done); }
     /// The colour drawn at a world point: one of the images' or black.
-    std::string colourAt(float x, float y) {
-        const uint32_t pixel = pixelAt(x, y);
-        const uint32_t r = pixel >> 24 & 0xFF, g = pixel >> 16 & 0xFF, b = pixel >> 8 & 0xFF;
-        auto high = [](uint32_t c) { return c > 200; };
-        auto low = [](uint32_t c) { return c < 60; };
-        if (high(g) && low(r) && low(b)) return "green";
-        if (high(r) && low(g) && low(b)) return "red";
-        if (high(b) && low(r) && low(g)) return "blue";
-        if (low(r) && low(g) && low(b)) return "black";
-        return "other";
-    }
+    std::string colourAt(float x, float y) { return colourName(pixelAt(x, y)); }
 };
 
 TEST_F(LateImages, AButtonLaysItselfOutAgainWhenItsNineSliceBackgroundArrives) {

@@ -1,12 +1,12 @@
 #include "extensions/controls/language_manager.h"
 
 #include <gmock/gmock.h>
-#include <zlib.h>
 
 #include <filesystem>
 
 #include "foundation/io/whole_file.h"
 #include "lua_fixture.h"
+#include "support/deflated_text.h"
 #include "support/log_capture.h"
 #include "support/service_fixture.h"
 
@@ -26,16 +26,6 @@ constexpr const char* kWords = R"(<?xml version="1.0" encoding="UTF-8"?>
     <words>no key</words>
 </root>)";
 
-/// Packs hold their XML files compressed, and the service inflates them.
-Bytes deflated(const std::string& text) {
-    Bytes packed(compressBound(text.size()));
-    uLongf packedSize = packed.size();
-    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(text.data()),
-             text.size());
-    packed.resize(packedSize);
-    return packed;
-}
-
 class Recorder final : public LanguageManagerDelegate {
 public:
     void languageFileLoaded(bool succeeded) override { results.push_back(succeeded); }
@@ -49,7 +39,7 @@ protected:
 
     void put(const std::string& name, const std::string& text) {
         std::filesystem::create_directories(gameRoot + "/lang");
-        ASSERT_TRUE(replaceFile(gameRoot + "/lang/" + name, deflated(text)));
+        ASSERT_TRUE(replaceFile(gameRoot + "/lang/" + name, asBytes(deflated(text))));
     }
     static std::string text(const char* key) {
         const char* found = CCLanguageManager::sharedInstance()->getStringByKey(key);
@@ -94,7 +84,7 @@ TEST_F(Languages, WrittenFilesReadBack) {
     const std::string plainFile = directory / "plain.xml";
     ASSERT_TRUE(replaceFile(plainFile, asBytes(written)));
     const std::string packedFile = directory / "packed.xml";
-    ASSERT_TRUE(replaceFile(packedFile, deflated(written)));
+    ASSERT_TRUE(replaceFile(packedFile, asBytes(deflated(written))));
     for (const std::string& file : {plainFile, packedFile}) {
         CCLanguageManager::Free();
         ASSERT_TRUE(CCLanguageManager::sharedInstance()->SyncLoadLanguageFile(file.c_str())) << file;

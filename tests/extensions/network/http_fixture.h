@@ -7,14 +7,9 @@
 
 #include "quellix/base/director.h"
 #include "quellix/base/scheduler.h"
+#include "support/loopback_http_server.h"
 
 namespace quellix {
-
-/// A whole reply with a Content-Length.
-inline std::string reply(std::string_view status, std::string_view body) {
-    return "HTTP/1.1 " + std::string(status) + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
-           std::string(body);
-}
 
 /// Draws frames of the director's scheduler until `arrived` holds; false when it never does. The worker's pace is
 /// its own, so the bound is a count of frames, not a time.

@@ -1,7 +1,6 @@
 #include "extensions/controls/layout_auxiliary.h"
 
 #include <gmock/gmock.h>
-#include <zlib.h>
 
 #include <filesystem>
 
@@ -12,6 +11,7 @@
 #include "foundation/io/whole_file.h"
 #include "quellix/label/label_ttf.h"
 #include "resources/service/res_service.h"
+#include "support/deflated_text.h"
 
 namespace quellix {
 namespace {
@@ -43,15 +43,6 @@ constexpr const char* kEveryType = R"(<?xml version="1.0" encoding="UTF-8"?>
   </Window>
 </Layout>)";
 
-Bytes deflated(const std::string& text) {
-    Bytes packed(compressBound(text.size()));
-    uLongf packedSize = packed.size();
-    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(text.data()),
-             text.size());
-    packed.resize(packedSize);
-    return packed;
-}
-
 class Layouts : public ControlHost {
 protected:
     void SetUp() override {
@@ -71,7 +62,7 @@ protected:
 
     void put(const std::string& name, const std::string& text) {
         std::filesystem::create_directories(directory.path() + m_folder);
-        ASSERT_TRUE(replaceFile(directory.path() + m_folder + "/" + name, deflated(text)));
+        ASSERT_TRUE(replaceFile(directory.path() + m_folder + "/" + name, asBytes(deflated(text))));
     }
     /// Lua's text for the path of a file that `put` writes.
     std::string path(const std::string& name) const { return "'" + m_folder + "/" + name + "'"; }

@@ -24,7 +24,7 @@ std::string md5Text(const MD5Digest& digest) {
 }
 const unsigned char* u8(std::string_view text) { return reinterpret_cast<const unsigned char*>(text.data()); }
 
-TEST(MD5, PublishedVectors) {
+TEST(MD5, MatchesThePublishedVectors) {
     const std::pair<std::string, std::string> vectors[] = {
         {"a", "0CC175B9C0F1B6A831C399E269772661"},
         {"abc", "900150983CD24FB0D6963F7D28E17F72"},
@@ -48,7 +48,7 @@ TEST(MD5, EmptyInputGivesZeroDigest) {
     EXPECT_EQ(md5Text(digest), std::string(32, '0'));
 }
 
-TEST(MD5, TextFormsRoundTrip) {
+TEST(MD5, ReadsHexInEitherCaseAndWritesItBack) {
     MD5Digest digest, upper, lower;
     MD5_buffer(&digest, "abc", 3);
     String2MD5(&upper, "900150983CD24FB0D6963F7D28E17F72");
@@ -105,7 +105,7 @@ TEST(MD5, PiecewiseDigestsOfFilesAndStreams) {
     EXPECT_EQ(MD5_file64(&digest, path.c_str(), 5000, 10), 0u);  // nothing past the end
 }
 
-TEST(Sha1, PublishedVectors) {
+TEST(Sha1, MatchesThePublishedVectors) {
     const std::pair<std::string, std::string> vectors[] = {
         {"abc", "A9993E364706816ABA3E25717850C26C9CD0D89D"},
         {"", "DA39A3EE5E6B4B0D3255BFEF95601890AFD80709"},
@@ -129,7 +129,7 @@ TEST(Sha1, PublishedVectors) {
     EXPECT_EQ(hexOf(digest, kSha1Size), "34AA973CD4C4DAA4F61EEB2BDBAD27316534016F");
 }
 
-TEST(HmacSha1, PublishedVectors) {
+TEST(HmacSha1, MatchesThePublishedVectors) {
     std::string key4;
     for (char c = 1; c <= 25; ++c) key4 += c;
     const struct {

@@ -89,7 +89,7 @@ TEST(MessagePool, ThreadsShareTheClassesAndFreeEachOthersBuffers) {
     for (auto& thread : threads) thread.join();
 }
 
-TEST(MemoryMonitor, ReportsNothing) {
+TEST(MemoryMonitor, ReportsZeroBytesAndNoError) {
     int32_t bytes = 7;
     EXPECT_EQ(memmonitor::GetMemUse(&bytes), 0);
     EXPECT_EQ(bytes, 0);

@@ -49,7 +49,7 @@ TEST_F(CommaLocale, NumbersIgnoreTheProcessLocale) {
     EXPECT_EQ(myStrConv::toString(int32_t{1234567}), "1234567") << "no grouping either";
 }
 
-TEST(Conversion, WritesValues) {
+TEST(Conversion, WritesBooleansNumbersAndTextsInTheirPlainForms) {
     EXPECT_EQ(myStrConv::toString(true), "true");
     EXPECT_EQ(myStrConv::toString(false), "false");
     EXPECT_EQ(myStrConv::toString(true, true), "yes");
@@ -90,7 +90,7 @@ TEST(Conversion, ReadsTruthByTheTextsBeginning) {
     }
 }
 
-TEST(Conversion, TellsNumbers) {
+TEST(Conversion, CountsTextAsANumberUnlessItStartsWithSomethingElse) {
     EXPECT_TRUE(myStrConv::isNumber("12abc"));
     EXPECT_TRUE(myStrConv::isNumber(" -3.5"));
     EXPECT_TRUE(myStrConv::isNumber("")) << "nothing to contradict it";

@@ -122,7 +122,7 @@ TEST_F(Texture2D, RefusedImagesLeaveTheTextureToItsCaller) {
     EXPECT_THAT(log.take(), testing::HasSubstr("larger than the device"));
 }
 
-TEST_F(Texture2D, SizesAndFormats) {
+TEST_F(Texture2D, KnowsEachFormatsBitsAndTheShareOfAPaddedTextureTheContentCovers) {
     LogCapture log;
     const int bits[] = {32, 32, 16, 8, 8, 16, 16, 16, 4, 2};
     for (int format = 0; format < 10; ++format) {

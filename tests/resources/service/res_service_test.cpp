@@ -1,8 +1,7 @@
 #include "resources/service/res_service.h"
 
-#include <zlib.h>
-
 #include "foundation/log/log.h"
+#include "support/deflated_text.h"
 #include "support/service_fixture.h"
 
 namespace quellix {
@@ -11,15 +10,6 @@ namespace {
 using testing::ElementsAre;
 using testing::Field;
 using testing::IsEmpty;
-
-std::string deflated(std::string_view text) {
-    uLongf size = compressBound(static_cast<uLong>(text.size()));
-    std::string out(size, '\0');
-    compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
-             static_cast<uLong>(text.size()));
-    out.resize(size);
-    return out;
-}
 
 class LocalLoads : public ServiceTest {
 protected:

@@ -23,39 +23,11 @@ using testing::Not;
 
 constexpr const char* kTicket = "T1CKET-5ecret";
 
-/// A login server that grants every request the same answer, which a test may change between requests.
-class TicketServer {
-public:
-    TicketServer()
-        : m_server([this](ServerConnection& connection) {
-              while (connection.readRequest()) {
-                  if (!connection.send(current())) return;
-              }
-          }) {}
-
-    void answer(std::string status, std::string body) {
-        std::scoped_lock lock(m_mutex);
-        m_reply = reply(status, body);
-    }
-    std::string url() const { return m_server.url(); }
-    /// The request line of every request so far.
-    std::vector<std::string> requestLines() const {
-        std::vector<std::string> lines;
-        for (const std::string& request : m_server.requests()) lines.push_back(request.substr(0, request.find("\r\n")));
-        return lines;
-    }
-
-private:
-    std::string current() {
-        std::scoped_lock lock(m_mutex);
-        return m_reply;
-    }
-
-    std::mutex m_mutex;
-    std::string m_reply = reply("200 OK", std::string(R"({"status":1,"plat_user_name":"ann","ticket":")") + kTicket +
-                                              R"(","time":"1700000000","cm":"c","ext1":"e1","default_server":"7"})");
-    LoopbackHttpServer m_server;
-};
+/// What the login server grants every request, unless a test answers otherwise.
+std::string grant() {
+    return reply("200 OK", std::string(R"({"status":1,"plat_user_name":"ann","ticket":")") + kTicket +
+                               R"(","time":"1700000000","cm":"c","ext1":"e1","default_server":"7"})");
+}
 
 /// Counts what the login module tells the application.
 struct RecordingLoginListener final : ILoginListner {
@@ -111,7 +83,7 @@ protected:
         return runFramesUntil([this] { return lua("LoginHelp") != "nil"; });
     }
 
-    TicketServer server;
+    SteadyReplyServer server{grant()};
     TempDirectory cookies;
 };
 

@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -13,7 +12,6 @@
 #include "quellix/label/label_ttf.h"
 #include "quellix/platform/application.h"
 #include "quellix/platform/egl_view.h"
-#include "quellix/sprites/image.h"
 #include "resources/service/res_service.h"
 #include "shell/composition.h"
 #include "shell/config/lua_config.h"
@@ -22,6 +20,7 @@
 #include "shell/login/scenes/default_login_scene.h"
 #include "shell/lua/lua_engine.h"
 #include "support/engine_host.h"
+#include "support/frame_file.h"
 #include "support/log_capture.h"
 #include "support/loopback_http_server.h"
 #include "support/sample_writer.h"
@@ -39,43 +38,11 @@ constexpr int kHeight = 640;
 constexpr const char* kTicket = "T1CKET-5ecret";
 constexpr const char* kPassword = "p%w#d=&1";
 
-/// A whole HTTP reply with a Content-Length.
-std::string reply(const std::string& status, const std::string& body) {
-    return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+/// What the login server grants every request, unless a test answers otherwise.
+std::string grant() {
+    return reply("200 OK", std::string(R"({"status":1,"plat_user_name":"ann","ticket":")") + kTicket +
+                               R"(","time":"1700000000","cm":"c9","ext1":"e1"})");
 }
-
-/// A login server that gives every request the same answer, which a test may change.
-class TicketServer {
-public:
-    TicketServer()
-        : m_server([this](ServerConnection& connection) {
-              while (connection.readRequest()) {
-                  if (!connection.send(current())) return;
-              }
-          }) {}
-
-    void answer(const std::string& status, const std::string& body) {
-        std::scoped_lock lock(m_mutex);
-        m_reply = reply(status, body);
-    }
-    std::string url() const { return m_server.url(); }
-    std::vector<std::string> requestLines() const {
-        std::vector<std::string> lines;
-        for (const std::string& request : m_server.requests()) lines.push_back(request.substr(0, request.find("\r\n")));
-        return lines;
-    }
-
-private:
-    std::string current() {
-        std::scoped_lock lock(m_mutex);
-        return m_reply;
-    }
-
-    std::mutex m_mutex;
-    std::string m_reply = reply("200 OK", std::string(R"({"status":1,"plat_user_name":"ann","ticket":")") + kTicket +
-                                              R"(","time":"1700000000","cm":"c9","ext1":"e1"})");
-    LoopbackHttpServer m_server;
-};
 
 /// Sets the game's files and configuration up as the start-up leaves them, then shows the scene that the test
 /// makes. Files of "/res", "/assets" and "/platform" come from the test's directory.
@@ -157,16 +124,7 @@ protected:
         lua_pop(L, 1);
         return text;
     }
-    /// Frames until the condition holds; false after 20 s of waiting for workers without.
-    bool framesUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            host.frame();
-        }
-        host.frame();
-        return true;
-    }
+    bool framesUntil(const std::function<bool()>& done) { return host.framesUntil(done); }
     /// A second after the last, as a person taps, and then the frames of the button's bounce.
     void tap(const CCPoint& at) {
         host.frame(1000);
@@ -183,29 +141,10 @@ protected:
         host.env()->DeleteLocalRef(answer);
     }
     std::string javaText(const char* className, const char* method) {
-        JNIEnv* env = host.env();
-        jclass type = env->FindClass(className);
-        auto* text = static_cast<jstring>(
-            env->CallStaticObjectMethod(type, env->GetStaticMethodID(type, method, "()Ljava/lang/String;")));
-        std::string result;
-        if (text) {
-            const char* chars = env->GetStringUTFChars(text, nullptr);
-            result = chars;
-            env->ReleaseStringUTFChars(text, chars);
-            env->DeleteLocalRef(text);
-        }
-        env->DeleteLocalRef(type);
-        return result;
+        return host.callStaticString(className, method).value_or("");
     }
     bool dialogPending() {
-        JNIEnv* env = host.env();
-        jclass helper = env->FindClass("org/quellix/lib/QuellixHelper");
-        jobject text = env->CallStaticObjectMethod(
-            helper, env->GetStaticMethodID(helper, "getPendingDialog", "()Ljava/lang/String;"));
-        const bool pending = text != nullptr;
-        if (text) env->DeleteLocalRef(text);
-        env->DeleteLocalRef(helper);
-        return pending;
+        return host.callStaticString("org/quellix/lib/QuellixHelper", "getPendingDialog").has_value();
     }
     /// The pixel drawn at a world point in the last frame, as 0xRRGGBBAA.
     uint32_t pixelAt(const CCPoint& at) {
@@ -213,17 +152,7 @@ protected:
     }
     /// Saves the last frame as a PNG in the build tree's test output.
     void saveFrame(const std::string& name) {
-        std::vector<uint8_t> rows = host.gl().readPixels();
-        // GL counts rows from the bottom.
-        std::vector<uint8_t> flipped;
-        for (int y = kHeight - 1; y >= 0; --y) {
-            flipped.insert(flipped.end(), rows.begin() + y * kWidth * 4, rows.begin() + (y + 1) * kWidth * 4);
-        }
-        CCImage image;
-        ASSERT_TRUE(image.myinitWithImageData(flipped.data(), static_cast<int>(flipped.size()), kImageFormatRawData,
-                                              kWidth, kHeight, 8));
-        std::filesystem::create_directories(QUELLIX_TEST_OUTPUT);
-        image.saveToFile((std::string(QUELLIX_TEST_OUTPUT "/") + name).c_str(), true);
+        EXPECT_TRUE(saveFrameFile(host.gl().readPixels(), kWidth, kHeight, QUELLIX_TEST_OUTPUT "/" + name));
     }
     void writeSprites(const std::string& file, const std::string& description) {
         std::filesystem::create_directories(std::filesystem::path(directory / file).parent_path());
@@ -232,7 +161,7 @@ protected:
 
     LogCapture log;
     TempDirectory directory;
-    TicketServer server;
+    SteadyReplyServer server{grant()};
     EngineHost host{kWidth, kHeight};
 };
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "lua_fixture.h"
-#include "quellix/platform/android/jni_helper.h"
 #include "quellix/platform/application.h"
 #include "shell/app_delegate.h"
 #include "shell/config/lua_config.h"
@@ -74,14 +73,7 @@ protected:
     }
 
     std::string javaText(const char* method) {
-        jclass type = env->FindClass("org/quellix/lib/PlatformHelper");
-        auto text = static_cast<jstring>(
-            env->CallStaticObjectMethod(type, env->GetStaticMethodID(type, method, "()Ljava/lang/String;")));
-        EXPECT_FALSE(env->ExceptionCheck());
-        std::string bytes = JniHelper::jstring2string(text);
-        env->DeleteLocalRef(text);
-        env->DeleteLocalRef(type);
-        return bytes;
+        return host.callStaticString("org/quellix/lib/PlatformHelper", method).value_or("");
     }
     std::string takeCalls() { return javaText("takeCalls"); }
     std::u16string javaChars(const char* method) {

@@ -83,7 +83,7 @@ TEST_F(LuaTest, StateMachineTableCallbacksGetNoSelf) {
     )");
 }
 
-TEST_F(LuaTest, StateMachineRules) {
+TEST_F(LuaTest, StatesChangeOnlyToAllowedNextStatesUnlessForced) {
     run(kMachine);
     run(R"(
         local a = watch(m:CreateNormalState(1, 0))

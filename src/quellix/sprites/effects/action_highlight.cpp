@@ -21,12 +21,7 @@ void CCActionHighlight::setHighlightColor(const ccColor4B& colour) {
 
 void CCActionHighlight::setHighlightZOrder(int z) {
     m_zOrder = z;
-    if (!m_effectNode) return;
-    if (myCCNode* parent = m_effectNode->getParent()) {
-        parent->reorderChild(m_effectNode, z);
-    } else {
-        m_effectNode->setZOrder(z);
-    }
+    if (m_effectNode) setEffectZOrder(m_effectNode, z);
 }
 
 void CCActionHighlight::step(float) {

@@ -65,12 +65,7 @@ void CCActionStroke::setStrokeColor(const ccColor4B& colour) {
 
 void CCActionStroke::setStrokeZOrder(int z) {
     m_zOrder = z;
-    if (!m_effectNode) return;
-    if (myCCNode* parent = m_effectNode->getParent()) {
-        parent->reorderChild(m_effectNode, z);
-    } else {
-        m_effectNode->setZOrder(z);
-    }
+    if (m_effectNode) setEffectZOrder(m_effectNode, z);
 }
 
 void CCActionStroke::setOpacity(uint8_t opacity) {

@@ -1,5 +1,6 @@
 #include "quellix/sprites/effects/effect_quads.h"
 
+#include "quellix/scene/node.h"
 #include "quellix/sprites/texture_atlas.h"
 
 namespace quellix {
@@ -23,6 +24,14 @@ ccV3F_C4B_T2F_Quad movedQuad(const ccV3F_C4B_T2F_Quad& quad, float dx, float dy)
 
 void setQuadColour(ccV3F_C4B_T2F_Quad& quad, const ccColor4B& colour) {
     for (ccV3F_C4B_T2F* corner : {&quad.tl, &quad.bl, &quad.tr, &quad.br}) corner->colors = colour;
+}
+
+void setEffectZOrder(myCCNode* effect, int z) {
+    if (myCCNode* parent = effect->getParent()) {
+        parent->reorderChild(effect, z);
+    } else {
+        effect->setZOrder(z);
+    }
 }
 
 }  // namespace quellix

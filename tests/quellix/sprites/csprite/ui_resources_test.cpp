@@ -1,11 +1,10 @@
-#include <zlib.h>
-
 #include "csprite_scene.h"
 #include "foundation/io/whole_file.h"
 #include "quellix/sprites/csprite/sprite_batch_node_ui.h"
 #include "quellix/sprites/csprite/sprite_frame_loader.h"
 #include "quellix/sprites/csprite/sprite_ui.h"
 #include "quellix/sprites/texture_atlas.h"
+#include "support/deflated_text.h"
 #include "support/log_capture.h"
 
 namespace quellix {
@@ -30,13 +29,7 @@ private:
 
 /// The service hands XML files out inflated: they are stored deflated.
 void writeXml(const std::string& file, std::string_view text) {
-    uLongf size = compressBound(static_cast<uLong>(text.size()));
-    Bytes deflated(size);
-    ASSERT_EQ(compress(reinterpret_cast<Bytef*>(deflated.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
-                       static_cast<uLong>(text.size())),
-              Z_OK);
-    deflated.resize(size);
-    ASSERT_TRUE(replaceFile(file, deflated));
+    ASSERT_TRUE(replaceFile(file, asBytes(deflated(text))));
 }
 
 Trace* g_hookTrace = nullptr;

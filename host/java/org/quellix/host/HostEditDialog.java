@@ -29,10 +29,6 @@ public final class HostEditDialog {
         show();
     }
 
-    public boolean isOpen() {
-        return text != null;
-    }
-
     /** Adds typed text, as far as the dialog's limit allows. */
     public void type(String typed) {
         if (text == null)

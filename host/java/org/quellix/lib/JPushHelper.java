@@ -2,36 +2,32 @@ package org.quellix.lib;
 
 /** A push service. The desktop registers with none: every step succeeds and nothing ever arrives. */
 public final class JPushHelper {
-    private static volatile boolean running;
-    private static volatile String tag = "";
+    private static final PushRegistration registration = new PushRegistration();
 
     private JPushHelper() {}
 
     public static boolean InitPush() {
-        running = true;
-        return true;
+        return registration.start();
     }
 
     public static boolean ResumePush() {
-        running = true;
-        return true;
+        return registration.start();
     }
 
     public static boolean StopPush() {
-        running = false;
-        return true;
+        return registration.stop();
     }
 
     public static boolean isRunning() {
-        return running;
+        return registration.isRunning();
     }
 
     public static void SetPushTag(String value) {
-        tag = value;
+        registration.setTag(value);
     }
 
     public static String getTag() {
-        return tag;
+        return registration.getTag();
     }
 
     public static String GetPushRegID() {

@@ -10,21 +10,12 @@ public final class LocationHelper {
     private static volatile double latitude = 21.0285;
     private static volatile double longitude = 105.8542;
     private static volatile boolean pending;
-    private static volatile boolean updating;
 
     private LocationHelper() {}
 
-    public static void startUpdatingLocation() {
-        updating = true;
-    }
+    public static void startUpdatingLocation() {}
 
-    public static void stopUpdatingLocation() {
-        updating = false;
-    }
-
-    public static boolean isUpdating() {
-        return updating;
-    }
+    public static void stopUpdatingLocation() {}
 
     /** A new fix; the library hears of it at its next poll. */
     public static void moveTo(double newLatitude, double newLongitude) {

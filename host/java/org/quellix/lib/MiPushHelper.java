@@ -2,37 +2,33 @@ package org.quellix.lib;
 
 /** A push service. The desktop registers with none: every step succeeds and nothing ever arrives. */
 public final class MiPushHelper {
-    private static volatile boolean running;
-    private static volatile String tag = "";
+    private static final PushRegistration registration = new PushRegistration();
     private static volatile String account = "";
 
     private MiPushHelper() {}
 
     public static boolean InitPush() {
-        running = true;
-        return true;
+        return registration.start();
     }
 
     public static boolean ResumePush() {
-        running = true;
-        return true;
+        return registration.start();
     }
 
     public static boolean StopPush() {
-        running = false;
-        return true;
+        return registration.stop();
     }
 
     public static boolean isRunning() {
-        return running;
+        return registration.isRunning();
     }
 
     public static void SetPushTag(String value) {
-        tag = value;
+        registration.setTag(value);
     }
 
     public static String getTag() {
-        return tag;
+        return registration.getTag();
     }
 
     public static void SetPushUserAccount(String value) {

@@ -38,10 +38,6 @@ public final class NotificationHelper {
         return true;
     }
 
-    public static synchronized Scheduled getScheduled(int id) {
-        return scheduled.get(id);
-    }
-
     public static String getPushPollUrl() {
         return pushPollUrl;
     }

@@ -8,7 +8,7 @@ import java.nio.file.Files;
 
 /**
  * Records the player's voice. The desktop has no microphone: a recording is one second of silence, written as a
- * WAV file in record/ under the cache directory.
+ * WAV file in record/ under the cache directory, and playing one does nothing.
  */
 public final class SoundRecorderHelper {
     private static final int SAMPLE_RATE = 8000;
@@ -16,7 +16,6 @@ public final class SoundRecorderHelper {
     private static volatile boolean recording;
     private static volatile int count;
     private static volatile int lastSeconds;
-    private static volatile String played = "";
 
     private SoundRecorderHelper() {}
 
@@ -50,13 +49,7 @@ public final class SoundRecorderHelper {
         return lastSeconds;
     }
 
-    public static void playRecord(String path) {
-        played = path;
-    }
-
-    public static String getPlayed() {
-        return played;
-    }
+    public static void playRecord(String path) {}
 
     /** 8-bit mono PCM. */
     private static byte[] silence(int samples) {

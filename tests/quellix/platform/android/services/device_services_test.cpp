@@ -41,20 +41,9 @@ protected:
         env->DeleteLocalRef(apk);
     }
 
-    /// A static method of a host class that returns a string, called with no arguments or one string.
+    /// What a static method of a host class answers; "" for null.
     std::string javaText(const char* className, const char* method) {
-        jclass type = env->FindClass(className);
-        const jmethodID id = env->GetStaticMethodID(type, method, "()Ljava/lang/String;");
-        auto text = static_cast<jstring>(env->CallStaticObjectMethod(type, id));
-        EXPECT_FALSE(env->ExceptionCheck());
-        std::string bytes;
-        if (text) {
-            const char* chars = env->GetStringUTFChars(text, nullptr);
-            bytes = chars;
-            env->ReleaseStringUTFChars(text, chars);
-        }
-        env->DeleteLocalRef(type);
-        return bytes;
+        return host.callStaticString(className, method).value_or("");
     }
 
     void finishPick(const char* path) {
