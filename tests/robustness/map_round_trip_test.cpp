@@ -21,7 +21,6 @@
 #include "effects/particles/particle_data_manager.h"
 #include "foundation/io/whole_file.h"
 #include "foundation/object/autorelease_pool.h"
-#include "lua_fixture.h"
 #include "quellix/base/director.h"
 #include "quellix/base/scheduler.h"
 #include "quellix/gl/gl_state_cache.h"
@@ -37,6 +36,7 @@
 #include "resources/service/engine_clock.h"
 #include "resources/service/res_service.h"
 #include "support/draw_fixture.h"
+#include "support/lua_fixture.h"
 #include "support/sample_writer.h"
 #include "support/temp_directory.h"
 #include "world/water_effect.h"
@@ -121,7 +121,8 @@ protected:
         particles = myCCParticleDataManager::SharedParticleDataMgr();
         particles->SetScriptRootPath("/res/effect");
         particles->SetTextureRootPath("/res/effect");
-        myCCWaterEffectManager::SharedWaterEffectMgr()->InitWaterPath("/map/water", "/map/water/mask.csprite", 256, 256);
+        myCCWaterEffectManager::SharedWaterEffectMgr()->InitWaterPath("/map/water", "/map/water/mask.csprite", 256,
+                                                                      256);
         engine->pushCCObject(director()->getScheduler(), "CCScheduler");
         lua_setglobal(L, "scheduler");
         run(R"(

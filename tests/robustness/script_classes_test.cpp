@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "foundation/object/autorelease_pool.h"
-#include "lua_fixture.h"
 #include "quellix/platform/file_utils.h"
 #include "support/draw_fixture.h"
+#include "support/lua_fixture.h"
 #include "support/temp_directory.h"
 
 namespace quellix {

@@ -10,10 +10,10 @@
 #include "resources/service/res_service.h"
 #include "resources/update/loading_manager.h"
 #include "shell/login/login_module.h"
-#include "shell/lua/lua_fixture.h"
 #include "shell/screens/static_panel.h"
 #include "support/gl_context.h"
 #include "support/loopback_http_server.h"
+#include "support/lua_fixture.h"
 #include "support/manual_clock.h"
 
 namespace quellix {

@@ -11,7 +11,7 @@
 #include "quellix/base/scheduler.h"
 #include "quellix/scene/game_scene.h"
 #include "resources/service/res_service.h"
-#include "shell/lua/lua_fixture.h"
+#include "support/lua_fixture.h"
 #include "support/sample_formats.h"
 #include "support/sample_writer.h"
 #include "support/service_fixture.h"

@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "foundation/io/whole_file.h"
-#include "lua_fixture.h"
 #include "support/deflated_text.h"
 #include "support/log_capture.h"
+#include "support/lua_fixture.h"
 #include "support/service_fixture.h"
 
 namespace quellix {

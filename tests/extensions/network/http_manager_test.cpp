@@ -4,8 +4,8 @@
 #include "http_fixture.h"
 #include "quellix/platform/file_utils.h"
 #include "resources/service/res_service.h"
-#include "shell/lua/lua_fixture.h"
 #include "support/loopback_http_server.h"
+#include "support/lua_fixture.h"
 #include "support/temp_directory.h"
 
 namespace quellix {

@@ -1,10 +1,10 @@
 #include <gmock/gmock.h>
 
 #include "foundation/object/autorelease_pool.h"
-#include "lua_fixture.h"
 #include "quellix/gl/shader_cache.h"
 #include "quellix/label/font_cache.h"
 #include "support/draw_fixture.h"
+#include "support/lua_fixture.h"
 
 namespace quellix {
 namespace {

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "image_samples.h"
-#include "lua_fixture.h"
+#include "support/lua_fixture.h"
 #include "support/temp_directory.h"
 
 namespace quellix {

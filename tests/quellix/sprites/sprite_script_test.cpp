@@ -1,11 +1,11 @@
 #include <gmock/gmock.h>
 
 #include "foundation/object/autorelease_pool.h"
-#include "lua_fixture.h"
 #include "quellix/sprites/animation_cache.h"
 #include "quellix/sprites/sprite_frame_cache.h"
 #include "sprite_textures.h"
 #include "support/draw_fixture.h"
+#include "support/lua_fixture.h"
 
 namespace quellix {
 namespace {

@@ -3,8 +3,8 @@
 #include "../../extensions/network/http_fixture.h"
 #include "extensions/network/http_client.h"
 #include "foundation/log/log.h"
-#include "shell/lua/lua_fixture.h"
 #include "support/loopback_http_server.h"
+#include "support/lua_fixture.h"
 
 namespace quellix {
 namespace {

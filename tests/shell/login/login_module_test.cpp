@@ -7,12 +7,12 @@
 #include "foundation/object/autorelease_pool.h"
 #include "foundation/object/ref.h"
 #include "http_fixture.h"
-#include "lua_fixture.h"
 #include "quellix/base/director.h"
 #include "quellix/base/scheduler.h"
 #include "resources/service/res_service.h"
 #include "shell/config/lua_config.h"
 #include "support/loopback_http_server.h"
+#include "support/lua_fixture.h"
 #include "support/temp_directory.h"
 
 namespace quellix {

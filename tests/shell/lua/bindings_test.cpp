@@ -4,10 +4,10 @@
 #include "foundation/log/log.h"
 #include "foundation/object/autorelease_pool.h"
 #include "foundation/object/ref.h"
-#include "lua_fixture.h"
 #include "quellix/platform/file_utils.h"
 #include "quellix/platform/user_default.h"
 #include "shell/lua/toluafix.h"
+#include "support/lua_fixture.h"
 #include "support/temp_directory.h"
 
 int tolua_signal_open(lua_State* L);

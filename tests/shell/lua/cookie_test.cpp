@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "foundation/io/whole_file.h"
-#include "lua_fixture.h"
 #include "shell/lua/cookie_handler.h"
+#include "support/lua_fixture.h"
 #include "support/temp_directory.h"
 
 namespace quellix {

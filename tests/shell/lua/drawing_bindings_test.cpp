@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 
-#include "lua_fixture.h"
 #include "quellix/scene/node.h"
 #include "shell/lua/binding.h"
 #include "support/draw_fixture.h"
+#include "support/lua_fixture.h"
 
 namespace quellix {
 namespace {

@@ -3,9 +3,9 @@
 #include "foundation/geometry/geometry.h"
 #include "foundation/log/log.h"
 #include "foundation/object/ref.h"
-#include "lua_fixture.h"
 #include "quellix/script/script_handler.h"
 #include "shell/lua/toluafix.h"
+#include "support/lua_fixture.h"
 
 namespace quellix {
 namespace {

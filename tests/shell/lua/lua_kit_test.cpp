@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "lua_fixture.h"
+#include "support/lua_fixture.h"
 
 namespace quellix {
 namespace {

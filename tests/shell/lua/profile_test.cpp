@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "lua_fixture.h"
 #include "shell/lua/lua_profile.h"
 #include "shell/lua/snapshot.h"
+#include "support/lua_fixture.h"
 
 namespace quellix {
 namespace {

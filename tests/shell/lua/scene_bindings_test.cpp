@@ -1,12 +1,12 @@
 #include <gmock/gmock.h>
 
 #include "foundation/object/autorelease_pool.h"
-#include "lua_fixture.h"
 #include "quellix/base/director.h"
 #include "quellix/base/scheduler.h"
 #include "quellix/input/accelerometer.h"
 #include "quellix/scene/node.h"
 #include "resources/service/res_service.h"
+#include "support/lua_fixture.h"
 #include "support/temp_directory.h"
 
 namespace quellix {

@@ -4,9 +4,9 @@
 #include <fstream>
 
 #include "foundation/io/whole_file.h"
-#include "lua_fixture.h"
 #include "shell/lua/encrypt_lua_loader.h"
 #include "shell/lua/package_analyser.h"
+#include "support/lua_fixture.h"
 #include "support/sample_writer.h"
 #include "support/temp_directory.h"
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "lua_fixture.h"
 #include "quellix/platform/application.h"
 #include "shell/app_delegate.h"
 #include "shell/config/lua_config.h"
 #include "support/engine_host.h"
 #include "support/jvm.h"
+#include "support/lua_fixture.h"
 #include "support/temp_directory.h"
 
 namespace quellix {

@@ -1,4 +1,4 @@
-#include "../lua/lua_fixture.h"
+#include "support/lua_fixture.h"
 
 namespace quellix {
 namespace {

@@ -1,8 +1,8 @@
 #include "shell/xml/xml_root.h"
 
-#include "../lua/lua_fixture.h"
 #include "foundation/object/autorelease_pool.h"
 #include "foundation/object/ref.h"
+#include "support/lua_fixture.h"
 #include "support/temp_directory.h"
 
 namespace quellix {

@@ -1,9 +1,9 @@
 #include "foundation/io/whole_file.h"
 #include "foundation/object/autorelease_pool.h"
-#include "lua_fixture.h"
 #include "quellix/sprites/csprite/res_csprite_loader.h"
 #include "quellix/sprites/csprite/res_csprite_manager.h"
 #include "support/csprite_media.h"
+#include "support/lua_fixture.h"
 #include "support/sample_writer.h"
 #include "support/temp_directory.h"
 

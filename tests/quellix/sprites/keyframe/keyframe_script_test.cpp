@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "lua_fixture.h"
+#include "support/lua_fixture.h"
 #include "support/manual_clock.h"
 
 namespace quellix {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "lua_fixture.h"
 #include "quellix/platform/android/services/device.h"
 #include "quellix/platform/android/services/location_service.h"
 #include "quellix/platform/application.h"
 #include "resources/service/res_service.h"
 #include "support/engine_host.h"
 #include "support/jvm.h"
+#include "support/lua_fixture.h"
 #include "support/temp_directory.h"
 
 namespace quellix {
