@@ -1,6 +1,8 @@
 #include "foundation/io/whole_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +29,25 @@ bool writeDurably(const std::string& path, ByteView contents) {
     return close(file) == 0 && written;
 }
 
+/// Removes what writers of processes that have died left in the directory: a process killed between writing and
+/// renaming leaves its temporary file, which nothing else would ever remove. This process's own are left alone,
+/// since another thread may be writing one.
+void removeStaleTemporaries(const std::string& path) {
+    const std::string directory = path.substr(0, path.rfind('/') + 1);
+    DIR* entries = opendir(directory.empty() ? "." : directory.c_str());
+    if (!entries) return;
+    while (const dirent* entry = readdir(entries)) {
+        int pid = 0, length = 0;
+        unsigned number = 0;
+        if (std::sscanf(entry->d_name, ".%d-%u.part%n", &pid, &number, &length) != 2 || entry->d_name[length] != '\0' ||
+            pid <= 0 || pid == getpid()) {
+            continue;
+        }
+        if (kill(pid, 0) != 0 && errno == ESRCH) unlink((directory + entry->d_name).c_str());
+    }
+    closedir(entries);
+}
+
 }  // namespace
 
 std::optional<Bytes> readFile(const std::string& path) {
@@ -41,7 +62,10 @@ std::optional<Bytes> readFile(const std::string& path) {
 
 bool replaceFile(const std::string& path, ByteView contents) {
     const std::string temporary = temporaryPathBeside(path);
-    if (writeDurably(temporary, contents) && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+    if (writeDurably(temporary, contents) && std::rename(temporary.c_str(), path.c_str()) == 0) {
+        removeStaleTemporaries(path);
+        return true;
+    }
     const int error = errno;
     unlink(temporary.c_str());
     errno = error;

@@ -11,7 +11,8 @@ namespace quellix {
 std::optional<Bytes> readFile(const std::string& path);
 
 /// Whatever fails, even the power, the file is afterwards the whole old one or the whole new one.
-/// The directory has to exist. What a crash leaves behind has a name ending in ".part". On failure errno tells why.
+/// The directory has to exist. What a crash leaves behind has a name ending in ".part"; the next file replaced in
+/// that directory removes it once the process that left it has gone. On failure errno tells why.
 bool replaceFile(const std::string& path, ByteView contents);
 
 /// Writes all the bytes to a descriptor, in as many calls as that takes.

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include "foundation/io/file_stream.h"
 #include "foundation/io/file_system.h"
 #include "foundation/io/memory_stream.h"
+#include "foundation/io/whole_file.h"
 #include "support/temp_directory.h"
 
 namespace quellix {
@@ -198,6 +200,22 @@ TEST(FileHelper, CreatesCopiesAndDeletesFiles) {
     EXPECT_EQ(XFileHelper::DeleteFileOrDirectory(directory / "copy"), -1);
     directory.write("full/inside", "");
     EXPECT_EQ(XFileHelper::DeleteFileOrDirectory(directory / "full"), -1);
+}
+
+TEST(WholeFile, ReplacingAFileRemovesWhatKilledWritersLeftBesideIt) {
+    TempDirectory directory;
+    const std::string root = directory.path() + "/";
+    // A process id that no process has, one of this process, and names that only look alike.
+    const std::string dead = root + ".2147483646-7.part";
+    const std::string ours = root + "." + std::to_string(getpid()) + "-9.part";
+    const std::vector<std::string> kept = {ours, root + ".2147483646-7.partial", root + "notes.part", root + "data"};
+    for (const std::string& path : kept) ASSERT_TRUE(replaceFile(path, asBytes(std::string_view("x"))));
+    ASSERT_TRUE(replaceFile(dead, asBytes(std::string_view("left by a killed writer"))));
+
+    ASSERT_TRUE(replaceFile(root + "ui.wvf", asBytes(std::string_view("new"))));
+    EXPECT_FALSE(readFile(dead)) << "a dead writer's temporary file goes";
+    for (const std::string& path : kept) EXPECT_TRUE(readFile(path)) << path;
+    EXPECT_EQ(readFile(root + "ui.wvf").value_or(Bytes{}).size(), 3u);
 }
 
 TEST(SysPath, StepsUpAndDown) {
