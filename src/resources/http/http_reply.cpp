@@ -145,7 +145,7 @@ HttpReplyParser::Progress HttpReplyParser::FeedHeader(const char* data, size_t l
     used = 0;
     while (used < length) {
         const size_t room = kMaxHeaderLength - m_headerText.size();
-        if (room == 0) return Fail(kHeaderTooLong);
+        if (room == 0) return Fail(kHeaderTooLong.data());
         const size_t take = std::min(room, length - used);
         const auto* lineEnd = static_cast<const char*>(std::memchr(data + used, '\n', take));
         const size_t piece = lineEnd ? lineEnd - (data + used) + 1 : take;
@@ -169,7 +169,7 @@ HttpReplyParser::Progress HttpReplyParser::FeedHeader(const char* data, size_t l
         ReadHeaderInfo();
         return Progress::Done;
     }
-    return m_headerText.size() < kMaxHeaderLength ? Progress::More : Fail(kHeaderTooLong);
+    return m_headerText.size() < kMaxHeaderLength ? Progress::More : Fail(kHeaderTooLong.data());
 }
 
 void HttpReplyParser::ReadStatusLine(std::string_view line) {
@@ -240,7 +240,7 @@ bool HttpReplyParser::BeginBody() {
     const int result =
         m_header.encoding == HttpHeader::kDeflate ? inflateInit(&m_stream) : inflateInit2(&m_stream, kDetectHeader);
     if (result != Z_OK) {
-        Fail(kNoInflater);
+        Fail(kNoInflater.data());
         return false;
     }
     m_inflating = true;

@@ -57,9 +57,9 @@ public:
     static constexpr size_t kMaxChunkLineLength = 127;
     /// Characters of one trailer line.
     static constexpr size_t kMaxTrailerLineLength = 8191;
-    /// The failures that the requester reports in words of their own.
-    static constexpr const char* kHeaderTooLong = "header too long";
-    static constexpr const char* kNoInflater = "zlib cannot start";
+    /// The failures that the requester reports in words of their own, told apart by their text.
+    static constexpr std::string_view kHeaderTooLong = "header too long";
+    static constexpr std::string_view kNoInflater = "zlib cannot start";
 
     HttpReplyParser();
     ~HttpReplyParser();
