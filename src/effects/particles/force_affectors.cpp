@@ -17,9 +17,6 @@ using H = myCCParticleHelper;
 
 constexpr float kDegreesToRadians = 0.017453f;
 
-/// The system's position in its cycle, where the affectors read their dynamic attributes.
-float cyclePositionOf(const myCCParticleTechnique* technique) { return technique ? technique->GetCyclePosition() : 0; }
-
 template <class Owner>
 using Row = typename ScriptAttributeTable<Owner>::Row;
 
@@ -52,7 +49,7 @@ myCCParticleLinearForceAffector::myCCParticleLinearForceAffector(myCCParticleTec
 }
 
 void myCCParticleLinearForceAffector::EffectParticle(myCCParticle* particle, float dt) {
-    const kmVec3 force = m_forceVector * AttributeCalculate(m_force.get(), cyclePositionOf(m_technique), DEFAULT_FORCE);
+    const kmVec3 force = m_forceVector * AttributeCalculate(m_force.get(), particle->GetLifeFraction(), DEFAULT_FORCE);
     if (m_forceApplication == 1) {
         particle->m_direction += force * std::min(dt, particle->m_timeToLive);
     } else {
@@ -155,7 +152,7 @@ myCCParticleVortexAffector::myCCParticleVortexAffector(myCCParticleTechnique* te
 }
 
 void myCCParticleVortexAffector::EffectParticle(myCCParticle* particle, float dt) {
-    const float angle = AttributeCalculate(m_speed.get(), cyclePositionOf(m_technique), 1) * dt * kDegreesToRadians;
+    const float angle = AttributeCalculate(m_speed.get(), particle->GetLifeFraction(), 1) * dt * kDegreesToRadians;
     const kmVec3 axis = m_axis * std::sin(angle / 2);
     m_rotation = {axis.x, axis.y, axis.z, std::cos(angle / 2)};
     if (!m_technique || m_technique->IsLocalSpace()) {
@@ -213,7 +210,7 @@ void myCCParticleSuctionAffector::PreAffector(float) {
 }
 
 void myCCParticleSuctionAffector::EffectParticle(myCCParticle* particle, float dt) {
-    const float s = AttributeCalculate(m_force.get(), cyclePositionOf(m_technique), DEFAULT_SUCTION);
+    const float s = AttributeCalculate(m_force.get(), particle->GetLifeFraction(), DEFAULT_SUCTION);
     const kmVec3 p =
         m_technique ? kmVec3Transform(particle->m_position, m_technique->GetWorldMatrix()) : particle->m_position;
     kmVec3 v = m_worldPoint - p;
@@ -340,7 +337,7 @@ void myCCParticleDeflectorAffector::UpdateDistance() {
 }
 
 void myCCParticleDeflectorAffector::EffectParticle(myCCParticle* particle, float dt) {
-    const float bounce = AttributeCalculate(m_bounce.get(), cyclePositionOf(m_technique), 0);
+    const float bounce = AttributeCalculate(m_bounce.get(), particle->GetLifeFraction(), 0);
     const kmVec3 step = particle->m_direction * dt;
     if (kmVec3Length(step) < 1e-6f) return;
     const float sd = kmVec3Dot(m_unitNormal, step);

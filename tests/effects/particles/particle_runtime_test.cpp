@@ -234,6 +234,15 @@ TEST_F(ParticleRuntime, ForcesMoveParticlesAsWorkedOutByHand) {
          {},
          {0, -50, 0}},
         {"LinearForce within the life left", R"(<Affector type="LinearForce"/>)", {}, {}, 0.05f, 0.1f, {}, {0, -5, 0}},
+        {"LinearForce read at half the life",
+         R"(<Affector type="LinearForce"><dyn type="dyn_force"
+            dyn_type="curve_linear"><points>0 0</points><points>1 200</points></dyn></Affector>)",
+         {},
+         {},
+         5,
+         0.1f,
+         {},
+         {0, -10, 0}},
         {"Vortex turns a quarter in a second",
          R"(<Affector type="Vortex"><dyn type="vortex_rot_speed"
             dyn_type="fixed"><value>90</value></dyn></Affector>)",
