@@ -33,6 +33,10 @@ TEST_F(LuaTest, ScriptsReachTheLabelsTheTextFieldAndTheDrawingNodes) {
 
         local cached = CCLabelFTC:create("ab", "黑体", 18)
         assert(cached:getString() == "ab" and cached:getFontWeight() == 400)
+        cached:setShadowColor(ccc3(4, 5, 6))
+        cached:setStrokeSize(3)
+        cached:setStrokeEnable(true)
+        assert(cached:getShadowColor().g == 5 and cached:getStrokeSize() == 3 and cached:getStrokeEnable(), "looks")
 
         local timer = CCProgressTimer:create(CCSprite:create())
         timer:setType(kCCProgressTimerTypeBar)
