@@ -14,6 +14,7 @@ TEST_F(LuaTest, ScriptsReachTheLabelsTheTextFieldAndTheDrawingNodes) {
     ASSERT_TRUE(draw.gl);
     run(R"(
         local label = CCLabelTTF:create("score", "黑体", 20)
+        assert(label:description() == "<CCLabelTTF | FontName = 黑体, FontSize = 20.0>" and label:updateTexture())
         assert(tolua.type(label) == "CCLabelTTF", tolua.type(label))
         label:setString("12")
         assert(label:getString() == "12" and label:getFontWeight() == 0)
