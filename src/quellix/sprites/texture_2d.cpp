@@ -297,6 +297,11 @@ bool CCTexture2D::IsNeedHitSampling(int pickMode, std::span<const std::string> m
     return false;
 }
 
+bool CCTexture2D::IsNeedHitSampling() const {
+    myCCDirector* director = myCCDirector::sharedDirector();
+    return IsNeedHitSampling(director->GetPixelPickMode(), director->GetPixelPickMatchKeys());
+}
+
 void CCTexture2D::initHitSampling(const uint8_t* rgba, unsigned width, unsigned height) {
     static constexpr unsigned kSteps[] = {73, 57, 59, 41, 47};
     m_pHitMask.reset();

@@ -121,6 +121,8 @@ public:
     /// Whether the director's pixel-pick mode asks for a hit mask of this texture: mode 0 never, mode 2 when the
     /// name contains one of the keys, any other mode always.
     bool IsNeedHitSampling(int pickMode, std::span<const std::string> matchKeys) const;
+    /// The same, with the director's mode and keys.
+    bool IsNeedHitSampling() const;
     /// Builds the hit mask from RGBA pixels, sampling them sparsely.
     void initHitSampling(const uint8_t* rgba, unsigned width, unsigned height);
     /// True without a mask; false outside it.

@@ -14,6 +14,7 @@ TEST_F(LuaTest, ScriptsReachTheLabelsTheTextFieldAndTheDrawingNodes) {
     ASSERT_TRUE(draw.gl);
     run(R"(
         local label = CCLabelTTF:create("score", "黑体", 20)
+        assert(label:description() == "<CCLabelTTF | FontName = 黑体, FontSize = 20.0>" and label:updateTexture())
         assert(tolua.type(label) == "CCLabelTTF", tolua.type(label))
         label:setString("12")
         assert(label:getString() == "12" and label:getFontWeight() == 0)
@@ -33,6 +34,10 @@ TEST_F(LuaTest, ScriptsReachTheLabelsTheTextFieldAndTheDrawingNodes) {
 
         local cached = CCLabelFTC:create("ab", "黑体", 18)
         assert(cached:getString() == "ab" and cached:getFontWeight() == 400)
+        cached:setShadowColor(ccc3(4, 5, 6))
+        cached:setStrokeSize(3)
+        cached:setStrokeEnable(true)
+        assert(cached:getShadowColor().g == 5 and cached:getStrokeSize() == 3 and cached:getStrokeEnable(), "looks")
 
         local timer = CCProgressTimer:create(CCSprite:create())
         timer:setType(kCCProgressTimerTypeBar)

@@ -30,6 +30,7 @@ TEST_F(LuaTest, ScriptsLoadAndSaveImagesAndAskTexturesOfTheirFormats) {
         texture:SetTextureName("/assets/ui/a.csprite0")
         assert(texture:GetTextureName() == "/assets/ui/a.csprite0")
         assert(texture:hitTest(100, 100))
+        assert(type(texture:IsNeedHitSampling()) == "boolean")
         assert(texture.initWithString and texture.initPremultipliedATextureWithImage and texture.upload)
     )");
     EXPECT_NE(errorOf("CCImage:new():getWidth(1, 2, 3)"), "");

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "quellix/base/director.h"
 #include "quellix/gl/gl_state_cache.h"
 #include "quellix/gl/shader_cache.h"
 #include "quellix/gl/shader_sources.h"
@@ -167,6 +168,20 @@ TEST_F(Texture2D, HitMaskSamplesCellsOfTwentyPixels) {
     EXPECT_TRUE(texture.IsNeedHitSampling(2, keys));
     texture.SetTextureName("/assets/ui/main.csprite0");
     EXPECT_FALSE(texture.IsNeedHitSampling(2, keys));
+
+    // Without arguments the director's mode and keys decide.
+    myCCDirector* director = myCCDirector::sharedDirector();
+    const int mode = director->GetPixelPickMode();
+    const std::vector<std::string> saved = director->GetPixelPickMatchKeys();
+    director->SetPixelPickMode(2);
+    director->GetPixelPickMatchKeys() = keys;
+    EXPECT_FALSE(texture.IsNeedHitSampling());
+    texture.SetTextureName("/assets/media/role/hero.csprite0");
+    EXPECT_TRUE(texture.IsNeedHitSampling());
+    director->SetPixelPickMode(0);
+    EXPECT_FALSE(texture.IsNeedHitSampling());
+    director->SetPixelPickMode(mode);
+    director->GetPixelPickMatchKeys() = saved;
 }
 
 TEST_F(Texture2D, PixelBoxesShareTheTexturesBuffer) {
