@@ -137,19 +137,8 @@ void CCButtonBase::setTitleColorForState(const ccColor3B& color, int state, bool
 myCCNode* CCButtonBase::getTitleLabelForState(int state) { return entryOrNormal(m_titleLabels, state); }
 
 void CCButtonBase::setTitleLabelForState(myCCNode* label, int state) {
-    if (!label) return;
-    auto previous = m_titleLabels.find(state);
-    if (previous != m_titleLabels.end()) {
-        // The same label again stays where it is.
-        if (previous->second.get() == label) return;
-        const Ref<myCCNode> old = previous->second;
-        m_titleLabels.erase(previous);
-        removeChild(old, true);
-    }
-    m_titleLabels[state] = label;
-    label->setVisible(false);
-    label->setAnchorPoint(CCPoint(0.5f, 0.5f));
-    addChild(label, 2);
+    // The same label again stays where it is.
+    if (!label || !replaceStateNode(*this, m_titleLabels, state, label, CCPoint(0.5f, 0.5f), 2)) return;
     if (getState() == state) needsLayout();
 }
 

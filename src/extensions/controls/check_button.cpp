@@ -101,18 +101,8 @@ void CCControlCheckButton::setTitleColorForState(const ccColor3B& color, int sta
 myCCNode* CCControlCheckButton::getTitleLabelForState(int state) { return entryOrNormal(m_titleLabels, state); }
 
 void CCControlCheckButton::setTitleLabelForState(myCCNode* label, int state) {
-    if (!label) return;
-    auto previous = m_titleLabels.find(state);
-    if (previous != m_titleLabels.end()) {
-        if (previous->second.get() == label) return;
-        const Ref<myCCNode> old = previous->second;
-        m_titleLabels.erase(previous);
-        removeChild(old, true);
-    }
-    m_titleLabels[state] = label;
-    label->setVisible(false);
-    label->setAnchorPoint(CCPoint(0, 0.5f));
-    addChild(label, 1);
+    // The same label again stays where it is.
+    if (!label || !replaceStateNode(*this, m_titleLabels, state, label, CCPoint(0, 0.5f), 1)) return;
     if (getState() == state) needsLayout();
 }
 

@@ -23,6 +23,26 @@ auto entryOrNormal(const Map& map, int state) -> decltype(map.begin()->second.ge
     return found == map.end() ? nullptr : found->second.get();
 }
 
+/// Puts `node` into the state's slot of `nodes` and among `owner`'s children at `z`, hidden and anchored at
+/// `anchor`, in place of the node the slot held, which leaves the owner. False, changing nothing, when the slot holds
+/// that node already.
+template <class Node>
+bool replaceStateNode(myCCNode& owner, std::map<int, Ref<Node>>& nodes, int state, Node* node, const CCPoint& anchor,
+                      int z) {
+    auto previous = nodes.find(state);
+    if (previous != nodes.end()) {
+        if (previous->second.get() == node) return false;
+        const Ref<Node> old = previous->second;
+        nodes.erase(previous);
+        owner.removeChild(old, true);
+    }
+    nodes[state] = node;
+    node->setVisible(false);
+    node->setAnchorPoint(anchor);
+    owner.addChild(node, z);
+    return true;
+}
+
 /// The title colour of a state, else the normal state's, else white.
 inline ccColor3B colorOrNormal(const std::map<int, ccColor3B>& colors, int state) {
     auto found = colors.find(state);
