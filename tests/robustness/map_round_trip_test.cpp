@@ -10,13 +10,11 @@
 #include <malloc.h>
 #include <zlib.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
 #include "effects/particles/particle_data_manager.h"
 #include "foundation/io/whole_file.h"
@@ -36,6 +34,7 @@
 #include "resources/service/engine_clock.h"
 #include "resources/service/res_service.h"
 #include "support/draw_fixture.h"
+#include "support/frames_until.h"
 #include "support/lua_fixture.h"
 #include "support/sample_writer.h"
 #include "support/temp_directory.h"
@@ -204,13 +203,7 @@ protected:
         glFinish();
     }
     bool framesUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            frame();
-            std::this_thread::yield();
-        }
-        return true;
+        return runFramesUntil([this] { frame(); }, done);
     }
     /// Frames until the requests and decodes that a round left running have answered: the objects they hold stay
     /// the same over many frames.

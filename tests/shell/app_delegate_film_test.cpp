@@ -1,7 +1,6 @@
 #include <gmock/gmock.h>
 #include <lua.hpp>
 
-#include <chrono>
 #include <functional>
 
 #include "quellix/base/director.h"
@@ -11,6 +10,7 @@
 #include "shell/composition.h"
 #include "shell/lua/lua_engine.h"
 #include "support/engine_host.h"
+#include "support/frames_until.h"
 #include "support/log_capture.h"
 #include "support/temp_directory.h"
 
@@ -48,12 +48,7 @@ protected:
     }
 
     bool framesUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            host.frame();
-        }
-        return true;
+        return runFramesUntil([this] { host.frame(); }, done);
     }
     void tap(float x, float y) {
         host.touchBegin(0, x, y);

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
+#include "support/frames_until.h"
 #include "support/jvm.h"
 
 // The library's entry points, as libquellix.so exports them.
@@ -155,11 +154,7 @@ void EngineHost::frame(int milliseconds) {
 }
 
 bool EngineHost::framesUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        frame();
-    }
+    if (!runFramesUntil([this] { frame(); }, done)) return false;
     frame();
     return true;
 }

@@ -3,18 +3,17 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "foundation/crypto/md5_digest.h"
 #include "foundation/object/ref.h"
 #include "resources/service/engine_clock.h"
 #include "resources/service/res_service.h"
+#include "support/frames_until.h"
 #include "support/loopback_http_server.h"
 #include "support/temp_directory.h"
 
@@ -143,13 +142,7 @@ protected:
 
     /// Drives delivery, as the director's frame loop would, until `done` holds; false after 20 s without.
     bool deliverUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            service->update(0);
-            std::this_thread::yield();
-        }
-        return true;
+        return runFramesUntil([this] { service->update(0); }, done);
     }
     bool deliverCount(size_t count) {
         return deliverUntil([&] { return journal.deliveries.size() >= count; });

@@ -2,15 +2,14 @@
 
 #include <tolua++.h>
 
-#include <chrono>
 #include <functional>
-#include <thread>
 
 #include "effects/particles/particle_system.h"
 #include "foundation/object/autorelease_pool.h"
 #include "quellix/base/scheduler.h"
 #include "quellix/scene/game_scene.h"
 #include "resources/service/res_service.h"
+#include "support/frames_until.h"
 #include "support/lua_fixture.h"
 #include "support/sample_formats.h"
 #include "support/sample_writer.h"
@@ -67,13 +66,7 @@ protected:
 
     /// Frames until `done` holds; false after 20 s.
     bool framesUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            frame();
-            std::this_thread::yield();
-        }
-        return true;
+        return runFramesUntil([this] { frame(); }, done);
     }
     void frame() {
         service->update(0);
