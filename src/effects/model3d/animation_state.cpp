@@ -12,8 +12,7 @@ CCAnimationState::CCAnimationState(std::string name, CCAnimationStateSet* parent
 }
 
 CCAnimationState::CCAnimationState(CCAnimationStateSet* parent, const CCAnimationState& other)
-    : m_blend_mask(other.m_blend_mask),
-      m_name(other.m_name),
+    : m_name(other.m_name),
       m_parent(parent),
       m_time(other.m_time),
       m_length(other.m_length),

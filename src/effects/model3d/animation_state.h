@@ -16,6 +16,7 @@ class CCAnimationState {
 public:
     CCAnimationState(std::string name, CCAnimationStateSet* parent, float time, float length, float weight = 1,
                      bool enabled = false);
+    /// Copies the playback, not the blend mask.
     CCAnimationState(CCAnimationStateSet* parent, const CCAnimationState& other);
     CCAnimationState(const CCAnimationState&) = delete;
     CCAnimationState& operator=(const CCAnimationState&) = delete;

@@ -150,6 +150,7 @@ void CCEnt3D::LoadMeshCompleted(myResObj* resource) {
         InitShaderProgram();
         return;
     }
+    ReleaseSkeleton();
     m_skeleton_path = m_mesh->GetSkeletonName();
     myResObj* skeleton = nullptr;
     m_skeleton_request = CCSkeleton3DManager::sharedCCSkeletonManger()->myAsyncLoad(

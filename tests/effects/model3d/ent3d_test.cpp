@@ -212,5 +212,18 @@ TEST_F(Models, ASecondMeshDropsTheFirstModel) {
     EXPECT_FALSE(entity.SetAnimationEnable("walk", false, false)) << "never enabled";
 }
 
+TEST_F(Models, AMeshCompletionStartsItsSkeletonAfresh) {
+    write("mesh", "hero.mesh", kHero);
+    write("skeleton", "hero.skeleton", kHeroSkeleton);
+    CCEnt3D entity;
+    entity.SetMesh("/res/models/hero.mesh");
+    entity.SetAnimationEnable("lift", true, true);
+    ASSERT_TRUE(loaded(entity));
+    entity.LoadMeshCompleted(entity.GetMesh());
+    EXPECT_EQ(entity.GetSkeletonInstance(), nullptr) << "the old instance goes with the old skeleton request";
+    ASSERT_TRUE(loaded(entity));
+    EXPECT_TRUE(entity.getAnimationState("lift")->getEnabled());
+}
+
 }  // namespace
 }  // namespace quellix

@@ -84,6 +84,11 @@ TEST(AnimationState, BlendMaskStaysWithinItsEntries) {
     state->_setBlendMaskData(&one, 1);
     EXPECT_THAT(*state->getBlendMask(), ElementsAre(0.75f, 0.25f));
     EXPECT_FLOAT_EQ(state->getBlendMaskEntry(7), 1);
+    state->setLoop(false);
+    state->setTimePosition(0.5f);
+    const CCAnimationStateSet copy(set);
+    EXPECT_TRUE(*copy.getAnimationState("a") == *state);
+    EXPECT_FALSE(copy.getAnimationState("a")->hasBlendMask()) << "a copy takes the playback, not the mask";
     state->_setBlendMaskData(nullptr, 0);
     EXPECT_FALSE(state->hasBlendMask());
 }
