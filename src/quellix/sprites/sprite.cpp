@@ -580,10 +580,12 @@ void myCCSprite::setQuadCorners(const CCAffineTransform& t, bool clip) {
 }
 
 void myCCSprite::updateChildTransforms() {
-    // Children that no batch node draws have no quad to update; a marked sprite's children are such.
+    // Only children in this sprite's batch node build on its transform: those that no batch node draws have no
+    // quad to update, and those that another draws are that node's to update, in its own space.
     for (size_t i = 0; i < m_children.size(); ++i) {
         auto* sprite = dynamic_cast<myCCSprite*>(m_children[i].get());
-        if (!sprite || sprite->m_pobBatchNode) m_children[i]->updateTransform();
+        if (!sprite || (sprite->m_pobBatchNode && sprite->m_pobBatchNode == m_pobBatchNode))
+            m_children[i]->updateTransform();
     }
 }
 
@@ -630,6 +632,8 @@ void myCCSprite::updateAbsoluteTransform() {
         for (myCCNode* node = m_pParent; node && visible; node = node->getParent()) visible = node->isVisible();
         if (visible) {
             m_bHidden = false;
+            // The children's quads build on it, so they are in world space too.
+            m_transformToBatch = world;
             setQuadCorners(world, true);
         } else {
             collapseQuad();

@@ -458,6 +458,45 @@ TEST_F(SpriteBatchNode, SpritesElsewhereJoinByTheSwitchInWorldSpace) {
     EXPECT_EQ(loading->getBatchNode(), batch.get());
 }
 
+TEST_F(SpriteBatchNode, ChildrenOfSpritesElsewhereKeepWorldSpaceQuads) {
+    // A new rectangle dirties the child alone; it is rebuilt in world space all the same.
+    Ref<myCCSpriteBatchNode> batch = myCCSpriteBatchNode::createWithTexture(texture);
+    Ref<myCCNode> layer = myCCNode::create();
+    layer->setPosition(CCPoint(-8, -8));
+    myCCSprite* parent = myCCSprite::createWithTexture(texture);
+    layer->addChild(parent);
+    parent->addToBatchNode(batch);
+    myCCSprite* child = myCCSprite::createWithTexture(texture, CCRect(4, 0, 4, 4));
+    child->setPosition(CCPoint(10, 10));
+    parent->addChild(child);
+    ASSERT_EQ(child->getBatchNode(), batch.get());
+    render(batch);
+    child->setTextureRect(CCRect(0, 0, 4, 4));
+    render(batch);
+    EXPECT_EQ(draw.pixelAt(-2, -2), kRed);
+    EXPECT_EQ(draw.pixelAt(10, 10), kBlack);
+
+    // A child that another batch node draws is left to that node by its parent's.
+    Ref<myCCNode> root = myCCNode::create();
+    myCCSpriteBatchNode* first = myCCSpriteBatchNode::createWithTexture(texture);
+    myCCSpriteBatchNode* second = myCCSpriteBatchNode::createWithTexture(texture);
+    root->addChild(first);
+    root->addChild(second);
+    first->setPosition(CCPoint(6, 6));
+    myCCSprite* top = myCCSprite::createWithTexture(texture);
+    first->addChild(top);
+    myCCSprite* drawnElsewhere = myCCSprite::createWithTexture(texture, CCRect(4, 0, 4, 4));
+    drawnElsewhere->setPosition(CCPoint(-6, 4));
+    top->addChild(drawnElsewhere);
+    drawnElsewhere->addToBatchNode(second);
+    ASSERT_EQ(drawnElsewhere->getBatchNode(), second);
+    render(root);
+    drawnElsewhere->setTextureRect(CCRect(0, 0, 4, 4));
+    render(root);
+    EXPECT_EQ(draw.pixelAt(-4, 6), kRed);
+    EXPECT_EQ(draw.pixelAt(-10, 0), kBlack);
+}
+
 TEST_F(SpriteBatchNode, ClonesCopyTheSpriteChildren) {
     Ref<myCCSpriteBatchNode> batch = myCCSpriteBatchNode::createWithTexture(texture);
     batch->addChild(myCCSprite::createWithTexture(texture));
