@@ -584,8 +584,7 @@ void myCCSprite::updateChildTransforms() {
     // quad to update, and those that another draws are that node's to update, in its own space.
     for (size_t i = 0; i < m_children.size(); ++i) {
         auto* sprite = dynamic_cast<myCCSprite*>(m_children[i].get());
-        if (!sprite || (sprite->m_pobBatchNode && sprite->m_pobBatchNode == m_pobBatchNode))
-            m_children[i]->updateTransform();
+        if (!sprite || sprite->m_pobBatchNode == m_pobBatchNode) m_children[i]->updateTransform();
     }
 }
 
