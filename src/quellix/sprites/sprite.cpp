@@ -1,5 +1,6 @@
 #include "quellix/sprites/sprite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 
@@ -486,6 +487,8 @@ void myCCSprite::addToBatchNode(myCCSpriteBatchNode* batch) {
 }
 
 void myCCSprite::removeFromBatchNode() {
+    // Leaving its batch node as a child may drop the sprite's last reference.
+    const Ref<myCCSprite> self = this;
     if (myCCSpriteBatchNode* batch = m_pobBatchNode) {
         if (!m_pobTexture) {
             batch->removeMarkChild(this);
@@ -545,7 +548,9 @@ void myCCSprite::setQuadCorners(const CCAffineTransform& t, bool clip) {
     // The clip always starts from the whole rectangle's coordinates, or each rebuild would show less of it.
     restoreUnclippedCoords();
     if (clip && m_bClipEnabled && std::fabs(t.a - m_fScaleX) < 0.001f && std::fabs(t.d - m_fScaleY) < 0.001f) {
-        const CCRect quadRect(bl.x, bl.y, std::max(0.f, tr.x - bl.x), std::max(0.f, tr.y - bl.y));
+        // From the corners' extent: under a negative scale the bottom-left corner lies right of or above the top-right.
+        const CCRect quadRect(std::min(bl.x, tr.x), std::min(bl.y, tr.y), std::fabs(tr.x - bl.x),
+                              std::fabs(tr.y - bl.y));
         if (!quadRect.intersectsRect(m_obBatchClipRect)) {
             bl = br = tr = tl = {0, 0};
         } else {
@@ -575,10 +580,11 @@ void myCCSprite::setQuadCorners(const CCAffineTransform& t, bool clip) {
 }
 
 void myCCSprite::updateChildTransforms() {
-    // Children that no batch node draws have no quad to update; a marked sprite's children are such.
+    // Only children in this sprite's batch node build on its transform: those that no batch node draws have no
+    // quad to update, and those that another draws are that node's to update, in its own space.
     for (size_t i = 0; i < m_children.size(); ++i) {
         auto* sprite = dynamic_cast<myCCSprite*>(m_children[i].get());
-        if (!sprite || sprite->m_pobBatchNode) m_children[i]->updateTransform();
+        if (!sprite || sprite->m_pobBatchNode == m_pobBatchNode) m_children[i]->updateTransform();
     }
 }
 
@@ -619,11 +625,15 @@ void myCCSprite::updateAbsoluteTransform() {
         return;
     }
     if (isDirty() || m_bWorldDirty) {
+        // Taken hidden or not: it clears the world flag, or a hidden sprite would be rewritten in every frame.
+        const CCAffineTransform world = nodeToWorldTransform();
         bool visible = m_bVisible;
         for (myCCNode* node = m_pParent; node && visible; node = node->getParent()) visible = node->isVisible();
         if (visible) {
             m_bHidden = false;
-            setQuadCorners(nodeToWorldTransform(), true);
+            // The children's quads build on it, so they are in world space too.
+            m_transformToBatch = world;
+            setQuadCorners(world, true);
         } else {
             collapseQuad();
         }
@@ -699,6 +709,8 @@ void myCCSprite::addChild(myCCNode* child, int z, int tag) {
             checkThat(
                 sprite->getTexture() && atlasTexture && sprite->getTexture()->getName() == atlasTexture->getName(),
                 "pChildSprite->getTexture()->getName() == m_pobTextureAtlas->getTexture()->getName()");
+        // Before the node's insertion, which sets this sprite's flag alone: the sprites above must sort down to it.
+        if (!m_bReorderChildDirty) setReorderChildDirtyRecursively();
         // A child that cannot join is still a child, left out of the atlas; one that has no image yet waits marked.
         myCCNode::addChild(child, z, tag);
         if (joins) {
@@ -706,7 +718,6 @@ void myCCSprite::addChild(myCCNode* child, int z, int tag) {
         } else if (sprite && !sprite->getTexture()) {
             m_pobBatchNode->addMarkChild(sprite);
         }
-        if (!m_bReorderChildDirty) setReorderChildDirtyRecursively();
         return;
     }
     myCCNode::addChild(child, z, tag);
@@ -734,7 +745,9 @@ void myCCSprite::reorderChild(myCCNode* child, int z) {
     for (const Ref<myCCNode>& existing : m_children) contained = contained || existing == child;
     if (!checkThat(contained, "m_pChildren->containsObject(pChild)")) return;
     if (z == child->getZOrder()) return;
-    if (m_pobBatchNode && !m_bReorderChildDirty) {
+    // The batch node is told even when this sprite is flagged already: a child that waits for its texture flags
+    // this sprite and not the batch node, which then never sorts it.
+    if (m_pobBatchNode) {
         setReorderChildDirtyRecursively();
         m_pobBatchNode->reorderBatch(true);
     }

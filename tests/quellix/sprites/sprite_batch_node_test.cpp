@@ -207,6 +207,13 @@ TEST_F(SpriteBatchNode, TheBatchClipShowsPartOfTheImageAsOftenAsItIsRebuilt) {
     sprite->setRotation(90);
     render(batch);
     EXPECT_EQ(draw.pixelAt(2, 2), kRed);
+    // Mirrored by its scale, the left half shows the image's right half.
+    sprite->setRotation(0);
+    sprite->setScaleX(-1);
+    render(batch);
+    EXPECT_EQ(draw.pixelAt(-3, 3), kGreen);
+    EXPECT_EQ(draw.pixelAt(-1, -1), kWhite);
+    EXPECT_EQ(draw.pixelAt(1, 1), kBlack);
 }
 
 TEST_F(SpriteBatchNode, HiddenParentsCollapseTheirChildren) {
@@ -229,6 +236,43 @@ TEST_F(SpriteBatchNode, HiddenParentsCollapseTheirChildren) {
     batch->removeChild(parent, false);
     EXPECT_TRUE(batch->getDescendants().empty());
     EXPECT_EQ(grandchild->getBatchNode(), nullptr);
+}
+
+TEST_F(SpriteBatchNode, ChildrenAddedOrReorderedBelowSpritesSortIntoTheAtlas) {
+    Ref<myCCSpriteBatchNode> batch = myCCSpriteBatchNode::createWithTexture(texture);
+    myCCSprite* top = myCCSprite::createWithTexture(texture);
+    myCCSprite* middle = myCCSprite::createWithTexture(texture);
+    myCCSprite* upper = myCCSprite::createWithTexture(texture);
+    batch->addChild(top);
+    top->addChild(middle);
+    middle->addChild(upper);
+    render(batch);
+
+    // Two levels down, a child below the sprite is placed before it.
+    myCCSprite* lower = myCCSprite::createWithTexture(texture);
+    middle->addChild(lower, -1);
+    render(batch);
+    EXPECT_THAT(batch->getDescendants(), testing::ElementsAre(top, lower, middle, upper));
+    expectAtlasInOrder(batch);
+
+    // A child still waiting for its texture does not hold back a reorder of the others.
+    middle->addChild(myCCSprite::create());
+    middle->reorderChild(lower, 5);
+    render(batch);
+    EXPECT_THAT(batch->getDescendants(), testing::ElementsAre(top, middle, upper, lower));
+    expectAtlasInOrder(batch);
+}
+
+TEST_F(SpriteBatchNode, ASpriteLeavingItsBatchNodeMayGoWithIt) {
+    Ref<myCCSpriteBatchNode> batch = myCCSpriteBatchNode::createWithTexture(texture);
+    auto held = makeRef<myCCSprite>();
+    held->initWithTexture(texture);
+    batch->addChild(held);
+    myCCSprite* sprite = held.get();
+    held = nullptr;
+    sprite->removeFromBatchNode();
+    EXPECT_TRUE(batch->getDescendants().empty());
+    EXPECT_EQ(batch->getChildrenCount(), 0u);
 }
 
 TEST_F(SpriteBatchNode, ChildrenWithoutTextureWaitMarkedAndRejoinAfterLeaving) {
@@ -389,6 +433,19 @@ TEST_F(SpriteBatchNode, SpritesElsewhereJoinByTheSwitchInWorldSpace) {
     render(batch);
     EXPECT_EQ(draw.pixelAt(3, 9), kRed);
     EXPECT_EQ(draw.pixelAt(9, 3), kWhite);
+
+    // Moved while hidden, it collapses once, not in every frame, and shows at its new place again.
+    layer->setVisible(false);
+    layer->setPosition(CCPoint(-6, -6));
+    render(batch);
+    EXPECT_TRUE(sprite->isHidden());
+    const int changes = sprite->getQuadChangeCount();
+    render(batch);
+    EXPECT_EQ(sprite->getQuadChangeCount(), changes);
+    EXPECT_EQ(batch->getTextureAtlas()->getQuadsUploaded(), 0u);
+    layer->setVisible(true);
+    render(batch);
+    EXPECT_EQ(draw.pixelAt(-9, -3), kRed);
     sprite->removeFromBatchNode();
     EXPECT_TRUE(batch->getDescendants().empty());
 
@@ -399,6 +456,45 @@ TEST_F(SpriteBatchNode, SpritesElsewhereJoinByTheSwitchInWorldSpace) {
     EXPECT_EQ(loading->getMarkBatchNode(), batch.get());
     loading->initWithTexture(texture);
     EXPECT_EQ(loading->getBatchNode(), batch.get());
+}
+
+TEST_F(SpriteBatchNode, ChildrenOfSpritesElsewhereKeepWorldSpaceQuads) {
+    // A new rectangle dirties the child alone; it is rebuilt in world space all the same.
+    Ref<myCCSpriteBatchNode> batch = myCCSpriteBatchNode::createWithTexture(texture);
+    Ref<myCCNode> layer = myCCNode::create();
+    layer->setPosition(CCPoint(-8, -8));
+    myCCSprite* parent = myCCSprite::createWithTexture(texture);
+    layer->addChild(parent);
+    parent->addToBatchNode(batch);
+    myCCSprite* child = myCCSprite::createWithTexture(texture, CCRect(4, 0, 4, 4));
+    child->setPosition(CCPoint(10, 10));
+    parent->addChild(child);
+    ASSERT_EQ(child->getBatchNode(), batch.get());
+    render(batch);
+    child->setTextureRect(CCRect(0, 0, 4, 4));
+    render(batch);
+    EXPECT_EQ(draw.pixelAt(-2, -2), kRed);
+    EXPECT_EQ(draw.pixelAt(10, 10), kBlack);
+
+    // A child that another batch node draws is left to that node by its parent's.
+    Ref<myCCNode> root = myCCNode::create();
+    myCCSpriteBatchNode* first = myCCSpriteBatchNode::createWithTexture(texture);
+    myCCSpriteBatchNode* second = myCCSpriteBatchNode::createWithTexture(texture);
+    root->addChild(first);
+    root->addChild(second);
+    first->setPosition(CCPoint(6, 6));
+    myCCSprite* top = myCCSprite::createWithTexture(texture);
+    first->addChild(top);
+    myCCSprite* drawnElsewhere = myCCSprite::createWithTexture(texture, CCRect(4, 0, 4, 4));
+    drawnElsewhere->setPosition(CCPoint(-6, 4));
+    top->addChild(drawnElsewhere);
+    drawnElsewhere->addToBatchNode(second);
+    ASSERT_EQ(drawnElsewhere->getBatchNode(), second);
+    render(root);
+    drawnElsewhere->setTextureRect(CCRect(0, 0, 4, 4));
+    render(root);
+    EXPECT_EQ(draw.pixelAt(-4, 6), kRed);
+    EXPECT_EQ(draw.pixelAt(-10, 0), kBlack);
 }
 
 TEST_F(SpriteBatchNode, ClonesCopyTheSpriteChildren) {
