@@ -143,11 +143,11 @@ def _game_files():
     with tempfile.TemporaryDirectory() as out:
         _run_writer(os.path.join(SAMPLE, "maps", "field.py"), out)
         _run_writer(os.path.join(SAMPLE, "ui", "interface.py"), out)
+        _run_writer(os.path.join(SAMPLE, "character", "figures.py"), out)
         for directory, _, names in os.walk(out):
             for name in names:
                 path = os.path.join(directory, name)
                 files["/" + os.path.relpath(path, out).replace(os.sep, "/")] = _read(path)
-    files["/assets/media/character/hero.csprite"] = _read(os.path.join(SAMPLE, "character", "hero.csprite"))
     # The effects' scripts, meshes and pictures share one folder. The client reads every XML file deflated.
     effects = os.path.join(SAMPLE, "effects")
     for name in sorted(os.listdir(effects)):
