@@ -48,7 +48,7 @@ OBSTACLES = [(600, 300, 760, 420), (1500, 640, 1620, 760), (3000, 200, 3200, 330
 # The camp fire's centre in world units, y up, and the half size of its ring of stones.
 FIRE, FIRE_RING = (2000, 500), 40
 # How far beyond the river's cells its sandy banks reach, in world units.
-BANK = 70
+BANK = 110
 
 
 def _river_distance(x, y):
@@ -65,7 +65,8 @@ def _river_distance(x, y):
 def sand_weight(x, y):
     """How much sand shows at a world point: a winding path across the field, and the river's banks."""
     path = HEIGHT / 2 + 260 * math.sin(x / 600.0)
-    bank = 1.0 - _river_distance(x, y) / BANK
+    wobble = 30 * math.sin(x / 41.0 + math.sin(y / 67.0)) * math.sin(y / 29.0)
+    bank = 1.0 - (_river_distance(x, y) + wobble) / BANK
     return max(0.0, min(1.0, max(1.0 - abs(y - path) / 160.0, bank)))
 
 
@@ -237,17 +238,20 @@ def fire_ring():
     return shrunk(picture)
 
 
+# The water's quadrants: the mask is 2 x 2 of them, and each shows one frame of the river.
+QUADRANT = 128
+
+
 def _ripples(phase):
-    """One frame of the river: deep blue clouded by noise, with lighter crests that tile."""
-    noise = tiling_noise(64, 4, 47).load()
-    picture = Image.new("RGB", (64, 64))
+    """One frame of the river, a quadrant's size: deep blue clouded by noise, with lighter crests that tile."""
+    noise = tiling_noise(QUADRANT, 4, 47).load()
+    picture = Image.new("RGB", (QUADRANT, QUADRANT))
     pixels = picture.load()
-    for y in range(64):
-        for x in range(64):
+    for y in range(QUADRANT):
+        for x in range(QUADRANT):
             wobble = noise[x, y] / 255
-            wave = math.sin(2 * math.pi * (x + 2 * y) / 64 + 6 * wobble + phase)
-            wave += 0.6 * math.sin(2 * math.pi * (3 * x - y) / 64 + phase)
-            crest = max(0.0, (wave - 0.9) / 0.7)
+            wave = math.sin(2 * math.pi * (x + 5 * y) / QUADRANT + 10 * wobble + phase)
+            crest = max(0.0, (wave - 0.8) / 0.35)
             pixels[x, y] = _mixed(_mixed((30, 78, 158), (52, 110, 190), wobble), (150, 196, 236), min(1.0, crest))
     return picture.convert("RGBA")
 
@@ -256,15 +260,16 @@ def water(path):
     """Two frames of ripples, a little apart in phase, so that the river flows."""
     write_csprite(path, {"images": [{"picture": _ripples(0)}, {"picture": _ripples(math.pi)}],
                          "animations": [{"name": "flow", "delay": 400, "frames": [
-                             {"size": [64, 64], "image": 0}, {"size": [64, 64], "image": 1}]}]})
+                             {"size": [QUADRANT, QUADRANT], "image": 0},
+                             {"size": [QUADRANT, QUADRANT], "image": 1}]}]})
 
 
 def water_mask():
-    """The water's mask: 4 x 4 tiles of 64, tile 8 tl + 4 tr + 2 bl + br at column key % 4 and row key / 4, counted
+    """The water's mask, 2 x 2 quadrants: 4 x 4 tiles of 64, tile 8 tl + 4 tr + 2 bl + br at column key % 4 and row key / 4, counted
     from the top left, each 1 at the corners that touch water. Between its corners a tile's alpha rises smoothly,
     so that the shore is soft; a noise that tiles with the tiles bends it, the same along every shared edge."""
     wobble = tiling_noise(64, 4, 53).load()
-    alpha = Image.new("L", (256, 256))
+    alpha = Image.new("L", (2 * QUADRANT, 2 * QUADRANT))
     pixels = alpha.load()
     for key in range(16):
         tl, tr, bl, br = key >> 3 & 1, key >> 2 & 1, key >> 1 & 1, key & 1
@@ -275,7 +280,7 @@ def water_mask():
                 level += (wobble[x, y] / 255 - 0.5) * 0.25 * min(level, 1 - level) * 4
                 edge = max(0.0, min(1.0, (level - 0.12) / 0.4))
                 pixels[key % 4 * 64 + x, key // 4 * 64 + y] = int(255 * edge * edge * (3 - 2 * edge))
-    picture = Image.new("RGBA", (256, 256), (255, 255, 255, 255))
+    picture = Image.new("RGBA", alpha.size, (255, 255, 255, 255))
     picture.putalpha(alpha)
     return picture
 
@@ -287,7 +292,7 @@ def flame():
     for y in range(16):
         for x in range(16):
             d = math.hypot(x - 7.5, y - 7.5) / 8
-            glow = max(0.0, 1 - d) ** 1.5
+            glow = max(0.0, 1 - d) ** 2.5
             pixels[x, y] = _mixed((255, 190, 90), (255, 250, 220), max(0.0, 1 - 2 * d)) + (int(255 * glow),)
     return picture
 
@@ -298,9 +303,9 @@ CAMPFIRE = """<?xml version="1.0" ?>
     <bound>-60 -20 60 160</bound>
     <Technique>
         <name>flames</name>
-        <particle_quota>60</particle_quota>
-        <default_width>24</default_width>
-        <default_height>24</default_height>
+        <particle_quota>40</particle_quota>
+        <default_width>18</default_width>
+        <default_height>18</default_height>
         <render type="Billboard">
             <texture_name>flame.csprite</texture_name>
             <mat_type>1</mat_type>
@@ -309,12 +314,12 @@ CAMPFIRE = """<?xml version="1.0" ?>
         <Emitter type="Circle">
             <name>embers</name>
             <direction>0 1 0</direction>
-            <emission_rate>30</emission_rate>
-            <circle_x_radius>20</circle_x_radius>
+            <emission_rate>24</emission_rate>
+            <circle_x_radius>12</circle_x_radius>
             <circle_z_radius>4</circle_z_radius>
-            <dyn type="live_time" dyn_type="random"><min>0.8</min><max>1.4</max></dyn>
+            <dyn type="live_time" dyn_type="random"><min>0.6</min><max>1.1</max></dyn>
             <dyn type="angle" dyn_type="fixed"><value>10</value></dyn>
-            <dyn type="velocity" dyn_type="random"><min>60</min><max>110</max></dyn>
+            <dyn type="velocity" dyn_type="random"><min>35</min><max>70</max></dyn>
         </Emitter>
         <Affector type="Colour">
             <name>cooling</name>
