@@ -112,7 +112,8 @@ def _scripts():
 
 
 def _pictures():
-    """The native screens' csprite pictures, written from their descriptions in game/res."""
+    """The native screens' csprite pictures, written from their descriptions in game/res; the film's skip button is
+    drawn by the interface's writer."""
     files = []
     root = os.path.join(GAME, "res")
     for directory, _, names in sorted(os.walk(root)):
@@ -201,7 +202,8 @@ def build_package(out, server, game_port):
             [{"path": PATCHED_FILE, "version": SHIPPED_VERSION, "content": SHIPPED_NOTICE}] +
             _pack(game_files, ("/assets/ui/",)), "sqlite"),
         "pack/datadetail/main.data": _database(_pack(game_files, ("/map/", "/assets/media/")), "sqlite"),
-        "pack/datadetail/res.data": _database(_pictures() + _pack(game_files, ("/res/effect/",)), "sqlite"),
+        "pack/datadetail/res.data": _database(_pictures() + _pack(game_files, ("/res/effect/", "/res/film/")),
+                                              "sqlite"),
     }
     for name in ("engineconfig.lua", "device.lua", "cn.lua"):
         with open(os.path.join(GAME, "scriptspak", name), "rb") as file:
