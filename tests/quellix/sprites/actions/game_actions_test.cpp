@@ -1,10 +1,8 @@
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 
 #include "csprite_scene.h"
-#include "foundation/io/whole_file.h"
 #include "quellix/actions/action_manager.h"
 #include "quellix/base/director.h"
 #include "quellix/label/label_ftc.h"
@@ -265,9 +263,8 @@ TEST_F(GameActions, TheSampleCharacterWalksUnderItsOutlinedName) {
     auto* body = dynamic_cast<myCCSprite*>(hero->children()[0].get());
     auto* otherBody = dynamic_cast<myCCSprite*>(other->children()[0].get());
     ASSERT_TRUE(body && otherBody);
-    ASSERT_TRUE(framesUntil([&] {
-        return (body->getTexture() != nullptr && otherBody->getTexture() != nullptr) || (step(0.05f), false);
-    }));
+    ASSERT_TRUE(framesUntil(
+        [&] { return (body->getTexture() != nullptr && otherBody->getTexture() != nullptr) || (step(0.05f), false); }));
     std::set<float> heights;
     for (int i = 0; i < 8; ++i) {
         step(0.075f);
