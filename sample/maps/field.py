@@ -11,9 +11,9 @@ OUT receives map/field.map and what it names, each at the path the game reads it
 brushes map/terrain/grass.csprite and map/terrain/sand.csprite, a rock map/scene/rockN.csprite the size of each
 obstacle and the fire's stones map/scene/campfire.csprite, the river's animation map/water/river.csprite and its
 mask map/water/mask.csprite, the camp fire's particle script res/effect/campfire.xml with its flame
-res/effect/flame.csprite, and one alpha map per
-cell, named as the terrain names them: "." and the terrain name "/map/field/", then row, column and "_a.png". That
-leading "." makes the name relative, so map/field/RRCC_a.png holds it.
+res/effect/flame.csprite, and one alpha map per cell, named as the terrain names them: "." and the terrain name
+"/map/field/", then row, column and "_a.png". That leading "." makes the name relative, so map/field/RRCC_a.png
+holds it.
 """
 
 import math
@@ -130,9 +130,9 @@ def description():
     }
 
 
-def _single(path, picture, name="default"):
+def _single(path, picture):
     """A csprite of one picture, played as one frame."""
-    write_csprite(path, {"images": [{"picture": picture}], "animations": [{"name": name, "frames": [
+    write_csprite(path, {"images": [{"picture": picture}], "animations": [{"name": "default", "frames": [
         {"size": list(picture.size), "image": 0}]}]})
 
 

@@ -54,9 +54,9 @@ def encode_csprite(description):
     """`description` as in the module's usage: "images", "animations", "aliases", "groups", "scale". An image is
     one "colour" of a "width" and "height", or a "picture": a Pillow image of mode RGBA, whose size it takes and
     whose colour and alpha make its two JPEGs. A coloured image's "shape": "disc" gives it an alpha image of a disc
-    filling it, at its "alpha" (255 without one). The keys
-    "magic", "version", "image_count", "animation_count" and per record "offset", "length", "first_frame" and
-    "frame_count" replace what the writer would store, to make broken files."""
+    filling it, at its "alpha" (255 without one). The keys "magic", "version", "image_count", "animation_count" and
+    per record "offset", "length", "first_frame" and "frame_count" replace what the writer would store, to make
+    broken files."""
     images = description.get("images", [])
     animations = description.get("animations", [])
     aliases = description.get("aliases", [])
