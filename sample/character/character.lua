@@ -1,7 +1,7 @@
 -- A walking character with its name above it, outlined so that it reads on any ground.
 --
 --     local character = require("character")
---     local hero = character.create("Quellix", 200, 300)
+--     local hero = character.create("Quellix", 200, 300)   -- a fourth argument picks another look, 1 to 4
 --     scene:addToRenderGroup(hero, 40, 0, 0)
 --     character.walk(hero, {300, 300, 300, 420})   -- way points x1, y1, x2, y2, ... in world units
 --     -- and every frame:
@@ -20,15 +20,16 @@ local kSpeed = 220
 -- The walking state of each character, by node.
 local walks = setmetatable({}, { __mode = "k" })
 
--- Returns the character's node, standing at (x, y); its sprite walks until the node leaves the scene.
-function character.create(name, x, y)
+-- Returns the character's node, standing at (x, y) in look 1, or in `look` (1 to 4) when given; its sprite walks
+-- until the node leaves the scene.
+function character.create(name, x, y, look)
     local node = CCNode:create()
     node:setPosition(ccp(x, y))
 
     local body = CCSprite:create()
     body:setAnchorPoint(ccp(0.5, 0))
     node:addChild(body)
-    body:runAction(CCResSpriteAnimate:create(kSprites, "walk", false))
+    body:runAction(CCResSpriteAnimate:create(kSprites, "walk" .. (look or 1), false))
 
     local label = CCLabelFTC:create(name, kNameFont, kNameSize)
     label:setFontFillColor(kNameColour)

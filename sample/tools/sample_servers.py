@@ -112,7 +112,8 @@ def _scripts():
 
 
 def _pictures():
-    """The native screens' csprite pictures, written from their descriptions in game/res."""
+    """The native screens' csprite pictures, written from their descriptions in game/res; the film's skip button is
+    drawn by the interface's writer."""
     files = []
     root = os.path.join(GAME, "res")
     for directory, _, names in sorted(os.walk(root)):
@@ -143,11 +144,11 @@ def _game_files():
     with tempfile.TemporaryDirectory() as out:
         _run_writer(os.path.join(SAMPLE, "maps", "field.py"), out)
         _run_writer(os.path.join(SAMPLE, "ui", "interface.py"), out)
+        _run_writer(os.path.join(SAMPLE, "character", "figures.py"), out)
         for directory, _, names in os.walk(out):
             for name in names:
                 path = os.path.join(directory, name)
                 files["/" + os.path.relpath(path, out).replace(os.sep, "/")] = _read(path)
-    files["/assets/media/character/hero.csprite"] = _read(os.path.join(SAMPLE, "character", "hero.csprite"))
     # The effects' scripts, meshes and pictures share one folder. The client reads every XML file deflated.
     effects = os.path.join(SAMPLE, "effects")
     for name in sorted(os.listdir(effects)):
@@ -201,7 +202,8 @@ def build_package(out, server, game_port):
             [{"path": PATCHED_FILE, "version": SHIPPED_VERSION, "content": SHIPPED_NOTICE}] +
             _pack(game_files, ("/assets/ui/",)), "sqlite"),
         "pack/datadetail/main.data": _database(_pack(game_files, ("/map/", "/assets/media/")), "sqlite"),
-        "pack/datadetail/res.data": _database(_pictures() + _pack(game_files, ("/res/effect/",)), "sqlite"),
+        "pack/datadetail/res.data": _database(_pictures() + _pack(game_files, ("/res/effect/", "/res/film/")),
+                                              "sqlite"),
     }
     for name in ("engineconfig.lua", "device.lua", "cn.lua"):
         with open(os.path.join(GAME, "scriptspak", name), "rb") as file:

@@ -1,30 +1,64 @@
-"""Writes the sample's interface into a directory: the sign-in window's layout, the English texts it names, and the
-pictures of the windows, the chat box and the joystick.
+"""Writes the sample's interface into a directory: the sign-in window's layout, the English texts it names, the
+pictures of the windows, the chat box and the joystick, and the intro film's skip button.
 
     /usr/bin/python3 sample/ui/interface.py OUT
 
 OUT receives, at the paths the game reads them from with OUT as the root:
   assets/ui/signin.layout   the sign-in window; every text in it is a "#key:" key of the language file
   assets/ui/lang/en.xml     the texts by key
-  assets/ui/sample.csprite  plain pictures: "panel", "field", "button", "chat" (the chat box's ground), "badge" (the
-                            image before a speaker's name), "stick_base" and "stick_thumb"
+  assets/ui/sample.csprite  the pictures: "panel", "field" and "button", rounded for their nine-slice sprites,
+                            "chat" (the chat box's ground), "badge" (the image before a speaker's name),
+                            "stick_base" and "stick_thumb"
+  res/film/jump.csprite     the film's skip button, "default"
 """
 
 import os
 import sys
 
+from PIL import ImageDraw
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 
 from quellix_formats.csprite import write_csprite  # noqa: E402
 from quellix_formats.layout import write_language, write_layout  # noqa: E402
+from sample_art import SCALE, canvas, shrunk  # noqa: E402
 
 PICTURES = "/assets/ui/sample.csprite"
 
-# Each picture: its name, size, colour and, for a round one, its alpha.
+
+def rounded(width, height, fill, border, radius, shine=None):
+    """A box with round corners and a border; `shine` lights its upper half. A nine-slice sprite keeps the corners
+    within its thirds."""
+    picture = canvas(width, height)
+    draw = ImageDraw.Draw(picture)
+    box = [0, 0, width * SCALE - 1, height * SCALE - 1]
+    draw.rounded_rectangle(box, radius=radius * SCALE, fill=border)
+    inset = [2 * SCALE, 2 * SCALE, box[2] - 2 * SCALE, box[3] - 2 * SCALE]
+    draw.rounded_rectangle(inset, radius=(radius - 2) * SCALE, fill=fill)
+    if shine:
+        draw.rounded_rectangle([inset[0], inset[1], inset[2], box[3] // 2], radius=(radius - 2) * SCALE, fill=shine)
+        draw.rectangle([inset[0], box[3] // 2 - radius * SCALE, inset[2], box[3] // 2], fill=shine)
+    return shrunk(picture)
+
+
+def skip_button():
+    """A dark rounded button with two light arrows in its middle third, which a nine-slice sprite never stretches."""
+    width, height = 139, 42
+    picture = rounded(width, height, (40, 44, 56, 200), (150, 156, 176, 220), 14)
+    big = canvas(width, height)
+    draw = ImageDraw.Draw(big)
+    for left in (54, 70):
+        draw.polygon([(left * SCALE, 13 * SCALE), ((left + 14) * SCALE, 21 * SCALE), (left * SCALE, 29 * SCALE)],
+                     fill=(236, 236, 244, 255))
+    picture.alpha_composite(shrunk(big))
+    return picture
+
+
+# Each picture: its name, size, colour and, for a round one, its alpha; or its name and a drawn picture.
 _PICTURES = [
-    ("panel", 64, 64, [34, 42, 58], None),
-    ("field", 64, 64, [236, 232, 220], None),
-    ("button", 64, 64, [200, 120, 40], None),
+    ("panel", rounded(64, 64, (34, 42, 58, 255), (84, 100, 130, 255), 12)),
+    ("field", rounded(64, 64, (236, 232, 220, 255), (150, 140, 120, 255), 8)),
+    ("button", rounded(64, 64, (200, 120, 40, 255), (120, 64, 20, 255), 14, (222, 146, 62, 255))),
     ("chat", 64, 64, [20, 24, 32], None),
     ("badge", 20, 20, [230, 190, 60], 255),
     ("stick_base", 128, 128, [60, 70, 90], 150),
@@ -80,10 +114,15 @@ def signin_layout():
 
 def pictures(path):
     images, animations = [], []
-    for index, (name, width, height, colour, alpha) in enumerate(_PICTURES):
-        image = {"width": width, "height": height, "colour": colour}
-        if alpha is not None:
-            image.update({"shape": "disc", "alpha": alpha})
+    for index, (name, *look) in enumerate(_PICTURES):
+        if len(look) == 1:
+            image = {"picture": look[0]}
+            width, height = look[0].size
+        else:
+            width, height, colour, alpha = look
+            image = {"width": width, "height": height, "colour": colour}
+            if alpha is not None:
+                image.update({"shape": "disc", "alpha": alpha})
         images.append(image)
         animations.append({"name": name, "frames": [{"size": [width, height], "image": index}]})
     write_csprite(path, {"images": images, "animations": animations})
@@ -93,6 +132,9 @@ def main(out):
     write_layout(os.path.join(out, "assets/ui/signin.layout"), signin_layout())
     write_language(os.path.join(out, "assets/ui/lang/en.xml"), WORDS)
     pictures(os.path.join(out, "assets/ui/sample.csprite"))
+    skip = skip_button()
+    write_csprite(os.path.join(out, "res/film/jump.csprite"), {"images": [{"picture": skip}], "animations": [
+        {"name": "default", "frames": [{"size": list(skip.size)}]}]})
 
 
 if __name__ == "__main__":

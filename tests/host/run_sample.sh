@@ -72,14 +72,18 @@ image = Image.open(sys.argv[1]).convert("RGB")
 width, height = image.size
 def near(pixel, colour, spread=24):
     return all(abs(a - b) <= spread for a, b in zip(pixel, colour))
-def count(colour, box=(0, 0, width, height)):
-    return sum(1 for pixel in image.crop(box).getdata() if near(pixel, colour))
+def count(colour, box=(0, 0, width, height), spread=24):
+    return sum(1 for pixel in image.crop(box).getdata() if near(pixel, colour, spread))
+# Aria's sprite, 24 x 32 on its bottom centre, where the camera keeps her.
+aria = (width // 2 - 12, height // 2 - 32, width // 2 + 12, height // 2)
 checks = {
     "grass": count((70, 140, 60)) > 100000,
+    "grass lit and shaded by its blades": min(count((118, 178, 78), spread=12), count((40, 100, 42), spread=12)) > 1000,
     "sand blended in": count((210, 190, 130), (452, 0, width, height)) > 2000,
     "the chat box": near(image.getpixel((300, 520)), (20, 24, 32), 12),
     "the speakers' badges": count((230, 190, 60), (0, 448, 452, height)) > 300,
-    "Aria at the centre, the camera following": count((220, 120, 40), (440, 260, 520, 340)) > 150,
+    "Aria's red tunic at the centre, the camera following": count((196, 48, 60), aria) > 40,
+    "the grass about her figure": count((70, 140, 60), aria) > 60,
 }
 failed = [name for name, ok in checks.items() if not ok]
 print("missing: " + ", ".join(failed), file=sys.stderr) if failed else None

@@ -1,9 +1,14 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <filesystem>
+#include <set>
+
 #include "foundation/io/whole_file.h"
 #include "foundation/object/autorelease_pool.h"
 #include "quellix/gl/gl_state_cache.h"
 #include "quellix/gl/shader_cache.h"
+#include "quellix/sprites/csprite/csprite_format.h"
 #include "quellix/sprites/image.h"
 #include "quellix/sprites/texture_2d.h"
 #include "support/draw_fixture.h"
@@ -99,6 +104,87 @@ TEST(SampleField, IsAWideMapWhoseGroundMixesGrassAndSandAlongAPath) {
     chunks.clear();
     CCShaderCache::purgeSharedShaderCache();
     CCPoolManager::sharedPoolManager()->pop();
+}
+
+/// The first image of a csprite file that the maker wrote, decoded as the engine decodes it; null when it cannot be.
+Ref<CCImage> firstImage(const std::string& path) {
+    const auto bytes = readFile(path);
+    const auto file = bytes ? parseCsprite(*bytes) : std::nullopt;
+    if (!file || file->images.empty()) return nullptr;
+    const CspriteFile::FileEmbedImageInfo& info = file->images[0];
+    const ByteView colour = info.colour.in(*bytes);
+    auto image = makeRef<CCImage>();
+    const bool decoded = info.alpha ? image->myinitWithTwoJpgForCsprite(colour.data(), static_cast<int>(colour.size()),
+                                                                        info.alpha->in(*bytes).data(),
+                                                                        static_cast<int>(info.alpha->length))
+                                    : image->myinitWithImageData(colour.data(), static_cast<int>(colour.size()));
+    return decoded ? image : nullptr;
+}
+
+/// One channel of a pixel, rows from the top.
+int channelAt(const CCImage& image, int x, int y, int channel) {
+    const int stride = image.hasAlpha() ? 4 : 3;
+    return image.getData()[(y * image.getWidth() + x) * stride + channel];
+}
+
+TEST(SampleField, ItsGroundIsTexturedAndTilesAndItsRiverHasSoftShores) {
+    const TempDirectory directory, again;
+    makeSampleField(directory.path());
+    makeSampleField(again.path());
+    // Drawn from fixed seeds: the same bytes each time.
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory.path())) {
+        if (!entry.is_regular_file()) continue;
+        const std::string name = std::filesystem::relative(entry.path(), directory.path()).string();
+        EXPECT_EQ(readFile(entry.path().string()), readFile(again / name)) << name;
+        ++files;
+    }
+    EXPECT_GT(files, 80);
+
+    // The grass covers a terrain cell once: about its colour, clouded and streaked, and its first column follows
+    // on from its last, and its first row from its last, as closely as neighbours do.
+    const Ref<CCImage> grass = firstImage(directory / "map/terrain/grass.csprite");
+    ASSERT_TRUE(grass);
+    ASSERT_EQ(grass->getWidth(), 256);
+    ASSERT_EQ(grass->getHeight(), 256);
+    double sums[3] = {}, squares = 0, neighbours = 0, wraps = 0;
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            for (int c = 0; c < 3; ++c) sums[c] += channelAt(*grass, x, y, c);
+            squares += std::pow(channelAt(*grass, x, y, 1), 2);
+            const int green = channelAt(*grass, x, y, 1);
+            const double across = std::abs(green - channelAt(*grass, (x + 1) % 256, y, 1)) +
+                                  std::abs(green - channelAt(*grass, x, (y + 1) % 256, 1));
+            (x == 255 || y == 255 ? wraps : neighbours) += across;
+        }
+    }
+    const double pixels = 256.0 * 256.0;
+    EXPECT_NEAR(sums[0] / pixels, 70, 12);
+    EXPECT_NEAR(sums[1] / pixels, 140, 12);
+    EXPECT_NEAR(sums[2] / pixels, 60, 12);
+    EXPECT_GT(std::sqrt(squares / pixels - std::pow(sums[1] / pixels, 2)), 6) << "not one flat colour";
+    EXPECT_LT(wraps / 511, 1.5 * neighbours / (pixels - 511)) << "it tiles";
+
+    // The water's mask: of its 4 x 4 tiles, 8 tl + 4 tr + 2 bl + br from the top left, none shows where no
+    // corner is water, all of it where every corner is, and across tile 5, water on its right, the shore rises
+    // through many steps.
+    const Ref<CCImage> mask = firstImage(directory / "map/water/mask.csprite");
+    ASSERT_TRUE(mask && mask->hasAlpha());
+    ASSERT_EQ(mask->getWidth(), 256);
+    for (int y = 2; y < 62; y += 6) {
+        for (int x = 2; x < 62; x += 6) {
+            EXPECT_LE(channelAt(*mask, x, y, 3), 8) << "tile 0 " << x << "," << y;
+            EXPECT_GE(channelAt(*mask, 192 + x, 192 + y, 3), 247) << "tile 15 " << x << "," << y;
+        }
+    }
+    std::set<int> shore;
+    for (int x = 0; x < 64; ++x) {
+        const int alpha = channelAt(*mask, 64 + x, 96, 3);
+        if (alpha > 32 && alpha < 223) shore.insert(alpha);
+    }
+    EXPECT_LE(channelAt(*mask, 66, 96, 3), 8);
+    EXPECT_GE(channelAt(*mask, 125, 96, 3), 247);
+    EXPECT_GE(shore.size(), 8u);
 }
 
 }  // namespace

@@ -125,7 +125,8 @@ function field.receive(messageType)
         local id, x, y = Protocal.ReadFmt("iii")
         local name = Protocal.ReadString(net.NAME_WIDTH)
         if others[id] then others[id]:removeFromParentAndCleanup(true) end
-        others[id] = character.create(name, x, y)
+        -- Our character has look 1; the others take looks 2 to 4 by their number.
+        others[id] = character.create(name, x, y, (id - 1) % 3 + 2)
         scene:addToRenderGroup(others[id], kStandingGroup, 0, 0)
     elseif messageType == net.MOVE then
         local id, x, y = Protocal.ReadFmt("iii")

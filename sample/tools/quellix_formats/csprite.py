@@ -33,26 +33,30 @@ def _name(text):
     return encoded.ljust(NAME_SIZE, b"\0")
 
 
-def _jpeg(width, height, colour, mode="RGB"):
+def _encoded(image):
     buffer = io.BytesIO()
-    Image.new(mode, (width, height), tuple(colour) if mode == "RGB" else colour).save(buffer, "JPEG", quality=100)
+    image.save(buffer, "JPEG", quality=100)
     return buffer.getvalue()
+
+
+def _jpeg(width, height, colour, mode="RGB"):
+    return _encoded(Image.new(mode, (width, height), tuple(colour) if mode == "RGB" else colour))
 
 
 def _disc_jpeg(width, height, value):
     """An alpha image that is `value` inside the ellipse filling the image and 0 outside, its edge smoothed."""
     big = Image.new("L", (width * 4, height * 4), 0)
     ImageDraw.Draw(big).ellipse((0, 0, width * 4 - 1, height * 4 - 1), fill=value)
-    buffer = io.BytesIO()
-    big.resize((width, height), Image.LANCZOS).save(buffer, "JPEG", quality=100)
-    return buffer.getvalue()
+    return _encoded(big.resize((width, height), Image.LANCZOS))
 
 
 def encode_csprite(description):
-    """`description` as in the module's usage: "images", "animations", "aliases", "groups", "scale". An image's
-    "shape": "disc" gives it an alpha image of a disc filling it, at its "alpha" (255 without one). The keys
-    "magic", "version", "image_count", "animation_count" and per record "offset", "length", "first_frame" and
-    "frame_count" replace what the writer would store, to make broken files."""
+    """`description` as in the module's usage: "images", "animations", "aliases", "groups", "scale". An image is
+    one "colour" of a "width" and "height", or a "picture": a Pillow image of mode RGBA, whose size it takes and
+    whose colour and alpha make its two JPEGs. A coloured image's "shape": "disc" gives it an alpha image of a disc
+    filling it, at its "alpha" (255 without one). The keys "magic", "version", "image_count", "animation_count" and
+    per record "offset", "length", "first_frame" and "frame_count" replace what the writer would store, to make
+    broken files."""
     images = description.get("images", [])
     animations = description.get("animations", [])
     aliases = description.get("aliases", [])
@@ -61,13 +65,20 @@ def encode_csprite(description):
     data = b""
     image_table = b""
     for image in images:
-        size = (image.get("width", 8), image.get("height", 8))
-        colour = _jpeg(*size, image.get("colour", [255, 0, 0]))
+        picture = image.get("picture")
+        if picture is not None:
+            size = picture.size
+            colour = _encoded(picture.convert("RGB"))
+        else:
+            size = (image.get("width", 8), image.get("height", 8))
+            colour = _jpeg(*size, image.get("colour", [255, 0, 0]))
         colour_offset = len(data)
         data += colour
         alpha = b""
         alpha_offset = 0
-        if image.get("shape") == "disc":
+        if picture is not None:
+            alpha = _encoded(picture.getchannel("A"))
+        elif image.get("shape") == "disc":
             alpha = _disc_jpeg(*size, image.get("alpha", 255))
         elif "alpha" in image:
             alpha = _jpeg(*image.get("alpha_size", size), image["alpha"], "L")

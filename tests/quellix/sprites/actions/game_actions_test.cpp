@@ -1,10 +1,8 @@
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 
 #include "csprite_scene.h"
-#include "foundation/io/whole_file.h"
 #include "quellix/actions/action_manager.h"
 #include "quellix/base/director.h"
 #include "quellix/label/label_ftc.h"
@@ -239,31 +237,56 @@ TEST_F(GameActions, AProgressActionCallsItsFinishOnceBeforeTheLastUpdate) {
     EXPECT_EQ(timer->numberOfRunningActions(), 0u);
 }
 
+/// Each of the red, green and blue of 0xRRGGBBAA within 24 of the expected: the textures keep 16 bits a pixel.
+MATCHER_P(NearColour, expected, "") {
+    for (int shift = 8; shift <= 24; shift += 8) {
+        if (std::abs(int(channel(arg, shift)) - int(channel(expected, shift))) > 24) return false;
+    }
+    return true;
+}
+
 TEST_F(GameActions, TheSampleCharacterWalksUnderItsOutlinedName) {
     const std::string sample = QUELLIX_SAMPLE_DIR "/character/";
-    const auto sprites = readFile(sample + "hero.csprite");
-    ASSERT_TRUE(sprites);
+    ASSERT_TRUE(runSamplePython({sample + "figures.py", gameRoot}));
     service->AddDevelopFilePack("/assets/media", "media");
-    std::filesystem::create_directories(gameRoot + "/assets/media/character");
-    ASSERT_TRUE(replaceFile(gameRoot + "/assets/media/character/hero.csprite", *sprites));
     run("package.path = '" + sample + "?.lua;' .. package.path");
     run(R"(
         character = require("character")
         hero = character.create("Quellix", 0, 0)
         root:addChild(hero)
         character.setName(hero, "Quellix the Brave")
+        root:addChild(character.create("Mira", 0, 0, 2))
     )");
-    ASSERT_EQ(root->getChildrenCount(), 1u);
+    ASSERT_EQ(root->getChildrenCount(), 2u);
     myCCNode* hero = root->children()[0].get();
+    myCCNode* other = root->children()[1].get();
     auto* body = dynamic_cast<myCCSprite*>(hero->children()[0].get());
-    ASSERT_NE(body, nullptr);
-    ASSERT_TRUE(framesUntil([&] { return body->getTexture() != nullptr || (step(0.05f), false); }));
+    auto* otherBody = dynamic_cast<myCCSprite*>(other->children()[0].get());
+    ASSERT_TRUE(body && otherBody);
+    ASSERT_TRUE(framesUntil(
+        [&] { return (body->getTexture() != nullptr && otherBody->getTexture() != nullptr) || (step(0.05f), false); }));
     std::set<float> heights;
     for (int i = 0; i < 8; ++i) {
         step(0.075f);
         heights.insert(body->getContentSize().height);
     }
     EXPECT_EQ(heights, (std::set<float>{30, 32})) << "it walks";
+
+    // Drawn figures with clear ground about them, the lower half of each in the window at every step: the tunic of
+    // look 1 and of look 2 at the middle, and the black behind beside the legs.
+    for (const auto& [node, tunic] : {std::pair{hero, 0xC4303CFFu}, std::pair{other, 0x386CD2FFu}}) {
+        node->setPosition(0, -8);
+        for (int i = 0; i < 4; ++i) {
+            step(0.15f);
+            draw.clear();
+            GLStateCache::invalidate();
+            node->visit();
+            draw.endFrame();
+            EXPECT_THAT(draw.pixelAt(0, 4), NearColour(tunic)) << std::hex << draw.pixelAt(0, 4) << " step " << i;
+            EXPECT_EQ(draw.pixelAt(-7.5f, -3.5f), kBlack) << std::hex << draw.pixelAt(-7.5f, -3.5f) << " step " << i;
+        }
+        node->setPosition(0, 0);
+    }
     auto* name = dynamic_cast<CCLabelFTC*>(hero->getChildByTag(1));
     ASSERT_NE(name, nullptr);
     EXPECT_STREQ(name->getString(), "Quellix the Brave");
