@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <tinyxml.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,10 @@
 #include "quellix/base/director.h"
 #include "quellix/gl/shader_cache.h"
 #include "quellix/scene/game_scene.h"
+#include "quellix/sprites/csprite/decoder_media.h"
 #include "quellix/sprites/csprite/res_csprite_manager.h"
 #include "quellix/sprites/texture_2d.h"
+#include "quellix/sprites/texture_decoder.h"
 #include "support/csprite_media.h"
 #include "support/deflated_text.h"
 #include "support/draw_fixture.h"
@@ -314,13 +317,21 @@ TEST_F(EmittedRenderers, EntityScriptAttributesReadWriteAndCopy) {
     EXPECT_EQ(renderer->GetEntity(3).scrollV, 0);
 }
 
-/// The sample's skinned model, written by its own script, shown by the sample's effect.
+/// The sample's skinned model, written by its own script, shown by the sample's effect, its texture decoded for real.
 class SampleModel : public EmittedRenderers {
 protected:
     SampleModel() {
+        setCspriteMedia(&decoded);
+        myTexDecoder::sharedTexDecoder()->Start();
         written = runSamplePython({std::string(QUELLIX_SAMPLE) + "/models/make_model.py", gameRoot + "/fx/models"});
     }
+    ~SampleModel() override {
+        myCCResCspriteManager::purgeSharedManager();
+        myTexDecoder::purgeSharedTexDecoder();
+        setCspriteMedia(&media);
+    }
     void frame(myCCMyParticleSystem* system, float dt) {
+        myTexDecoder::sharedTexDecoder()->update(0);
         deliver();
         system->update(dt);
         draw.clear();
@@ -328,11 +339,26 @@ protected:
         system->visit();
         draw.endFrame();
     }
+    /// The pixel under the world point, as its 0xRRGGBB.
+    uint32_t rgbAt(float x, float y) const { return draw.pixelAt(x, y) >> 8; }
+
+    DecoderCspriteMedia decoded;
     bool written = false;
 };
 
-constexpr uint32_t kBody = 0x0050FFFF;
-constexpr uint32_t kArm = 0xFFA000FF;
+/// Within 24 of the colour 0xRRGGBB in each channel: the texture is a JPEG kept at 4 bits a channel.
+MATCHER_P(Near, colour, "") {
+    for (const int shift : {0, 8, 16}) {
+        if (std::abs(static_cast<int>(arg >> shift & 0xFF) - static_cast<int>(colour >> shift & 0xFF)) > 24)
+            return false;
+    }
+    return true;
+}
+constexpr uint32_t kFur = 0x5496E2;
+constexpr uint32_t kBelly = 0xD6E8FA;
+constexpr uint32_t kEye = 0x281C18;
+constexpr uint32_t kFeet = 0xEC963C;
+constexpr uint32_t kGround = 0x000000;
 
 TEST_F(SampleModel, TheSampleEffectShowsThreeWavingFiguresThatReuseTheirEntities) {
     ASSERT_TRUE(draw.gl);
@@ -351,24 +377,34 @@ TEST_F(SampleModel, TheSampleEffectShowsThreeWavingFiguresThatReuseTheirEntities
     EXPECT_FALSE(renderer->IsAnimationPending()) << "the mesh has a skeleton";
     ASSERT_EQ(system->GetTotalActiveNum(), 3u);
 
-    // The arm swings 30 degrees right at the start of "action" and 30 degrees left halfway. Particles of 30 in a
-    // technique of 20 draw the figure at 1.5 times its size: the arm's pivot is 15 above the figure's origin and
-    // the middle of the arm 15 further along it.
-    for (const float time : {0.f, 1.f}) {
+    // Particles of 30 in a technique of 20 draw the figure at 1.5 times its size. Its arm, pivoting at (11.25, 4.5)
+    // from its origin, leans 20 degrees out to its right; "action" swings it 30 degrees further out at the start and
+    // 30 degrees back in halfway, and its hand is 12 from the pivot.
+    struct Pose {
+        float time;
+        kmVec2 hand, elsewhere, outside;
+        uint32_t outsideColour;
+    };
+    const kmVec2 handOut{20.44f, 12.21f}, handIn{9.17f, 16.32f}, armOut{15.84f, 8.36f};
+    for (const Pose& pose : {Pose{0, handOut, handIn, armOut, kFur}, Pose{1, handIn, handOut, armOut, kGround}}) {
         for (size_t i = 0; i < 3; ++i) {
             CCAnimationState* state = renderer->GetEntity(i).entity->getAnimationState("action");
             ASSERT_NE(state, nullptr);
             EXPECT_TRUE(state->getEnabled() && state->getLoop());
-            state->setTimePosition(time);
+            state->setTimePosition(pose.time);
         }
         frame(system.get(), 0);
-        const float lean = time == 0 ? 7.5f : -7.5f;
         for (const float x : {-60.f, 0.f, 60.f}) {
-            EXPECT_EQ(draw.pixelAt(x, 0), kBody) << x;
-            EXPECT_EQ(draw.pixelAt(x + 10, -13), kBody) << "12 wide either side";
-            EXPECT_EQ(draw.pixelAt(x + 14, 0), kBlack);
-            EXPECT_EQ(draw.pixelAt(x + lean, 28), kArm) << x << " at " << time;
-            EXPECT_EQ(draw.pixelAt(x - lean, 28), kBlack) << x << " at " << time;
+            EXPECT_THAT(rgbAt(x - 10.5f, 6), Near(kFur)) << x;
+            EXPECT_THAT(rgbAt(x, -6), Near(kBelly)) << x;
+            for (const float side : {-1.f, 1.f}) {
+                EXPECT_THAT(rgbAt(x + side * 5.7f, 4.8f), Near(kEye)) << x << " side " << side;
+                EXPECT_THAT(rgbAt(x + side * 6.75f, -12.75f), Near(kFeet)) << x << " side " << side;
+            }
+            EXPECT_THAT(rgbAt(x + 18.75f, -1.5f), Near(kGround)) << x << ": 15 wide either side";
+            EXPECT_THAT(rgbAt(x + pose.hand.x, pose.hand.y), Near(kBelly)) << x << " at " << pose.time;
+            EXPECT_THAT(rgbAt(x + pose.elsewhere.x, pose.elsewhere.y), Near(kGround)) << x << " at " << pose.time;
+            EXPECT_THAT(rgbAt(x + pose.outside.x, pose.outside.y), Near(pose.outsideColour)) << x << " at " << pose.time;
         }
     }
 
