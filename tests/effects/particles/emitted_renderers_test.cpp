@@ -379,14 +379,15 @@ TEST_F(SampleModel, TheSampleEffectShowsThreeWavingFiguresThatReuseTheirEntities
 
     // Particles of 30 in a technique of 20 draw the figure at 1.5 times its size. Its arm, pivoting at (11.25, 4.5)
     // from its origin, leans 20 degrees out to its right; "action" swings it 30 degrees further out at the start and
-    // 30 degrees back in halfway, and its hand is 12 from the pivot.
+    // 30 degrees back in halfway. The hand is 12 from the pivot, the middle of the arm 6; where the hand is in one
+    // pose the other shows the ground, and the middle of the arm swung out is clear of the body.
     struct Pose {
         float time;
-        kmVec2 hand, elsewhere, outside;
-        uint32_t outsideColour;
+        kmVec2 hand, handInTheOtherPose;
+        uint32_t armOutColour;
     };
     const kmVec2 handOut{20.44f, 12.21f}, handIn{9.17f, 16.32f}, armOut{15.84f, 8.36f};
-    for (const Pose& pose : {Pose{0, handOut, handIn, armOut, kFur}, Pose{1, handIn, handOut, armOut, kGround}}) {
+    for (const Pose& pose : {Pose{0, handOut, handIn, kFur}, Pose{1, handIn, handOut, kGround}}) {
         for (size_t i = 0; i < 3; ++i) {
             CCAnimationState* state = renderer->GetEntity(i).entity->getAnimationState("action");
             ASSERT_NE(state, nullptr);
@@ -403,8 +404,9 @@ TEST_F(SampleModel, TheSampleEffectShowsThreeWavingFiguresThatReuseTheirEntities
             }
             EXPECT_THAT(rgbAt(x + 18.75f, -1.5f), Near(kGround)) << x << ": 15 wide either side";
             EXPECT_THAT(rgbAt(x + pose.hand.x, pose.hand.y), Near(kBelly)) << x << " at " << pose.time;
-            EXPECT_THAT(rgbAt(x + pose.elsewhere.x, pose.elsewhere.y), Near(kGround)) << x << " at " << pose.time;
-            EXPECT_THAT(rgbAt(x + pose.outside.x, pose.outside.y), Near(pose.outsideColour)) << x << " at " << pose.time;
+            EXPECT_THAT(rgbAt(x + pose.handInTheOtherPose.x, pose.handInTheOtherPose.y), Near(kGround))
+                << x << " at " << pose.time;
+            EXPECT_THAT(rgbAt(x + armOut.x, armOut.y), Near(pose.armOutColour)) << x << " at " << pose.time;
         }
     }
 
