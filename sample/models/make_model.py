@@ -2,11 +2,12 @@
 
     /usr/bin/python3 sample/models/make_model.py [OUTPUT_DIRECTORY]
 
-The figure stands on its origin, its feet at about y = -10: a round body of 20 x 20 with a face, a resting arm and
-two feet, on a square of 24 x 25 on the root bone, and a raised arm with a round hand, 14 long, on a second bone,
-pivoting at its shoulder (7.5, 3.5). Its one animation, "action", swings the arm from 30 degrees right to 30 degrees
-left and back in 2 s. Both parts are drawn into one texture of 64 x 64, two texels to the model's unit; their vertex
-colours are white, so that the texture shows as it is drawn.
+The figure stands on its origin, its feet at about y = -10: a round body of 20 x 20 with a face, a sprout, a
+resting arm and two feet, on a square of 24 x 26 on the root bone, and a raised arm of 8 with a round hand on a
+second bone, pivoting at its shoulder (7.5, 3) and leaning 20 degrees out to the figure's right. Its one animation,
+"action", swings the arm from 30 degrees further right to 30 degrees back left and back again in 2 s. Both parts
+are drawn upright into one texture of 64 x 64, two texels to the model's unit; their vertex colours are white, so
+that the texture shows as it is drawn.
 """
 
 import math
@@ -41,6 +42,8 @@ BELLY = (214, 232, 250)
 CHEEK = (246, 130, 150, 170)
 FEET = (236, 150, 60)
 LEAF = (170, 218, 84)
+# The outline's width on the large canvas: three quarters of a texel.
+_LINE = TEXELS * SCALE * 3 // 4
 
 
 def _part(square, place, bone, turn=0, about=(0, 0)):
@@ -86,7 +89,7 @@ def skeleton():
 
 
 class _Pen:
-    """Draws on the large canvas in one part's model coordinates."""
+    """Draws on the large canvas in one part's model coordinates, the part upright."""
 
     def __init__(self, picture, part):
         (self.left, bottom, _, height), (self.u, self.v) = part
@@ -103,9 +106,6 @@ class _Pen:
     def ellipse(self, cx, cy, rx, ry, fill, outline=True):
         self.draw.ellipse(self.box(cx, cy, rx, ry), fill=fill, outline=OUTLINE if outline else None,
                           width=_LINE if outline else 0)
-
-
-_LINE = TEXELS * SCALE * 3 // 4
 
 
 def _fur(picture, pen, cx, cy, rx, ry):
@@ -137,9 +137,8 @@ def texture_picture():
         leaf = [body.point(0.1, 12.4), body.point(side * 1.8, 14.7), body.point(side * 4.4, 14.4),
                 body.point(side * 3.2, 12.4)]
         body.draw.polygon(leaf, fill=LEAF + (255,), outline=OUTLINE, width=_LINE)
-    body.ellipse(0, 1.5, 10, 10, FUR + (255,))
     _fur(picture, body, 0, 1.5, 10, 10)
-    body.ellipse(0, 1.5, 10, 10, None)  # the outline again, over the fur's edge
+    body.ellipse(0, 1.5, 10, 10, None)  # its outline
     body.ellipse(0, -3.5, 6, 4.2, BELLY + (255,), outline=False)
     for x in (-3.5, 3.5):
         body.ellipse(x, 3.8, 1.3, 1.8, OUTLINE)
