@@ -14,7 +14,8 @@ fail() {
 }
 
 host --help | grep -q -- '--screenshot FILE' || fail "--help explains the options"
-for bad in "--size 12" "--frames 0" "--apk $work/none.zip" "--input $work/none.txt" "--screenshot a.jpg" "--what"; do
+for bad in "--size 12" "--frames 0" "--apk $work/none.zip" "--input $work/none.txt" "--screenshot a.jpg" \
+    "--screenshot $work/alone.png" "--what"; do
     # shellcheck disable=SC2086
     out=$(host $bad 2>&1) && fail "$bad is refused"
     [ "$(echo "$out" | wc -l)" = 1 ] || fail "$bad gets one line, not: $out"
@@ -38,4 +39,8 @@ grep -q 'startAnimation' "$work/data/client.log" || fail "client.log lies in the
 
 echo "3 key 4" >"$work/back.txt"
 host --headless --frames 100000 --data "$work/data" --input "$work/back.txt" || fail "the back key ends cleanly"
+out=$(host --headless --frames 100 --data "$work/data" --input "$work/back.txt" --screenshot "$work/early.png" 2>&1) &&
+    fail "a game that ends before the screenshot's frame fails"
+echo "$out" | grep -q "ended before frame 100" || fail "the early end is reported: $out"
+[ ! -e "$work/early.png" ] || fail "no screenshot is left of an early end"
 echo passed

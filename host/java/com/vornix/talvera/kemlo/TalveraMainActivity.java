@@ -81,6 +81,8 @@ public final class TalveraMainActivity {
                 default -> throw new IllegalArgumentException("unknown option " + option + " (see --help)");
             }
         }
+        if (screenshot != null && frames < 0)
+            throw new IllegalArgumentException("--screenshot saves the frame that --frames ends on; give --frames too");
         return true;
     }
 
@@ -244,6 +246,11 @@ private boolean loop() {
             } else {
                 next = System.nanoTime();
             }
+        }
+        // The game ended by itself (the scripts' ExitGame, the back key) before the frame the screenshot is of.
+        if (screenshot != null) {
+            System.err.println("run: the game ended before frame " + frames + ", so " + screenshot + " was not saved");
+            return false;
         }
         return true;
     }
