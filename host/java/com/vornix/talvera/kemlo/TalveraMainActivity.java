@@ -31,7 +31,7 @@ public final class TalveraMainActivity {
         "  --data DIR         the writable root: client.log, UserDefault.xml and cache/ (default build/data)",
         "  --headless         draw off-screen, without a display; message boxes are printed",
         "  --size WxH         the surface in pixels (default 960x640)",
-        "  --frames N         end the game cleanly after N frames", "  --screenshot FILE  save the last frame as PNG",
+        "  --frames N         end the game cleanly after N frames", "  --screenshot FILE  save the last of the --frames as PNG",
         "  --input FILE       replay lines: FRAME down|move|up|cancel ID X Y, FRAME key CODE,",
         "                     FRAME text TEXT, FRAME pause|resume", "", "The exit status is 0 after a clean end.");
 
