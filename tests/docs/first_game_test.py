@@ -34,10 +34,16 @@ def main(root, jar, libraries, work):
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     expected = re.findall(r"^    (lua \(Info\): .*)$", page, flags=re.M)
     with open(os.path.join(first, "data", "client.log"), encoding="utf-8") as file:
-        found = [line.split("] ", 1)[1] for line in file.read().split("\n") if "] lua (" in line]
+        log = file.read()
+    found = [line.split("] ", 1)[1] for line in log.split("\n") if "] lua (" in line]
     if found != expected:
         print("the log's script lines are %r, not the page's %r" % (found, expected), file=sys.stderr)
         return 1
+    # What the update copies out and the package lacks is named, as the page says.
+    for missing in ("pack/databrief/", "pack/datadetail/ui.data", "res/audio/", "version/"):
+        if "cannot copy %s out of the package" % missing not in log:
+            print("the log does not name the missing %s" % missing, file=sys.stderr)
+            return 1
     # The still star stands at (-300, 0) in the scene: left of the window's centre, on the middle row.
     with Image.open(os.path.join(first, "shot.png")) as picture:
         red, green, blue = picture.convert("RGB").getpixel((180, 320))

@@ -43,4 +43,12 @@ out=$(host --headless --frames 100 --data "$work/data" --input "$work/back.txt" 
     fail "a game that ends before the screenshot's frame fails"
 echo "$out" | grep -q "ended before frame 100" || fail "the early end is reported: $out"
 [ ! -e "$work/early.png" ] || fail "no screenshot is left of an early end"
+# A package that lacks the files the first run copies out names each of them in the log.
+/usr/bin/python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1], "w").writestr("assets/scriptspak/cn.lua", "")' \
+    "$work/bare.apk"
+host --headless --frames 3 --apk "$work/bare.apk" --data "$work/bare" >/dev/null || fail "a bare package ends cleanly"
+for missing in platform/ scriptspak/device.lua pack/datadetail/res.data res/loading_music.xx; do
+    grep -q "cannot copy $missing out of the package" "$work/bare/client.log" || fail "the log names $missing"
+done
+grep -q "cannot copy scriptspak/cn.lua" "$work/bare/client.log" && fail "the log names only what is missing"
 echo passed

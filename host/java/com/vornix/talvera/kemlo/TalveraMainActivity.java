@@ -24,16 +24,17 @@ import org.quellix.lib.QuellixRenderer;
 public final class TalveraMainActivity {
     private static final int KEY_BACK = 4;
 
-    private static final String USAGE = String.join("\n",
-        "usage: ./run [--apk FILE] [--data DIR] [--headless] [--size WxH] [--frames N]",
-        "             [--screenshot FILE.png] [--input FILE]", "",
-        "  --apk FILE         a zip whose assets/ holds the game's files; without it, an empty running scene",
-        "  --data DIR         the writable root: client.log, UserDefault.xml and cache/ (default build/data)",
-        "  --headless         draw off-screen, without a display; message boxes are printed",
-        "  --size WxH         the surface in pixels (default 960x640)",
-        "  --frames N         end the game cleanly after N frames", "  --screenshot FILE  save the last of the --frames as PNG",
-        "  --input FILE       replay lines: FRAME down|move|up|cancel ID X Y, FRAME key CODE,",
-        "                     FRAME text TEXT, FRAME pause|resume", "", "The exit status is 0 after a clean end.");
+    private static final String USAGE =
+        String.join("\n", "usage: ./run [--apk FILE] [--data DIR] [--headless] [--size WxH] [--frames N]",
+            "             [--screenshot FILE.png] [--input FILE]", "",
+            "  --apk FILE         a zip whose assets/ holds the game's files; without it, an empty running scene",
+            "  --data DIR         the writable root: client.log, UserDefault.xml and cache/ (default build/data)",
+            "  --headless         draw off-screen, without a display; message boxes are printed",
+            "  --size WxH         the surface in pixels (default 960x640)",
+            "  --frames N         end the game cleanly after N frames",
+            "  --screenshot FILE  save the last of the --frames as PNG",
+            "  --input FILE       replay lines: FRAME down|move|up|cancel ID X Y, FRAME key CODE,",
+            "                     FRAME text TEXT, FRAME pause|resume", "", "The exit status is 0 after a clean end.");
 
     private String apk = "";
     private String data = System.getProperty("quellix.defaultData", "build/data");
