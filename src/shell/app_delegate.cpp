@@ -187,9 +187,12 @@ bool myAppDelegate::applicationDidFinishLaunching() {
 void myAppDelegate::exportFirstRunFiles() {
     myTimer timer;
     bool exported = exportResourceDirectory("platform/", true);
+    if (!exported) CCLog(kLogError, "AppDelegate: cannot copy platform/ out of the package");
     for (const char* asset : {"scriptspak/engineconfig.lua", "scriptspak/device.lua", "scriptspak/cn.lua",
                               "pack/datadetail/res.data", "res/loading_music.xx"}) {
-        exported = exportResourceFile(asset, true) && exported;
+        if (exportResourceFile(asset, true)) continue;
+        CCLog(kLogError, "AppDelegate: cannot copy %s out of the package", asset);
+        exported = false;
     }
     CCLog(4, "exportResourceFile cost: %u ms", static_cast<unsigned>(timer.getMilliseconds()));
     if (!exported) {

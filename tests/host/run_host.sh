@@ -14,7 +14,8 @@ fail() {
 }
 
 host --help | grep -q -- '--screenshot FILE' || fail "--help explains the options"
-for bad in "--size 12" "--frames 0" "--apk $work/none.zip" "--input $work/none.txt" "--screenshot a.jpg" "--what"; do
+for bad in "--size 12" "--frames 0" "--apk $work/none.zip" "--input $work/none.txt" "--screenshot a.jpg" \
+    "--screenshot $work/alone.png" "--what"; do
     # shellcheck disable=SC2086
     out=$(host $bad 2>&1) && fail "$bad is refused"
     [ "$(echo "$out" | wc -l)" = 1 ] || fail "$bad gets one line, not: $out"
@@ -38,4 +39,16 @@ grep -q 'startAnimation' "$work/data/client.log" || fail "client.log lies in the
 
 echo "3 key 4" >"$work/back.txt"
 host --headless --frames 100000 --data "$work/data" --input "$work/back.txt" || fail "the back key ends cleanly"
+out=$(host --headless --frames 100 --data "$work/data" --input "$work/back.txt" --screenshot "$work/early.png" 2>&1) &&
+    fail "a game that ends before the screenshot's frame fails"
+echo "$out" | grep -q "ended before frame 100" || fail "the early end is reported: $out"
+[ ! -e "$work/early.png" ] || fail "no screenshot is left of an early end"
+# A package that lacks the files the first run copies out names each of them in the log.
+/usr/bin/python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1], "w").writestr("assets/scriptspak/cn.lua", "")' \
+    "$work/bare.apk"
+host --headless --frames 3 --apk "$work/bare.apk" --data "$work/bare" >/dev/null || fail "a bare package ends cleanly"
+for missing in platform/ scriptspak/device.lua pack/datadetail/res.data res/loading_music.xx; do
+    grep -q "cannot copy $missing out of the package" "$work/bare/client.log" || fail "the log names $missing"
+done
+grep -q "cannot copy scriptspak/cn.lua" "$work/bare/client.log" && fail "the log names only what is missing"
 echo passed

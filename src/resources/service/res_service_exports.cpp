@@ -131,6 +131,7 @@ void myResService::exportLoop() {
                                       item.path, true)
                           .value_or(false);
         }
+        if (failed) CCLog(kLogError, "ResService: cannot copy %s out of the package", item.path.c_str());
         std::scoped_lock lock(m_export_count_mutex);
         ++m_export_finish_count;
         if (failed) ++m_export_failure_count;

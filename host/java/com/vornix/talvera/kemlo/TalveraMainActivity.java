@@ -24,16 +24,17 @@ import org.quellix.lib.QuellixRenderer;
 public final class TalveraMainActivity {
     private static final int KEY_BACK = 4;
 
-    private static final String USAGE = String.join("\n",
-        "usage: ./run [--apk FILE] [--data DIR] [--headless] [--size WxH] [--frames N]",
-        "             [--screenshot FILE.png] [--input FILE]", "",
-        "  --apk FILE         a zip whose assets/ holds the game's files; without it, an empty running scene",
-        "  --data DIR         the writable root: client.log, UserDefault.xml and cache/ (default build/data)",
-        "  --headless         draw off-screen, without a display; message boxes are printed",
-        "  --size WxH         the surface in pixels (default 960x640)",
-        "  --frames N         end the game cleanly after N frames", "  --screenshot FILE  save the last frame as PNG",
-        "  --input FILE       replay lines: FRAME down|move|up|cancel ID X Y, FRAME key CODE,",
-        "                     FRAME text TEXT, FRAME pause|resume", "", "The exit status is 0 after a clean end.");
+    private static final String USAGE =
+        String.join("\n", "usage: ./run [--apk FILE] [--data DIR] [--headless] [--size WxH] [--frames N]",
+            "             [--screenshot FILE.png] [--input FILE]", "",
+            "  --apk FILE         a zip whose assets/ holds the game's files; without it, an empty running scene",
+            "  --data DIR         the writable root: client.log, UserDefault.xml and cache/ (default build/data)",
+            "  --headless         draw off-screen, without a display; message boxes are printed",
+            "  --size WxH         the surface in pixels (default 960x640)",
+            "  --frames N         end the game cleanly after N frames",
+            "  --screenshot FILE  save the last of the --frames as PNG",
+            "  --input FILE       replay lines: FRAME down|move|up|cancel ID X Y, FRAME key CODE,",
+            "                     FRAME text TEXT, FRAME pause|resume", "", "The exit status is 0 after a clean end.");
 
     private String apk = "";
     private String data = System.getProperty("quellix.defaultData", "build/data");
@@ -81,6 +82,8 @@ public final class TalveraMainActivity {
                 default -> throw new IllegalArgumentException("unknown option " + option + " (see --help)");
             }
         }
+        if (screenshot != null && frames < 0)
+            throw new IllegalArgumentException("--screenshot saves the frame that --frames ends on; give --frames too");
         return true;
     }
 
@@ -244,6 +247,11 @@ private boolean loop() {
             } else {
                 next = System.nanoTime();
             }
+        }
+        // The game ended by itself (the scripts' ExitGame, the back key) before the frame the screenshot is of.
+        if (screenshot != null) {
+            System.err.println("run: the game ended before frame " + frames + ", so " + screenshot + " was not saved");
+            return false;
         }
         return true;
     }
