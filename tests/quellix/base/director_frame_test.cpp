@@ -87,8 +87,6 @@ protected:
         director->setOpenGLView(view);
         director->getScheduler()->scheduleUpdateForTarget(updates, 0, false);
     }
-    /// Each test has a director of its own, as in a process of its own: its scenes, stack, frame count and schedule
-    /// go with it, unless the test ended it already.
     void TearDown() override { endDirector(); }
 
     /// One render call, `milliseconds` after the previous one.
