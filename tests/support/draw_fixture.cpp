@@ -44,6 +44,8 @@ DrawFixture::DrawFixture(int width, int height) : gl(width, height) {
 }
 
 DrawFixture::~DrawFixture() {
+    // What the test queued and never drew goes with it: the director's renderer outlives the fixture.
+    renderer->clean();
     if (whiteTexture) glDeleteTextures(1, &whiteTexture);
     program = nullptr;
 }
