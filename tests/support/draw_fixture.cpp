@@ -20,6 +20,7 @@ public:
     static void setWinSize(myCCDirector* director, const CCSize& size) {
         director->*(&DirectorAccess::m_obWinSizeInPoints) = size;
     }
+    static CCSize winSize(myCCDirector* director) { return director->*(&DirectorAccess::m_obWinSizeInPoints); }
     static void countFrame(myCCDirector* director) { ++(director->*(&DirectorAccess::m_uTotalFrames)); }
 };
 
@@ -27,6 +28,7 @@ public:
 
 DrawFixture::DrawFixture(int width, int height) : gl(width, height) {
     myCCDirector* director = myCCDirector::sharedDirector();
+    m_previousWinSize = DirectorAccess::winSize(director);
     DirectorAccess::setWinSize(director, CCSize(static_cast<float>(width), static_cast<float>(height)));
     director->setProjection(myCCDirector::kCCDirectorProjection2D);
     renderer = director->getRenderer();
@@ -44,6 +46,10 @@ DrawFixture::DrawFixture(int width, int height) : gl(width, height) {
 }
 
 DrawFixture::~DrawFixture() {
+    // What the test queued and never drew goes with it, and the director has its window back: the director and its
+    // renderer outlive the fixture.
+    renderer->clean();
+    DirectorAccess::setWinSize(myCCDirector::sharedDirector(), m_previousWinSize);
     if (whiteTexture) glDeleteTextures(1, &whiteTexture);
     program = nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include "foundation/geometry/geometry.h"
 #include "foundation/geometry/vertex.h"
 #include "foundation/object/ref.h"
 #include "quellix/gl/gl_program.h"
@@ -44,6 +45,9 @@ public:
     myRenderer* renderer = nullptr;
     Ref<CCGLProgram> program;
     GLuint whiteTexture = 0;
+
+private:
+    CCSize m_previousWinSize;
 };
 
 }  // namespace quellix

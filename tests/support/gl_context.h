@@ -7,7 +7,8 @@
 namespace quellix {
 
 /// An OpenGL ES 2.0 context with depth and stencil that draws into an off-screen buffer and needs no display.
-/// It is current on the thread that made it while it lives.
+/// It is current on the thread that made it while it lives. Every one in a process shares one GL context, each with a
+/// surface of its own size, so that GL objects the engine keeps from an earlier one stay valid, as in the game.
 class GlContext {
 public:
     GlContext(int width, int height);

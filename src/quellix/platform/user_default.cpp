@@ -80,9 +80,12 @@ myCCUserDefault* myCCUserDefault::sharedUserDefault() {
 }
 
 void myCCUserDefault::purgeSharedUserDefault() {
-    if (!g_sharedUserDefault) return;
-    g_sharedUserDefault->flush();
-    delete std::exchange(g_sharedUserDefault, nullptr);
+    if (g_sharedUserDefault) {
+        g_sharedUserDefault->flush();
+        delete std::exchange(g_sharedUserDefault, nullptr);
+    }
+    // The next store looks for its file again: the writable path may have changed since.
+    g_filePath.clear();
 }
 
 const std::string& myCCUserDefault::getXMLFilePath() { return g_filePath; }

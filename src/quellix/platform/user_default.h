@@ -18,9 +18,10 @@ class myCCUserDefault {
 public:
     /// Creates the file when it is missing; null when it can be neither read nor created.
     static myCCUserDefault* sharedUserDefault();
-    /// Flushes, and forgets the document: the next `sharedUserDefault` reads the file again.
+    /// Flushes, and forgets the document and its path: the next `sharedUserDefault` finds the file again under the
+    /// writable path of that time, and reads it.
     static void purgeSharedUserDefault();
-    /// Empty until the first `sharedUserDefault`.
+    /// Empty until the first `sharedUserDefault` and after a purge.
     static const std::string& getXMLFilePath();
 
     // A null key, or a key that was never set, gives the default.

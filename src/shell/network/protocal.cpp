@@ -47,7 +47,20 @@ ReadState g_read;
 CodecSettings g_settings;
 int32_t g_gs_id = 0;
 std::string g_next_file_name = "temp";
-lua_State* g_registeredState = nullptr;
+
+/// Whether the table is in the state's loaded modules: a state is known by what it holds, since a new state may be
+/// given the address of one that was closed.
+bool registeredIn(lua_State* L) {
+    lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
+    bool registered = false;
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, "Protocal");
+        registered = lua_istable(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return registered;
+}
 
 double numberAt(lua_State* L, int index) { return lua_isnumber(L, index) ? lua_tonumber(L, index) : 0; }
 
@@ -369,8 +382,7 @@ constexpr luaL_Reg kFunctions[] = {
 }  // namespace
 
 void myNetWorkScriptExporter::Register(lua_State* L) {
-    if (!L || g_registeredState == L) return;
-    g_registeredState = L;
+    if (!L || registeredIn(L)) return;
     luaL_register(L, "Protocal", kFunctions);
     lua_pop(L, 1);
     g_write.threshold = kEncodingOff;

@@ -70,6 +70,14 @@ std::string textOf(const std::optional<Bytes>& bytes) {
     return bytes ? std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size()) : "<none>";
 }
 
+/// Ends the shared director without purging the process's caches, unless a test ended it already: each test has a
+/// director of its own, as in a process of its own, and its scenes, stack, frame count and schedule go with it.
+void endDirector() {
+    if (!myCCDirector::hasSharedDirector()) return;
+    CCEGLView::sharedOpenGLView()->setTouchDelegate(nullptr);
+    myCCDirector::sharedDirector()->release();
+}
+
 /// A director drawing into a 960 x 640 off-screen surface, on a clock that the test moves.
 class DirectorFrameTest : public testing::Test {
 protected:
@@ -79,6 +87,7 @@ protected:
         director->setOpenGLView(view);
         director->getScheduler()->scheduleUpdateForTarget(updates, 0, false);
     }
+    void TearDown() override { endDirector(); }
 
     /// One render call, `milliseconds` after the previous one.
     void frame(int milliseconds = 16) {
@@ -273,7 +282,13 @@ struct StatsLabels {
     std::vector<myCCNode*> nodes;
 };
 
-class DirectorStatsTest : public testing::TestWithParam<std::tuple<int, int, float>> {};
+class DirectorStatsTest : public testing::TestWithParam<std::tuple<int, int, float>> {
+protected:
+    void TearDown() override {
+        endDirector();
+        myCCDirector::setServices({});
+    }
+};
 
 TEST_P(DirectorStatsTest, LabelsScaleWithTheWindowAndStackFromTheBottomLeft) {
     const auto [width, height, fontSize] = GetParam();

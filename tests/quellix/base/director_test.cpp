@@ -43,6 +43,8 @@ TEST(Director, IsMadeOnceAndRunsTheActionManagerBeforeOtherSystemTargets) {
     node->runAction(Ref<Counting>::adopt(new Counting(order)));
     director->getScheduler()->update(0.1f);
     EXPECT_THAT(order, testing::ElementsAre(0, 1));
+    // The scheduler does not hold its targets: the service must leave it before it goes.
+    director->getScheduler()->unscheduleUpdateForTarget(service);
     node->onExit();
     CCPoolManager::sharedPoolManager()->pop();
 }

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,14 @@ using testing::IsEmpty;
 /// A target that reports its updates and timer calls, and runs a hook in them.
 class Probe : public CCObject {
 public:
-    Probe(std::string name, std::vector<std::string>& log) : m_name(std::move(name)), m_log(log) {}
-    ~Probe() override { m_log.push_back(m_name + " died"); }
+    Probe(std::string name, std::vector<std::string>& log, std::set<Probe*>& live)
+        : m_name(std::move(name)), m_log(log), m_live(live) {
+        m_live.insert(this);
+    }
+    ~Probe() override {
+        m_live.erase(this);
+        m_log.push_back(m_name + " died");
+    }
 
     void update(float dt) override {
         m_log.push_back(m_name);
@@ -47,20 +54,29 @@ public:
 private:
     std::string m_name;
     std::vector<std::string>& m_log;
+    std::set<Probe*>& m_live;
 };
 
 class Scheduler : public testing::Test {
 protected:
     void SetUp() override { scheduler = myCCDirector::sharedDirector()->getScheduler(); }
-    void TearDown() override { CCPoolManager::sharedPoolManager()->pop(); }
+    void TearDown() override {
+        // The director's scheduler outlives the test: what the test left scheduled would run in the next test, the
+        // probes logging into a dead `log`. The director's own services stay.
+        const std::vector<Probe*> left(live.begin(), live.end());
+        for (Probe* probe : left) scheduler->unscheduleAllForTarget(probe);
+        scheduler->unscheduleAllWithMinPriority(myCCScheduler::kPrioritySystem + 1);
+        CCPoolManager::sharedPoolManager()->pop();
+    }
 
-    Ref<Probe> probe(const std::string& name) { return Ref<Probe>::adopt(new Probe(name, log)); }
+    Ref<Probe> probe(const std::string& name) { return Ref<Probe>::adopt(new Probe(name, log, live)); }
     void frames(int count, float dt) {
         for (int i = 0; i < count; ++i) scheduler->update(dt);
     }
 
     myCCScheduler* scheduler = nullptr;
     std::vector<std::string> log;
+    std::set<Probe*> live;
 };
 
 TEST_F(Scheduler, UpdatesRunByPriorityThenInOrderOfScheduling) {

@@ -80,6 +80,21 @@ TEST_F(UserDefault, ValuesAreLiteralTextAndSurviveARestart) {
     EXPECT_EQ(later.getStringForKey("replaced"), value);
 }
 
+TEST_F(UserDefault, ARestartFindsItsFileUnderTheWritablePathOfThatTime) {
+    store().setStringForKey("where", "first");
+    myCCUserDefault::purgeSharedUserDefault();
+    TempDirectory other;
+    CCFileUtils::sharedFileUtils()->setWritablePath(other.path());
+    EXPECT_EQ(store().getStringForKey("where", "new"), "new");
+    store().setStringForKey("where", "second");
+    myCCUserDefault::purgeSharedUserDefault();
+    EXPECT_EQ(myCCUserDefault::getXMLFilePath(), "");
+
+    EXPECT_THAT(other.read("UserDefault.xml").value_or("(missing)"), HasSubstr("<where>second</where>"));
+    EXPECT_THAT(file(), HasSubstr("<where>first</where>"));
+    CCFileUtils::sharedFileUtils()->setWritablePath(m_directory.path());
+}
+
 TEST_F(UserDefault, WhatTheFileCannotHoldAnswersThisRunAndStaysOutOfTheFile) {
     store().setStringForKey("kept", "yes");
     store().setStringForKey("with space", "a");

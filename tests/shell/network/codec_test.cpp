@@ -3,6 +3,7 @@
 
 #include "codec_fixture.h"
 #include "foundation/crypto/xxtea.h"
+#include "shell/network/protocal.h"
 
 namespace quellix {
 namespace {
@@ -38,6 +39,22 @@ std::string wrapped(uint32_t word, uint32_t argument, uint32_t innerLength, uint
 }
 
 using Codec = CodecTest;
+
+// The allocator gives a state made after another closed the same address, more often than not; the table must
+// be registered by what the state holds, not by its address.
+TEST(CodecRegistration, EveryNewStateGetsTheTableEvenWhereAClosedOneWas) {
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        lua_State* L = luaL_newstate();
+        myNetWorkScriptExporter::Register(L);
+        myNetWorkScriptExporter::Register(L);  // once per state: the second call keeps the table
+        lua_getglobal(L, "Protocal");
+        EXPECT_TRUE(lua_istable(L, -1));
+        lua_getfield(L, -1, "MsgToHexString");
+        EXPECT_TRUE(lua_isfunction(L, -1));
+        lua_close(L);
+    }
+}
 
 TEST_F(Codec, WritesFieldsInLiteralBytesAfterTheBiasedTypeWord) {
     connect(kServerSettings);

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "quellix/sprites/keyframe/game_animation_module.h"
 #include "support/lua_fixture.h"
 #include "support/manual_clock.h"
 
@@ -10,6 +11,8 @@ namespace {
 class KeyframeScript : public LuaTest {
 protected:
     KeyframeScript() {
+        // The module lives as long as the process: each test makes it afresh on its own clock.
+        GameAnimationModule::Instance()->Free();
         run(R"(
             module = GameAnimationModule:Instance()
             agent = AnimCoreSAgent:New()
@@ -31,6 +34,9 @@ protected:
         lua_pop(L, 1);
         return value;
     }
+
+    /// The animations hold the script's functions, which go with the script state when the test ends.
+    ~KeyframeScript() override { GameAnimationModule::Instance()->ClearAllInfo(); }
 
     ManualClock clock;
 };
