@@ -47,6 +47,14 @@ protected:
     bool sent() {
         return runFramesUntil([] { return myCCHttpClient::pendingCount() == 0; });
     }
+    /// The director, drawing into a window of the GL context's size.
+    static myCCDirector* directorInWindow(int width, int height) {
+        myCCDirector* director = myCCDirector::sharedDirector();
+        CCEGLView* view = CCEGLView::sharedOpenGLView();
+        view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+        director->setOpenGLView(view);
+        return director;
+    }
 
     myAppDelegate application;
 };
@@ -129,10 +137,7 @@ TEST_F(DelegateTest, TwoReconnectsThenAnExitWithNodeHandlersStillSetEndCleanly) 
     GlContext gl(320, 240);
     ASSERT_TRUE(gl);
     ManualClock clock;
-    myCCDirector* director = myCCDirector::sharedDirector();
-    CCEGLView* view = CCEGLView::sharedOpenGLView();
-    view->setFrameSize(320, 240);
-    director->setOpenGLView(view);
+    directorInWindow(320, 240);
     application.FilmPlayEnd();
     application.VersionUpdateFinsh(true);
     ASSERT_TRUE(application.IsScriptsStarted());
@@ -194,10 +199,7 @@ TEST_F(DelegateTest, ThePanelCommandMakesOnePanelOnAGameSceneAndCpDestroysIt) {
     GlContext gl(320, 240);
     ASSERT_TRUE(gl);
     ManualClock clock;
-    myCCDirector* director = myCCDirector::sharedDirector();
-    CCEGLView* view = CCEGLView::sharedOpenGLView();
-    view->setFrameSize(320, 240);
-    director->setOpenGLView(view);
+    myCCDirector* director = directorInWindow(320, 240);
     auto frame = [&] {
         clock.advanceMilliseconds(100);
         director->mainLoop();
