@@ -28,7 +28,7 @@ def main(root, jar, libraries, work):
     build, taps, play, shot = (line.strip() for line in commands[:4])
     subprocess.run(build.replace(" . ", " %s " % root, 1), shell=True, cwd=work, check=True)
     subprocess.run(taps, shell=True, cwd=work, check=True)
-    host = "java -Djava.awt.headless=true -Djava.library.path=%s -cp %s com.vornix.talvera.kemlo.TalveraMainActivity"
+    host = "java -Djava.awt.headless=true -Djava.library.path=%s -cp %s org.quellix.launcher.Launcher"
     for line in (play, shot):
         subprocess.run(line.replace("./run", host % (libraries, jar), 1), shell=True, cwd=work, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -2,6 +2,7 @@
 #include <minizip/zip.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,7 +20,9 @@
 #include "quellix/platform/file_utils.h"
 #include "quellix/platform/notification_center.h"
 #include "quellix/scene/scene.h"
+#include "resources/service/res_service.h"
 #include "support/engine_host.h"
+#include "support/frames_until.h"
 #include "support/jvm.h"
 #include "support/log_capture.h"
 #include "support/temp_directory.h"
@@ -297,6 +300,23 @@ TEST_F(JniEntriesTest, AssetsComeOutOfTheApkOnTheGlThreadAndOnExportThreads) {
     EXPECT_FALSE(onThread("missing.data"));
     application->UnInitThreadExportEnv();
     EXPECT_FALSE(onThread("res.data"));
+
+    // The resource service's export threads copy through the references that their start keeps on this thread.
+    std::filesystem::remove_all(root + "/platform");
+    std::filesystem::remove(root + "/res.data");
+    {
+        const Ref<myResService> service = makeRef<myResService>(1);
+        service->StartExportThread(2);
+        service->ExportFile({"res.data", "res.data", ExportItem::kFile});
+        service->ExportFile({"platform/", "platform/", 2});
+        service->ExportFile({"missing.data", "missing.data", ExportItem::kFile});
+        EXPECT_TRUE(runFramesUntil([] {}, [&] { return service->GetExportFinishCount() == 3; }));
+        service->StopExportThread();
+        EXPECT_EQ(service->GetExportFailureCount(), 1);
+        service->Stop();
+    }
+    EXPECT_EQ(textOf(readFile(root + "/res.data")), "gamma");
+    EXPECT_EQ(textOf(readFile(root + "/platform/sub/b.lua")), "beta");
 
     EXPECT_EQ(textOf(files->getFileData("assets/platform/a.lua")), "alpha");
     EXPECT_FALSE(files->getFileData("assets/none.lua"));
