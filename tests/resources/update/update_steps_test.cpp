@@ -173,8 +173,14 @@ TEST_F(Steps, AnAnswerRunsAsPlainDataWithNothingInReach) {
         lua_getfield(L, -1, "dump");
         lua_pushvalue(L, -3);
         lua_call(L, 1, 1);
-        bytecode = lua_tostring(L, -1);
+        size_t length = 0;
+        const char* dumped = lua_tolstring(L, -1, &length);
+        bytecode.assign(dumped, length);
         lua_pop(L, 3);
+        // The whole dump, zero bytes and all, is a chunk that loads as it is: only the text mode keeps it out.
+        ASSERT_NE(bytecode.find('\0'), std::string::npos);
+        ASSERT_EQ(luaL_loadbuffer(L, bytecode.data(), bytecode.size(), "dump"), 0) << lua_tostring(L, -1);
+        lua_pop(L, 1);
     }
     struct Case {
         const char* what;
@@ -199,6 +205,9 @@ TEST_F(Steps, AnAnswerRunsAsPlainDataWithNothingInReach) {
         std::string error;
         EXPECT_EQ(runMobileConfig(L, test.chunk, error), test.run) << error;
         EXPECT_EQ(luaText("MobileTable.a"), test.run == MobileConfigRun::Defined ? "kept" : "old");
+        if (test.chunk == bytecode) {
+            EXPECT_THAT(error, HasSubstr("wrong mode")) << "refused for what it is";
+        }
     }
     EXPECT_EQ(luaText("type(MobileTable.f)"), "nil");
     EXPECT_EQ(luaText("MobileTable.self.self.a"), "kept");
