@@ -76,6 +76,15 @@ TEST_F(DelegateTest, TheScriptsStartOnTheLaterOfTheVersionResultAndTheFilmsEnd) 
     EXPECT_EQ(global("started"), 1);
 }
 
+TEST_F(DelegateTest, AnEngineRegistersItselfWithTheDirectorToReloadTheScriptsAndTakesItselfBack) {
+    myCCDirector* director = myCCDirector::sharedDirector();
+    auto other = std::unique_ptr<myCCLuaEngine>(myCCLuaEngine::create());
+    EXPECT_EQ(director->getScriptsLoader(), other.get());
+    other.reset();
+    EXPECT_EQ(director->getScriptsLoader(), nullptr);
+    director->ReloadAllScripts(false);
+}
+
 TEST_F(DelegateTest, OnceTheScriptsAreStoppedNoHookCallsThem) {
     application.FilmPlayEnd();
     application.VersionUpdateFinsh(true);

@@ -3,6 +3,7 @@
 #include "foundation/geometry/geometry.h"
 #include "foundation/log/log.h"
 #include "foundation/object/ref.h"
+#include "quellix/platform/file_utils.h"
 #include "quellix/script/script_handler.h"
 #include "shell/lua/toluafix.h"
 #include "support/lua_fixture.h"
@@ -353,6 +354,24 @@ TEST_F(LuaTest, LoadersAndSearchPathsFindModules) {
     const std::string prefix = directory.path() + "/";
     EXPECT_THAT(errorOf("require '" + prefix + "broken'"), HasSubstr("error loading module " + prefix + "broken"));
     EXPECT_THAT(errorOf("require 'absent'"), HasSubstr("absent"));
+}
+
+TEST_F(LuaTest, TheAndroidLoaderReadsTheWritableDirectoryBeforeThePackagesAssets) {
+    TempDirectory directory;
+    directory.write("data/patched.lua", "return 'patched'");
+    const std::string apk = directory.writeZip(
+        "game.apk", {{"assets/shipped.lua", "return 'shipped'"}, {"assets/patched.lua", "return 'as shipped'"}});
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    const std::string writable = files->getWritablePath();
+    const std::string package = CCFileUtils::getApkPath();
+    files->setWritablePath(directory / "data");
+    CCFileUtils::setApkPath(apk);
+    files->purgeCachedEntries();
+    engine->addLuaLoader(loader_Android);
+    run("assert(require 'shipped' == 'shipped') assert(require 'patched' == 'patched')");
+    files->setWritablePath(writable);
+    CCFileUtils::setApkPath(package);
+    files->purgeCachedEntries();
 }
 
 TEST_F(LuaTest, ChunksReportTheirErrors) {

@@ -1,5 +1,4 @@
 #include <gmock/gmock.h>
-#include <minizip/zip.h>
 
 #include <cmath>
 #include <filesystem>
@@ -244,27 +243,15 @@ TEST_F(JniEntriesTest, TheLanguageCodeMapsToItsNumber) {
     }
 }
 
-/// A zip file with these entries.
-void writeZip(const std::string& path, std::initializer_list<std::pair<const char*, std::string>> entries) {
-    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
-    ASSERT_NE(zip, nullptr);
-    for (const auto& [name, text] : entries) {
-        ASSERT_EQ(zipOpenNewFileInZip(zip, name, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6), ZIP_OK);
-        ASSERT_EQ(zipWriteInFileInZip(zip, text.data(), static_cast<unsigned>(text.size())), ZIP_OK);
-        ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
-    }
-    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
-}
-
 std::string textOf(const std::optional<Bytes>& bytes) {
     return bytes ? std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size()) : "<none>";
 }
 
 TEST_F(JniEntriesTest, AssetsComeOutOfTheApkOnTheGlThreadAndOnExportThreads) {
     TempDirectory directory;
-    const std::string apk = directory.path() + "/game.apk";
-    writeZip(apk,
-             {{"assets/platform/a.lua", "alpha"}, {"assets/platform/sub/b.lua", "beta"}, {"assets/res.data", "gamma"}});
+    const std::string apk = directory.writeZip(
+        "game.apk",
+        {{"assets/platform/a.lua", "alpha"}, {"assets/platform/sub/b.lua", "beta"}, {"assets/res.data", "gamma"}});
     const std::string root = directory.path() + "/data";
     jstring rootText = host.env()->NewStringUTF(root.c_str());
     jstring apkText = host.env()->NewStringUTF(apk.c_str());
