@@ -1,5 +1,6 @@
 #include "shell/config/lua_config.h"
 
+#include <memory>
 #include <vector>
 
 #include "shell/lua/lua_engine.h"
@@ -24,8 +25,15 @@ int readInt(myCCLuaEngine* engine, const char* key) {
 }  // namespace
 
 myCCLuaConfig& myCCLuaConfig::Instance() {
-    static myCCLuaConfig config;
-    return config;
+    // Kept while the engine it was read from lives; a new engine, the start of another run, is read afresh.
+    static std::unique_ptr<myCCLuaConfig> config;
+    static uint64_t readFrom = 0;
+    const uint64_t engine = myCCLuaEngine::defaultEngineSerial();
+    if (!config || (engine != 0 && engine != readFrom)) {
+        config.reset(new myCCLuaConfig);
+        readFrom = myCCLuaEngine::defaultEngineSerial();
+    }
+    return *config;
 }
 
 myCCLuaConfig::myCCLuaConfig() {

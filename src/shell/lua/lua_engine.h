@@ -36,6 +36,9 @@ public:
     static myCCLuaEngine* create();
     /// Created on first use.
     static myCCLuaEngine* defaultEngine();
+    /// Which default engine there is, without making one: a number that no other engine of the process shares, or 0.
+    /// What was read from one engine's tables is stale once another replaces it.
+    static uint64_t defaultEngineSerial() { return m_defaultEngine ? m_defaultEngine->m_serial : 0; }
 
     myCCLuaEngine() = default;
     myCCLuaEngine(const myCCLuaEngine&) = delete;
@@ -164,7 +167,10 @@ private:
     std::set<std::string> m_searchPaths;
     LuaProfile m_profile;
 
+    uint64_t m_serial = ++s_engines;
+
     static inline myCCLuaEngine* m_defaultEngine = nullptr;
+    static inline uint64_t s_engines = 0;
 };
 
 /// Finds "<module>.lua" through the file system; the module name itself is the result when there is no such file.

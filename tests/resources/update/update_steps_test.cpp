@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "extensions/network/http_client.h"
 #include "foundation/io/whole_file.h"
@@ -79,10 +80,11 @@ public:
     void Free() override { delete this; }
 };
 
-/// A service over a fresh game root, the scripts' Lua state with the platform settings, and the steps.
+/// A service over a fresh game root, a new Lua state for the scripts with the platform settings, and the steps.
 class Steps : public ServiceTest {
 protected:
     Steps() {
+        engine.reset(myCCLuaEngine::defaultEngine());
         run("PlatformTable = {common = {ditch_name = 'qa', android_sdk_version = '9', part_pak = 0}}");
         steps = makeRef<RecordingSteps>(gameRoot, cacheRoot);
         service->StartHttpThread(2);
@@ -115,6 +117,8 @@ protected:
         return deliverUntil([&] { return steps->m_loading_state == state; });
     }
 
+    /// The default engine while the test runs; the channel's settings are read afresh from each.
+    std::unique_ptr<myCCLuaEngine> engine;
     const std::string cacheRoot = directory / "cache";
     const std::string cacheFile = cacheRoot + "/mobile_config.lua";
     const std::string shippedFile = gameRoot + "/platform/mobile_config.lua";
@@ -484,7 +488,8 @@ TEST_F(OrderedVersionCheck, AnAnswerOfAnEndedFlowIsDropped) {
 
 TEST(MaintenanceReport, GoesOutOnlyInMaintenanceModeTwoOfTheK9Build) {
     LoopbackHttpServer server(LoopbackHttpServer::replying("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"));
-    lua_State* L = myCCLuaEngine::defaultEngine()->getLuaState();
+    const std::unique_ptr<myCCLuaEngine> engine(myCCLuaEngine::defaultEngine());
+    lua_State* L = engine->getLuaState();
     const std::string settings =
         "PlatformTable = {common = {ditch_name = 'qa', ios_sdk_version = '4', "
         "plat_url_device_static = '" +
