@@ -36,6 +36,11 @@ protected:
     ~DelegateTest() override {
         myCCLoginMudule::Free();
         LogConfig::g_error_http_url.clear();
+        // The director goes with the test, unless the test ended the game.
+        if (myCCDirector::hasSharedDirector()) {
+            CCEGLView::sharedOpenGLView()->setTouchDelegate(nullptr);
+            myCCDirector::sharedDirector()->release();
+        }
     }
 
     int global(const char* name) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "quellix/base/director.h"
+#include "quellix/platform/application.h"
+#include "quellix/platform/egl_view.h"
 #include "support/frames_until.h"
 #include "support/jvm.h"
 
@@ -139,6 +142,15 @@ EngineHost::EngineHost(int width, int height)
     : m_env(testJvm()), m_gl(width, height), m_width(width), m_height(height) {
     registerNatives(m_env);
     m_renderer = static_cast<jclass>(m_env->NewGlobalRef(m_env->FindClass("org/quellix/lib/QuellixRenderer")));
+}
+
+EngineHost::~EngineHost() {
+    if (myCCDirector::hasSharedDirector()) {
+        CCEGLView::sharedOpenGLView()->setTouchDelegate(nullptr);
+        myCCDirector::sharedDirector()->release();
+    }
+    delete CCApplication::sharedApplication();
+    m_env->DeleteGlobalRef(m_renderer);
 }
 
 void EngineHost::init() {

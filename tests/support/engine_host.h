@@ -21,6 +21,9 @@ bool registerBitmapNatives(JNIEnv* env);
 class EngineHost {
 public:
     EngineHost(int width = 960, int height = 640);
+    /// Takes down what the test's game left, the application and the director with its services, so that the next
+    /// test's starts afresh. A game that ended has taken them already.
+    ~EngineHost();
     EngineHost(const EngineHost&) = delete;
     EngineHost& operator=(const EngineHost&) = delete;
 

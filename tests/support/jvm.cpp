@@ -26,21 +26,36 @@ jobject makeGameLoader(JNIEnv* env) {
     jclass urlClass = env->FindClass("java/net/URL");
     jclass loaderClass = env->FindClass("java/lang/ClassLoader");
     jclass urlLoaderClass = env->FindClass("java/net/URLClassLoader");
+    // Every call that may throw is checked before the next, as -Xcheck:jni asks.
+    const auto failed = [env] { return env->ExceptionCheck() == JNI_TRUE; };
+    const jmethodID newFile = env->GetMethodID(fileClass, "<init>", "(Ljava/lang/String;)V");
+    const jmethodID toUri = env->GetMethodID(fileClass, "toURI", "()Ljava/net/URI;");
+    const jmethodID toUrl = env->GetMethodID(uriClass, "toURL", "()Ljava/net/URL;");
     jobjectArray urls = env->NewObjectArray(static_cast<jsize>(paths.size()), urlClass, nullptr);
-    for (size_t i = 0; i < paths.size(); ++i) {
+    bool broken = failed();
+    for (size_t i = 0; i < paths.size() && !broken; ++i) {
         jstring path = env->NewStringUTF(paths[i].c_str());
-        jobject file = env->NewObject(fileClass, env->GetMethodID(fileClass, "<init>", "(Ljava/lang/String;)V"), path);
-        jobject uri = env->CallObjectMethod(file, env->GetMethodID(fileClass, "toURI", "()Ljava/net/URI;"));
-        jobject url = env->CallObjectMethod(uri, env->GetMethodID(uriClass, "toURL", "()Ljava/net/URL;"));
-        env->SetObjectArrayElement(urls, static_cast<jsize>(i), url);
-        for (jobject local : {static_cast<jobject>(path), file, uri, url}) env->DeleteLocalRef(local);
+        jobject file = env->NewObject(fileClass, newFile, path);
+        jobject uri = failed() ? nullptr : env->CallObjectMethod(file, toUri);
+        jobject url = !uri || failed() ? nullptr : env->CallObjectMethod(uri, toUrl);
+        broken = !url || failed();
+        if (!broken) env->SetObjectArrayElement(urls, static_cast<jsize>(i), url);
+        broken = broken || failed();
+        for (jobject local : {static_cast<jobject>(path), file, uri, url}) {
+            if (local) env->DeleteLocalRef(local);
+        }
     }
-    jobject platform = env->CallStaticObjectMethod(
-        loaderClass, env->GetStaticMethodID(loaderClass, "getPlatformClassLoader", "()Ljava/lang/ClassLoader;"));
-    jobject loader = env->NewObject(
-        urlLoaderClass, env->GetMethodID(urlLoaderClass, "<init>", "([Ljava/net/URL;Ljava/lang/ClassLoader;)V"), urls,
-        platform);
-    if (env->ExceptionCheck() || !loader) {
+    jobject platform =
+        broken ? nullptr
+               : env->CallStaticObjectMethod(loaderClass, env->GetStaticMethodID(loaderClass, "getPlatformClassLoader",
+                                                                                 "()Ljava/lang/ClassLoader;"));
+    broken = broken || failed();
+    jobject loader =
+        broken ? nullptr
+               : env->NewObject(urlLoaderClass,
+                                env->GetMethodID(urlLoaderClass, "<init>", "([Ljava/net/URL;Ljava/lang/ClassLoader;)V"),
+                                urls, platform);
+    if (failed() || !loader) {
         env->ExceptionDescribe();
         std::fprintf(stderr, "The game's class loader was not made\n");
         std::abort();
@@ -105,13 +120,18 @@ int runTestsOnGameThread(int (*run)()) {
         g_gameLoader, env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;"), name));
     const JNINativeMethod method{const_cast<char*>("runTests"), const_cast<char*>("()I"),
                                  reinterpret_cast<void*>(&runTests)};
-    if (env->ExceptionCheck() || !thread || env->RegisterNatives(thread, &method, 1) != JNI_OK) {
+    if (env->ExceptionCheck() == JNI_TRUE || !thread || env->RegisterNatives(thread, &method, 1) != JNI_OK) {
         env->ExceptionDescribe();
         std::fprintf(stderr, "The tests' thread class was not found\n");
         return 1;
     }
     g_run = run;
-    return env->CallStaticIntMethod(thread, env->GetStaticMethodID(thread, "runTests", "()I"));
+    const jint result = env->CallStaticIntMethod(thread, env->GetStaticMethodID(thread, "runTests", "()I"));
+    if (env->ExceptionCheck() == JNI_TRUE) {
+        env->ExceptionDescribe();
+        return 1;
+    }
+    return result;
 }
 
 std::u16string javaChars(JNIEnv* env, jstring text) {
