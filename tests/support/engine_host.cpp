@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "quellix/base/director.h"
+#include "quellix/gl/shader_cache.h"
 #include "quellix/platform/application.h"
 #include "quellix/platform/egl_view.h"
+#include "quellix/platform/file_utils.h"
+#include "quellix/sprites/animation_cache.h"
+#include "quellix/sprites/sprite_frame_cache.h"
+#include "quellix/sprites/texture_cache.h"
 #include "support/frames_until.h"
 #include "support/jvm.h"
 
@@ -148,6 +153,11 @@ EngineHost::~EngineHost() {
     if (myCCDirector::hasSharedDirector()) {
         CCEGLView::sharedOpenGLView()->setTouchDelegate(nullptr);
         myCCDirector::sharedDirector()->release();
+        CCTextureCache::purgeSharedTextureCache();
+        myCCSpriteFrameCache::purgeSharedSpriteFrameCache();
+        myCCAnimationCache::purgeSharedAnimationCache();
+        CCShaderCache::purgeSharedShaderCache();
+        CCFileUtils::purgeFileUtils();
     }
     delete CCApplication::sharedApplication();
     m_env->DeleteGlobalRef(m_renderer);

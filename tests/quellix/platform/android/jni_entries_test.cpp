@@ -24,6 +24,7 @@
 #include "support/frames_until.h"
 #include "support/jvm.h"
 #include "support/log_capture.h"
+#include "support/own_process.h"
 #include "support/temp_directory.h"
 
 namespace quellix {
@@ -162,24 +163,26 @@ TEST_F(JniEntriesTest, PauseAndResumeReachTheApplicationAndStopTheFrames) {
 }
 
 TEST_F(JniEntriesTest, KeysBackEndsTheGameAndMenuReachesTheLayers) {
-    host.init();
-    host.frame();
-    EXPECT_TRUE(host.keyDown(82));
-    EXPECT_FALSE(host.keyDown(24));
-    EXPECT_THAT(log, ElementsAre("bottom:menu", "top:menu"));
+    QX_IN_A_PROCESS_OF_ITS_OWN({
+        host.init();
+        host.frame();
+        EXPECT_TRUE(host.keyDown(82));
+        EXPECT_FALSE(host.keyDown(24));
+        EXPECT_THAT(log, ElementsAre("bottom:menu", "top:menu"));
 
-    EXPECT_TRUE(host.keyDown(4));
-    EXPECT_FALSE(host.callStaticBoolean("org/quellix/lib/QuellixHelper", "isTerminated", "()Z"));
-    host.frame();
-    EXPECT_TRUE(host.callStaticBoolean("org/quellix/lib/QuellixHelper", "isTerminated", "()Z"));
-    EXPECT_FALSE(myCCDirector::hasSharedDirector());
+        EXPECT_TRUE(host.keyDown(4));
+        EXPECT_FALSE(host.callStaticBoolean("org/quellix/lib/QuellixHelper", "isTerminated", "()Z"));
+        host.frame();
+        EXPECT_TRUE(host.callStaticBoolean("org/quellix/lib/QuellixHelper", "isTerminated", "()Z"));
+        EXPECT_FALSE(myCCDirector::hasSharedDirector());
 
-    // A process that outlives the end builds nothing again.
-    host.frame();
-    host.init();
-    host.touchBegin(0, 10, 10);
-    EXPECT_FALSE(host.keyDown(4));
-    EXPECT_FALSE(myCCDirector::hasSharedDirector());
+        // A process that outlives the end builds nothing again.
+        host.frame();
+        host.init();
+        host.touchBegin(0, 10, 10);
+        EXPECT_FALSE(host.keyDown(4));
+        EXPECT_FALSE(myCCDirector::hasSharedDirector());
+    });
 }
 
 struct Tilt : CCAccelerometerDelegate {
