@@ -47,6 +47,9 @@ protected:
         ASSERT_FALSE(application->GetLoadingResult());
     }
 
+    /// The scripts' state goes with the test's game.
+    void TearDown() override { myCCScriptEngineManager::purgeSharedManager(); }
+
     bool framesUntil(const std::function<bool()>& done) {
         return runFramesUntil([this] { host.frame(); }, done);
     }

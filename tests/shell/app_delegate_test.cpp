@@ -6,6 +6,7 @@
 #include "quellix/base/director.h"
 #include "quellix/platform/egl_view.h"
 #include "quellix/scene/game_scene.h"
+#include "quellix/scene/node.h"
 #include "quellix/scene/scene.h"
 #include "resources/service/res_service.h"
 #include "resources/update/loading_manager.h"
@@ -88,6 +89,17 @@ TEST_F(DelegateTest, AnEngineRegistersItselfWithTheDirectorToReloadTheScriptsAnd
     other.reset();
     EXPECT_EQ(director->getScriptsLoader(), nullptr);
     director->ReloadAllScripts(false);
+}
+
+TEST_F(DelegateTest, ADirectorThatGoesTakesItsServicesWithItThoughANodeStillHoldsItsScheduler) {
+    myCCDirector* director = myCCDirector::sharedDirector();
+    myResService::sharedResService()->SetGameRootPath("/first/run/");
+    const Ref<myCCNode> kept = myCCNode::create();
+    ASSERT_EQ(kept->getScheduler(), director->getScheduler());
+    director->release();
+    // The next director's service is a new one, without the roots of the run before.
+    myCCDirector::sharedDirector();
+    EXPECT_EQ(myResService::sharedResService()->GetAbsolutePath("/x"), "x");
 }
 
 TEST_F(DelegateTest, OnceTheScriptsAreStoppedNoHookCallsThem) {
