@@ -7,6 +7,7 @@
 #include "http_fixture.h"
 #include "quellix/platform/application.h"
 #include "quellix/platform/file_utils.h"
+#include "resources/service/res_service.h"
 #include "shell/composition.h"
 #include "support/log_capture.h"
 #include "support/loopback_http_server.h"
@@ -109,6 +110,22 @@ TEST_F(HttpClientTest, PostSendsAFormOrItsRawBody) {
     const std::string rawSent = server.requests().back();
     EXPECT_THAT(rawSent, Not(HasSubstr("multipart")));
     EXPECT_THAT(rawSent, testing::EndsWith("\r\n\r\n{\"a\":1}"));
+}
+
+TEST_F(HttpClientTest, ADownloadToAFileLandsBelowTheResourceServicesRoot) {
+    TempDirectory root;
+    composeSubsystems();
+    // The service that the game's director would run, owned by the test.
+    const auto service = Ref<myResService>::adopt(myResService::sharedResService());
+    service->SetGameRootPath(root.path() + "/");
+    LoopbackHttpServer server(LoopbackHttpServer::replying(reply("200 OK", "VOICE")));
+    Ref<myCCHttpRequest> download = request(myCCHttpRequest::kHttpGet, server.url("/files/clip.amr"));
+    download->m_writeToFile = true;
+    download->m_downloadDir = "cache/voice";
+    CCHttpResponse* response = fetch(download);
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->getResponseCode(), 200);
+    EXPECT_EQ(root.read("cache/voice/clip.amr"), "VOICE");
 }
 
 TEST_F(HttpClientTest, FailuresKeepTheirStatusOrGiveMinusOne) {
