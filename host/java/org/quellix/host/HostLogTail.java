@@ -43,7 +43,8 @@ public final class HostLogTail {
             System.arraycopy(added, 0, text, partial.length, added.length);
             int start = 0;
             for (int i = 0; i < text.length; i++) {
-                if (text[i] != '\n') continue;
+                if (text[i] != '\n')
+                    continue;
                 print(new String(text, start, i - start, StandardCharsets.UTF_8));
                 start = i + 1;
             }

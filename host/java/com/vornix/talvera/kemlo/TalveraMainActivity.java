@@ -192,7 +192,8 @@ public final class TalveraMainActivity {
                     width, height);
                         QuellixRenderer.nativeInit(width, height);
                         boolean ended = loop();
-                        if (logTail != null) logTail.poll();
+                        if (logTail != null)
+                            logTail.poll();
                         return ended ? 0 : 1;
     }
     finally {
