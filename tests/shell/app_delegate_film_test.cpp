@@ -31,13 +31,7 @@ protected:
         directory.write("scriptspak/cn.lua", "");
         // A first run's files are out already.
         directory.write("version/" + std::to_string(myAppDelegate::kRevision) + "/flag", "");
-        JNIEnv* env = host.env();
-        jstring root = env->NewStringUTF(directory.path().c_str());
-        jstring apk = env->NewStringUTF("");
-        ASSERT_TRUE(host.callStatic("org/quellix/lib/QuellixHelper", "configure",
-                                    "(Ljava/lang/String;Ljava/lang/String;II)V", root, apk, 960, 640));
-        env->DeleteLocalRef(root);
-        env->DeleteLocalRef(apk);
+        host.configure(directory.path());
         composeSubsystems();
         host.init();
         application = static_cast<myAppDelegate*>(CCApplication::sharedApplication());

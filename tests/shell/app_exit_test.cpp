@@ -21,12 +21,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(host.gl());
         composeSubsystems();
-        jstring root = host.env()->NewStringUTF(directory.path().c_str());
-        jstring apk = host.env()->NewStringUTF("");
-        ASSERT_TRUE(host.callStatic("org/quellix/lib/QuellixHelper", "configure",
-                                    "(Ljava/lang/String;Ljava/lang/String;II)V", root, apk, 960, 640));
-        host.env()->DeleteLocalRef(root);
-        host.env()->DeleteLocalRef(apk);
+        host.configure(directory.path());
     }
 
     LogCapture log;

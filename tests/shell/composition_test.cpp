@@ -25,13 +25,7 @@ class Composition : public testing::Test {
 protected:
     Composition() {
         composeSubsystems();
-        JNIEnv* env = host.env();
-        jstring root = env->NewStringUTF(directory.path().c_str());
-        jstring apk = env->NewStringUTF("");
-        EXPECT_TRUE(host.callStatic("org/quellix/lib/QuellixHelper", "configure",
-                                    "(Ljava/lang/String;Ljava/lang/String;II)V", root, apk, 960, 640));
-        env->DeleteLocalRef(root);
-        env->DeleteLocalRef(apk);
+        host.configure(directory.path());
     }
 
     EngineHost host;

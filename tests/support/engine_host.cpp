@@ -163,6 +163,15 @@ EngineHost::~EngineHost() {
     m_env->DeleteGlobalRef(m_renderer);
 }
 
+void EngineHost::configure(const std::string& root, const std::string& apk, int width, int height) {
+    jstring rootText = m_env->NewStringUTF(root.c_str());
+    jstring apkText = m_env->NewStringUTF(apk.c_str());
+    EXPECT_TRUE(callStatic("org/quellix/lib/QuellixHelper", "configure", "(Ljava/lang/String;Ljava/lang/String;II)V",
+                           rootText, apkText, width, height));
+    m_env->DeleteLocalRef(rootText);
+    m_env->DeleteLocalRef(apkText);
+}
+
 void EngineHost::init() {
     m_env->CallStaticVoidMethod(m_renderer, m_env->GetStaticMethodID(m_renderer, "nativeInit", "(II)V"), m_width,
                                 m_height);

@@ -1,7 +1,5 @@
 #include "shell/config/device_config.h"
 
-#include <memory>
-
 #include "shell/lua/lua_engine.h"
 
 namespace quellix {
@@ -21,15 +19,8 @@ int readResMem(const std::string& entry) {
 void CCDeviceConfig::setSystemInfoSource(SystemInfoSource source) { g_systemInfo = source; }
 
 CCDeviceConfig* CCDeviceConfig::sharedDeviceConfig() {
-    // Kept while the engine it was read from lives; a new engine, the start of another run, is read afresh.
-    static std::unique_ptr<CCDeviceConfig> shared;
-    static uint64_t readFrom = 0;
-    const uint64_t engine = myCCLuaEngine::defaultEngineSerial();
-    if (!shared || (engine != 0 && engine != readFrom)) {
-        shared.reset(new CCDeviceConfig);
-        readFrom = myCCLuaEngine::defaultEngineSerial();
-    }
-    return shared.get();
+    static DefaultEngineValue<CCDeviceConfig> shared;
+    return &shared.get([] { return new CCDeviceConfig; });
 }
 
 CCDeviceConfig::CCDeviceConfig() {

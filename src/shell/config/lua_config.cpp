@@ -1,6 +1,5 @@
 #include "shell/config/lua_config.h"
 
-#include <memory>
 #include <vector>
 
 #include "shell/lua/lua_engine.h"
@@ -25,15 +24,8 @@ int readInt(myCCLuaEngine* engine, const char* key) {
 }  // namespace
 
 myCCLuaConfig& myCCLuaConfig::Instance() {
-    // Kept while the engine it was read from lives; a new engine, the start of another run, is read afresh.
-    static std::unique_ptr<myCCLuaConfig> config;
-    static uint64_t readFrom = 0;
-    const uint64_t engine = myCCLuaEngine::defaultEngineSerial();
-    if (!config || (engine != 0 && engine != readFrom)) {
-        config.reset(new myCCLuaConfig);
-        readFrom = myCCLuaEngine::defaultEngineSerial();
-    }
-    return *config;
+    static DefaultEngineValue<myCCLuaConfig> config;
+    return config.get([] { return new myCCLuaConfig; });
 }
 
 myCCLuaConfig::myCCLuaConfig() {

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "image_samples.h"
-#include "quellix/platform/file_utils.h"
+#include "support/file_roots.h"
 #include "support/lua_fixture.h"
 #include "support/temp_directory.h"
 
@@ -42,21 +42,13 @@ TEST_F(LuaTest, ScriptsLoadImagesByTheNamesOfTheWritableDirectoryAndThePackage) 
     directory.write("data/patched.png", asText(samples::png(samples::gradient(4, 2, 4))));
     const std::string apk = directory.writeZip(
         "game.apk", {{"assets/shipped.png", std::string(asText(samples::png(samples::gradient(3, 5, 4))))}});
-    CCFileUtils* files = CCFileUtils::sharedFileUtils();
-    const std::string writable = files->getWritablePath();
-    const std::string package = CCFileUtils::getApkPath();
-    files->setWritablePath(directory / "data");
-    CCFileUtils::setApkPath(apk);
-    files->purgeCachedEntries();
+    const FileRoots roots(directory / "data", apk);
     run(R"(
         local patched, shipped = CCImage:new(), CCImage:new()
         assert(patched:initWithImageFile("patched.png") and patched:getWidth() == 4, "the writable directory")
         assert(shipped:initWithImageFile("shipped.png") and shipped:getHeight() == 5, "the package")
         assert(not CCImage:new():initWithImageFile("missing.png"))
     )");
-    files->setWritablePath(writable);
-    CCFileUtils::setApkPath(package);
-    files->purgeCachedEntries();
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include "foundation/geometry/geometry.h"
 #include "foundation/log/log.h"
 #include "foundation/object/ref.h"
-#include "quellix/platform/file_utils.h"
 #include "quellix/script/script_handler.h"
 #include "shell/lua/toluafix.h"
+#include "support/file_roots.h"
 #include "support/lua_fixture.h"
 
 namespace quellix {
@@ -361,17 +361,9 @@ TEST_F(LuaTest, TheAndroidLoaderReadsTheWritableDirectoryBeforeThePackagesAssets
     directory.write("data/patched.lua", "return 'patched'");
     const std::string apk = directory.writeZip(
         "game.apk", {{"assets/shipped.lua", "return 'shipped'"}, {"assets/patched.lua", "return 'as shipped'"}});
-    CCFileUtils* files = CCFileUtils::sharedFileUtils();
-    const std::string writable = files->getWritablePath();
-    const std::string package = CCFileUtils::getApkPath();
-    files->setWritablePath(directory / "data");
-    CCFileUtils::setApkPath(apk);
-    files->purgeCachedEntries();
+    const FileRoots roots(directory / "data", apk);
     engine->addLuaLoader(loader_Android);
     run("assert(require 'shipped' == 'shipped') assert(require 'patched' == 'patched')");
-    files->setWritablePath(writable);
-    CCFileUtils::setApkPath(package);
-    files->purgeCachedEntries();
 }
 
 TEST_F(LuaTest, ChunksReportTheirErrors) {
