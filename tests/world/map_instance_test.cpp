@@ -300,7 +300,9 @@ TEST_F(MapScripts, GivesBackEveryScriptFunctionOnceItCanNoLongerBeCalled) {
 }
 
 TEST_F(MapScripts, StopsUsingASceneThatHasEnded) {
+    const uint32_t held = scene->retainCount();
     Ref<myCCMapInstance> map = myCCMapInstance::create(scene, scheduler);
+    EXPECT_EQ(scene->retainCount(), held) << "the map does not retain its scene";
     kmVec2 centre{0, 0}, half{5, 5};
     const unsigned object = map->CreateObjectInfo(1, 2, centre, half);
     frame();
