@@ -655,7 +655,7 @@ void myCCMapInstance::reportObject(unsigned id, bool entering) {
     const auto found = m_objects.find(id);
     if (found == m_objects.end()) return;
     SceneObjectInfo* object = found->second.get();
-    if (object->active == entering) return;
+    // A script may call this directly: every call is told, whatever the record's state.
     object->active = entering;
     const bool isObject = object->kind == kSapSceneObject;
     const int first = object->first, second = object->second;
