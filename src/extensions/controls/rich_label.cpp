@@ -280,7 +280,8 @@ void CCControlRichLabel::appendString(const char* markup) {
 
 CCSize CCControlRichLabel::getRenderSize() {
     refreshRichlabel();
-    return CCSize(static_cast<float>(m_widest + 4), static_cast<float>(whole(getContentSize().height) - m_penY + 4));
+    // The label's height keeps its fraction.
+    return CCSize(static_cast<float>(m_widest + 4), getContentSize().height - static_cast<float>(m_penY) + 4);
 }
 
 myCCNode* CCControlRichLabel::getSubControlByIndex(int index) {
