@@ -119,15 +119,16 @@ int verticalAlignment(const std::string& value, int current) {
 
 /// Marks the label for layout when an image of its own arrives. The image's sprite is the label's child and owns
 /// this, so it must not retain the label: it learns through the token whether the label is still there.
-/// The first frame of a csprite image that is already in, shown elsewhere; null while it is not.
+/// The first frame of a csprite image that is already in, shown elsewhere; null while it is not. A resource read one
+/// animation at a time holds only the animations that have arrived.
 myCCSpriteFrame* loadedFrameOf(const std::string& resource, const std::string& image) {
     myCCResCspriteManager* manager = myCCResCspriteManager::existingManager();
     auto* csprite = manager ? dynamic_cast<myCCResCsprite*>(manager->GetByName(resource)) : nullptr;
     if (!csprite || !csprite->IsOk()) return nullptr;
     myCCAnimation* animation = csprite->GetAnimationByName(image);
     myCCAnimationFrame* first = animation ? animation->getAnimFrameByIndex(0) : nullptr;
-    myCCSpriteFrame* frame = first ? first->getSpriteFrame() : nullptr;
-    return frame && frame->getTexture() ? frame : nullptr;
+    // What the sprite's own load would show once the resource answered it.
+    return first ? first->getSpriteFrame() : nullptr;
 }
 
 class RichImageCallback final : public UIResLoadCallback {
