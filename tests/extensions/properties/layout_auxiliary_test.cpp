@@ -209,6 +209,22 @@ TEST_F(Layouts, KeepTheFirstOfANameAndLetAChildOfAnUnknownTypeStandAlone) {
     EXPECT_EQ(holder->getControlType("orphan"), kGUILabelTTF);
 }
 
+TEST_F(Layouts, ReadElementsAndAttributesByTheirLocalNames) {
+    // The reader is namespace-aware: a prefix, declared or on the attributes too, names the same elements.
+    Ref<CCControlLayoutAuxiliary> holder =
+        parse(R"(<ui:Window xmlns:ui="urn:quellix:layout" Type="CCControl" Name="root">
+          <ui:Window ui:Type="CCLabelTTF" ui:Name="label"><ui:Property Name="String" ui:Value="hi"/></ui:Window>
+          <Window Type="CCLabelTTF" Name="plain"/>
+        </ui:Window>)");
+    myCCNode* root = holder->getRootCtrl();
+    ASSERT_NE(root, nullptr);
+    auto* label = dynamic_cast<CCLabelTTF*>(holder->getControl("label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_STREQ(label->getString(), "hi");
+    EXPECT_EQ(label->getParent(), root);
+    EXPECT_EQ(holder->getControl("plain")->getParent(), root);
+}
+
 TEST_F(Layouts, KeepWhatACutFileBuiltAndBuildNothingWithoutARoot) {
     const std::string whole =
         R"(<Window Type="CCControl" Name="root"><Window Type="CCSlider" Name="s"><Property Name="Value" Value="0.5"/></Window><Window Type="CCSwitch" Name="w"/></Window>)";
