@@ -127,7 +127,8 @@ public:
     int StopExportThread();
     void ExportFile(const ExportItem& item);
     int GetExportFinishCount();
-    /// Exports that failed in this process, a disk without room for example; the first-run files' count too.
+    /// Exports whose copy could not be written in this process, a disk without room for example; the first-run
+    /// files' count too. A file that the package does not hold is no failure.
     int GetExportFailureCount();
     void NoteExportFailure();
 

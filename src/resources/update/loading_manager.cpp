@@ -356,11 +356,16 @@ void myCCLoadingManager::releaseStep() {
     if (finished >= m_release_total) {
         CCLog(4, "CCLoadingManager release finish");
         service->StopExportThread();
-        // Without the flag the next start releases everything again: a file that could not be written is not lost.
-        if (service->GetExportFailureCount() == 0) {
+        // Files the package does not hold count as done. A copy that could not be written leaves the flag out, so
+        // that the next start copies the package out again; until then nothing is patched, since that copy would
+        // go over the patches.
+        const bool complete = service->GetExportFailureCount() == 0;
+        if (complete) {
             SysPath::CreateFileByPath(revisionFlagPath());
         } else {
-            CCLog(kLogError, "CCLoadingManager release incomplete: %d files failed", service->GetExportFailureCount());
+            CCLog(kLogError, "CCLoadingManager release incomplete: %d files failed, the game starts unpatched",
+                  service->GetExportFailureCount());
+            m_disk_full = true;
         }
         K9IOSMaintainReport("release_finish", "");
         const std::string music = myPathTool::CombinePath(resourceRoot(), kLoadingMusic);
@@ -370,7 +375,12 @@ void myCCLoadingManager::releaseStep() {
             audio->playBackgroundMusic(music.c_str(), true);
             audio->setBackgroundMusicVolume(0.5f);
         }
-        startBatchLoad(m_load_finish_listner, m_remote_path);
+        if (complete) {
+            startBatchLoad(m_load_finish_listner, m_remote_path);
+        } else {
+            setWorkConfig();
+            delayFinish();
+        }
         return;
     }
     setSlider(static_cast<double>(finished * 100 / m_release_total) / 100);
