@@ -487,12 +487,8 @@ void myCCLoadingManager::dispatchDownloads() {
     while (m_downloading < m_max_downloading && m_download_index < m_download_list.size()) {
         const LoadingFileInfo& entry = m_download_list[m_download_index];
         if (!isMustDownload(entry.priority)) {
-            if (!m_choose_flag_checked) {
-                m_no_choose_flag = !IsChooseFlagExist();
-                m_choose_flag_checked = true;
-            }
             // Without the flag optional files wait for the game to ask for them; must files still go out.
-            if (m_no_choose_flag) {
+            if (noChooseFlag()) {
                 ++m_download_index;
                 continue;
             }
@@ -504,6 +500,14 @@ void myCCLoadingManager::dispatchDownloads() {
         ++m_download_index;
         ++m_downloading;
     }
+}
+
+bool myCCLoadingManager::noChooseFlag() {
+    if (!m_choose_flag_checked) {
+        m_no_choose_flag = !IsChooseFlagExist();
+        m_choose_flag_checked = true;
+    }
+    return m_no_choose_flag;
 }
 
 void myCCLoadingManager::OnDiffFileFinish(int priority, const ResLoadInfo& info) {
@@ -651,8 +655,9 @@ void myCCLoadingManager::LoadingFinsh() {
         if (m_loading_mode == 0) {
             CCLog(4, "Key-path LS_MUST_LOADIN_SUCCESS  m_loading_mode[%d]  do nothing", m_loading_mode);
             // Without the choose flag the optional files are never fetched here, so nothing else would start the
-            // game: it starts on the must files, and the optional ones come when the game asks for them.
-            if (m_choose_update > 0 && m_choose_flag_checked && m_no_choose_flag) mustLoadingSuccessEnterGame();
+            // game: it starts on the must files, and the optional ones come when the game asks for them. Whether
+            // the dispatch has come to an optional entry yet (a Wi-Fi prompt holds it back) makes no difference.
+            if (m_choose_update > 0 && noChooseFlag()) mustLoadingSuccessEnterGame();
             return;
         }
         CCLog(4, "Key-path LS_MUST_LOADIN_SUCCESS  m_loading_mode[%d]  show buttion", m_loading_mode);

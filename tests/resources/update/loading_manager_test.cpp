@@ -8,6 +8,7 @@
 #include "quellix/base/director.h"
 #include "quellix/base/scheduler.h"
 #include "quellix/platform/application.h"
+#include "quellix/scene/layer.h"
 #include "shell/lua/lua_engine.h"
 #include "support/service_fixture.h"
 
@@ -185,6 +186,47 @@ TEST_F(LoadingTest, WithoutTheChooseFlagOptionalFilesArePassedOverAndTheGameStar
     tick();
     EXPECT_EQ(manager->GetLoadingState(), LS_MUST_LOADIN_SUCCESS);
     EXPECT_TRUE(service->IsHttpRunning());
+}
+
+/// A screen whose Wi-Fi prompt is a plain node, left for the player to answer.
+class PromptingScreen final : public LoadingScreen {
+public:
+    myCCNode* layer() override { return m_layer.get(); }
+    void AddParticle() override {}
+    void SetSlider(double) override {}
+    void setString(const std::string&) override {}
+    void seitipsColor(uint8_t, uint8_t, uint8_t) override {}
+    void setFontWeight(int) override {}
+    void updateloadResult(double) override {}
+    void VisibleProgressBar(bool) override {}
+    void showUpdateButton() override {}
+    myCCNode* CreateWifiAlertWindow(myCCLoadingManager*, float) override { return myCCNode::create(); }
+
+private:
+    Ref<myCCLayer> m_layer = makeRef<myCCLayer>();
+};
+
+TEST_F(LoadingTest, WithoutTheChooseFlagAWifiPromptBeforeTheOptionalEntriesHoldsNoEarlyStartBack) {
+    myCCLoadingManager::setScreenFactory([] { return std::make_unique<PromptingScreen>(); });
+    struct Plain {
+        ~Plain() { myCCLoadingManager::setScreenFactory(nullptr); }
+    } plain;
+    startDownloads();
+    listen();
+    list({{"/assets/media/1", 1},
+          {"/assets/media/2", 2},
+          {"/assets/media/3", 3},
+          {"/assets/media/4", 4},
+          {"/assets/media/5", 5},
+          {"/assets/media/optional", 300}});
+    // Five must files go out while the size asks for no prompt; then the prompt comes up, off Wi-Fi, before the
+    // dispatch has come to the optional entry.
+    scheduler->update(0);
+    ASSERT_EQ(manager->m_downloading, myCCLoadingManager::kMaxDownloading);
+    manager->m_must_size = 1'024;
+    ASSERT_TRUE(tickUntil([&] { return manager->GetLoadingState() == LS_MUST_LOADIN_SUCCESS; }));
+    EXPECT_THAT(outcome.told, ElementsAre(true));
+    EXPECT_EQ(manager->m_downloading, 0);
 }
 
 TEST_F(LoadingTest, WithTheChooseFlagAFailedOptionalFileReportsFailure) {
