@@ -186,12 +186,13 @@ bool myAppDelegate::applicationDidFinishLaunching() {
 
 void myAppDelegate::exportFirstRunFiles() {
     myTimer timer;
+    myResService* service = myResService::sharedResService();
+    service->ClearExportFailures();
     bool written = true;
-    for (const auto& [asset, directory] : {std::pair{"platform/", true}, std::pair{"scriptspak/engineconfig.lua", false},
-                                           std::pair{"scriptspak/device.lua", false},
-                                           std::pair{"scriptspak/cn.lua", false},
-                                           std::pair{"pack/datadetail/res.data", false},
-                                           std::pair{"res/loading_music.xx", false}}) {
+    for (const auto& [asset, directory] :
+         {std::pair{"platform/", true}, std::pair{"scriptspak/engineconfig.lua", false},
+          std::pair{"scriptspak/device.lua", false}, std::pair{"scriptspak/cn.lua", false},
+          std::pair{"pack/datadetail/res.data", false}, std::pair{"res/loading_music.xx", false}}) {
         CCLog(4, "AppDelegate: copying %s out of the package", asset);
         if (directory ? exportResourceDirectory(asset, true) : exportResourceFile(asset, true)) continue;
         // A package may go without a file (the loading music, say): only a copy that could not be written fails.
@@ -204,7 +205,7 @@ void myAppDelegate::exportFirstRunFiles() {
     }
     CCLog(4, "exportResourceFile cost: %u ms", static_cast<unsigned>(timer.getMilliseconds()));
     if (!written) {
-        myResService::sharedResService()->NoteExportFailure();
+        service->NoteExportFailure();
         CCMessageBox(kDiskFullMessage, "");
     }
 }

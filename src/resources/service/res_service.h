@@ -131,6 +131,8 @@ public:
     /// files' count too. A file that the package does not hold is no failure.
     int GetExportFailureCount();
     void NoteExportFailure();
+    /// A launch's first-run copy counts its failures afresh.
+    void ClearExportFailures();
 
     // The error log, process-wide: at most 20 different messages, each uploaded once.
     [[gnu::format(printf, 1, 2)]] static void LogError(const char* format, ...);

@@ -107,6 +107,11 @@ void myResService::NoteExportFailure() {
     ++m_export_failure_count;
 }
 
+void myResService::ClearExportFailures() {
+    std::scoped_lock lock(m_export_count_mutex);
+    m_export_failure_count = 0;
+}
+
 void myResService::exportLoop() {
     while (m_export_running) {
         ExportItem item;
