@@ -213,14 +213,13 @@ TEST_F(LoadingTest, WithoutTheChooseFlagAWifiPromptBeforeTheOptionalEntriesHolds
     } plain;
     startDownloads();
     listen();
-    list({{"/assets/media/1", 1},
-          {"/assets/media/2", 2},
-          {"/assets/media/3", 3},
-          {"/assets/media/4", 4},
-          {"/assets/media/5", 5},
-          {"/assets/media/optional", 300}});
-    // Five must files go out while the size asks for no prompt; then the prompt comes up, off Wi-Fi, before the
-    // dispatch has come to the optional entry.
+    // As many must files as go out at once, while the size asks for no prompt; then the prompt comes up, off Wi-Fi,
+    // before the dispatch has come to the optional entry.
+    for (int priority = 1; priority <= myCCLoadingManager::kMaxDownloading; ++priority) {
+        const std::string path = "/assets/media/" + std::to_string(priority);
+        list({{path.c_str(), priority}});
+    }
+    list({{"/assets/media/optional", 300}});
     scheduler->update(0);
     ASSERT_EQ(manager->m_downloading, myCCLoadingManager::kMaxDownloading);
     manager->m_must_size = 1'024;
