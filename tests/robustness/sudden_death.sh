@@ -146,6 +146,15 @@ for start in 1 2 3; do
     fi
 done
 
+# A folder that an earlier build patched, as a new build finds it: its first start copies the package out over the
+# patches, and the versions of what it copied are the package's, so that the update fetches the patches again.
+data=$work/earlier-build
+cp -a "$work/reference" "$data"
+rm "$data/version/84268"
+finish "$data" "a folder patched by an earlier build"
+grep -q 'sample Start, scripts patched by the first run' "$data/client.log" ||
+    fail "a folder patched by an earlier build: the new build plays the patched scripts"
+
 # A copy that cannot be written, the start-up's own (the music) or the update's (a pack): the box warns of a full disk
 # where the start-up's failed, and nothing is patched over the incomplete copy, which the next start makes again.
 for blocked in res/loading_music.xx pack/datadetail/ui.data; do

@@ -1,5 +1,4 @@
 #include <gmock/gmock.h>
-#include <minizip/zip.h>
 
 #include <filesystem>
 #include <memory>
@@ -15,6 +14,7 @@
 #include "support/loopback_http_server.h"
 #include "support/lua_fixture.h"
 #include "support/temp_directory.h"
+#include "support/zip_writer.h"
 
 namespace quellix {
 namespace {
@@ -76,16 +76,9 @@ protected:
         // A package of its own for each launch: the file utilities keep the one they opened.
         static int packages = 0;
         const std::string apk = scratch() / ("game" + std::to_string(++packages) + ".apk");
-        zipFile zip = zipOpen(apk.c_str(), APPEND_STATUS_CREATE);
-        ASSERT_NE(zip, nullptr);
-        for (const auto& [name, text] : assets) {
-            const std::string entry = "assets/" + name;
-            ASSERT_EQ(zipOpenNewFileInZip(zip, entry.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6),
-                      ZIP_OK);
-            ASSERT_EQ(zipWriteInFileInZip(zip, text.data(), static_cast<unsigned>(text.size())), ZIP_OK);
-            ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
-        }
-        ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+        std::vector<std::pair<std::string, std::string>> entries;
+        for (const auto& [name, text] : assets) entries.emplace_back("assets/" + name, text);
+        writeZip(apk, entries);
         JNIEnv* env = host.env();
         jstring rootText = env->NewStringUTF(root().c_str());
         jstring apkText = env->NewStringUTF(apk.c_str());

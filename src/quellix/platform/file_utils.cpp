@@ -68,24 +68,29 @@ bool CCFileUtils::apkHasEntry(const std::string& entry) {
 }
 
 bool CCFileUtils::packageHolds(const std::string& asset) {
-    const std::string entry = std::string(kAssetPrefix) + asset;
-    if (!entry.ends_with('/')) return apkHasEntry(entry);
+    if (!asset.ends_with('/')) return apkHasEntry(std::string(kAssetPrefix) + asset);
+    return !packageFiles(asset).empty();
+}
+
+std::vector<std::string> CCFileUtils::packageFiles(const std::string& directory) {
+    const std::string prefix = std::string(kAssetPrefix) + directory;
+    std::vector<std::string> files;
     const std::lock_guard lock(m_mutex);
     openApk();
     auto* zip = static_cast<unzFile>(m_apk);
-    if (!zip) return false;
+    if (!zip) return files;
     std::string name(kEntryNameCapacity, '\0');
     for (int at = unzGoToFirstFile(zip); at == UNZ_OK; at = unzGoToNextFile(zip)) {
         unz_file_info info;
-        if (unzGetCurrentFileInfo(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
-        if (info.size_filename <= entry.size() || info.size_filename >= name.size()) continue;
+        if (unzGetCurrentFileInfo(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) break;
+        if (info.size_filename <= prefix.size() || info.size_filename >= name.size()) continue;
         if (unzGetCurrentFileInfo(zip, &info, name.data(), static_cast<uLong>(name.size()), nullptr, 0, nullptr, 0) !=
             UNZ_OK)
-            return false;
+            break;
         const std::string_view found(name.data(), info.size_filename);
-        if (found.starts_with(entry) && !found.ends_with('/')) return true;
+        if (found.starts_with(prefix) && !found.ends_with('/')) files.emplace_back(found.substr(kAssetPrefix.size()));
     }
-    return false;
+    return files;
 }
 
 std::optional<Bytes> CCFileUtils::readApkEntry(const std::string& entry) {

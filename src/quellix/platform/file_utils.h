@@ -35,6 +35,8 @@ public:
     bool isFileExist(const std::string& path);
     /// Whether the package holds the asset ("res/a.data"), or for a directory ("platform/") any file below it.
     bool packageHolds(const std::string& asset);
+    /// The package's files below the directory ("platform/"), by their path under assets/, in the package's order.
+    std::vector<std::string> packageFiles(const std::string& directory);
     /// Forgets the resolved paths, after files have changed.
     void purgeCachedEntries();
 

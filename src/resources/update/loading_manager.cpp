@@ -3,19 +3,25 @@
 #include <lua.hpp>
 
 #include <cstdio>
+#include <map>
 #include <utility>
 
 #include "effects/particles/particle_data_manager.h"
 #include "foundation/io/file_system.h"
 #include "foundation/log/log.h"
+#include "foundation/text/strings.h"
 #include "quellix/base/director.h"
 #include "quellix/base/scheduler.h"
 #include "quellix/platform/android/services/device.h"
 #include "quellix/platform/application.h"
 #include "quellix/platform/audio_engine.h"
+#include "quellix/platform/file_utils.h"
 #include "quellix/scene/layer.h"
+#include "resources/service/pack_database.h"
 #include "resources/service/path_tool.h"
 #include "resources/service/res_service.h"
+#include "resources/service/version_file_pack.h"
+#include "resources/service/version_list.h"
 #include "resources/update/update_listeners.h"
 #include "shell/lua/lua_engine.h"
 #include "shell/platform/platform_adapter.h"
@@ -41,6 +47,9 @@ constexpr PackRow kUi{"ui", "/assets/default|/assets/uidata|/assets/ui|", {1, 2,
 constexpr PackRow kUlua{"ulua", "/scriptspak", {2, 2, 2}};
 constexpr PackRow kAudio{"audio", "/platform|/res/audio|/res/loading_music.xx|/%tmp%", {1, 2, 2}};
 constexpr PackRow kRes{"res", "/res/loading|/res/film|/res/effect", {1, 2, 3}};
+/// The version lists themselves, registered once the remote list is in.
+constexpr PackRow kVersionDirectory{"version", "/version/remote", {2, 2, 2}};
+constexpr int kRawKind = 2;
 
 void registerPack(const PackRow& pack, int mode) {
     if (mode < 1 || mode > 3) return;
@@ -49,6 +58,61 @@ void registerPack(const PackRow& pack, int mode) {
     case 1: service->AddDevelopFilePack(pack.prefixes, pack.name); break;
     case 2: service->AddRawFilePack(pack.prefixes, pack.name); break;
     default: service->AddSqliteFilePack(pack.prefixes, pack.name); break;
+    }
+}
+
+/// The package's files that a pack's prefix names: the file itself, or those below the directory.
+std::vector<std::string> packageFilesOf(const std::string& prefix) {
+    CCFileUtils* package = CCFileUtils::sharedFileUtils();
+    const std::string asset = prefix.substr(1);
+    if (package->packageHolds(asset)) return {asset};
+    return package->packageFiles(asset + "/");
+}
+
+/// A raw pack keeps the versions of its loose files in a database of its own, which a package need not ship. When a
+/// first run copies the package's files over those of an earlier one (an earlier build's, patched), the rows would
+/// go on naming the files that were there before: each row of a file copied out takes the version that the
+/// package's own list gives the file (0 when it gives none), so that the update fetches what the copy made stale.
+void alignCopiedVersions(const std::string& root, int mode) {
+    if (mode < 1 || mode > 3) return;
+    CCFileUtils* package = CCFileUtils::sharedFileUtils();
+    for (const PackRow* pack : {&kUlua, &kAudio, &kVersionDirectory}) {
+        const std::string name = pack->name;
+        const std::string database = "pack/databrief/" + name + ".data";
+        const std::string local = myPathTool::CombinePath(root, database);
+        if (pack->kinds[static_cast<size_t>(mode - 1)] != kRawKind || package->packageHolds(database) ||
+            !XFileHelper::IsExist(local))
+            continue;
+        std::map<PathHashInfo, int> shipped;
+        if (const auto bytes = package->getFileData("assets/version/remote/" + name + ".wvf")) {
+            if (const auto list = parseVersionList(*bytes)) {
+                for (const RealPathInfo& entry : list->entries) shipped.emplace(entry.pathHash, entry.version);
+            }
+        }
+        sqlite3* handle = mySqlite3Tool::OpenOrCreateDb(local);
+        if (!handle) continue;
+        for (const std::string& prefix : myStrUtil::split(pack->prefixes, "|")) {
+            if (prefix.size() < 2 || prefix.find("%tmp%") != std::string::npos) continue;
+            for (const std::string& file : packageFilesOf(prefix)) {
+                const RealPathInfo info = GetRealPathInfo("/" + file);
+                int version = 0;
+                std::string sign;
+                if (!mySqlite3Tool::QueryFileVersionByHashInfo(handle, info.pathHash, version, sign)) continue;
+                const auto found = shipped.find(info.pathHash);
+                DbFileInfo row;
+                row.hash0 = info.pathHash.hash0;
+                row.hash1 = info.pathHash.hash1;
+                row.hash2 = info.pathHash.hash2;
+                row.version = found == shipped.end() ? 0 : found->second;
+                row.path = info.pathText();
+                row.dataType = PDT_RAW;
+                if (version == row.version) continue;
+                CCLog(4, "CCLoadingManager %s copied out of the package: version %d, was %d", row.path.c_str(),
+                      row.version, version);
+                mySqlite3Tool::UpdateFileVersionInfo(handle, row);
+            }
+        }
+        mySqlite3Tool::CloseDb(handle);
     }
 }
 
@@ -359,6 +423,7 @@ void myCCLoadingManager::releaseStep() {
         // Files the package does not hold count as done. A copy that could not be written leaves the flag out, so
         // that the next start copies the package out again; until then nothing is patched, since that copy would
         // go over the patches.
+        if (m_release_total > 0) alignCopiedVersions(resourceRoot(), m_work_mode);
         const bool complete = service->GetExportFailureCount() == 0;
         if (complete) {
             SysPath::CreateFileByPath(revisionFlagPath());

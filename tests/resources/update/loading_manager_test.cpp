@@ -8,9 +8,14 @@
 #include "quellix/base/director.h"
 #include "quellix/base/scheduler.h"
 #include "quellix/platform/application.h"
+#include "quellix/platform/file_utils.h"
 #include "quellix/scene/layer.h"
+#include "resources/service/pack_database.h"
+#include "resources/service/path_tool.h"
 #include "shell/lua/lua_engine.h"
+#include "support/sample_formats.h"
 #include "support/service_fixture.h"
+#include "support/zip_writer.h"
 
 namespace quellix {
 namespace {
@@ -277,6 +282,37 @@ TEST_F(LoadingTest, EachFirstRunReleaseWaitsForItsOwnItemsAndThenAsksForTheVersi
     manager->myBeginWithFileRelease(new RecordingFinish(outcome), "/version/remote/version.wvf");
     scheduler->update(0);
     EXPECT_EQ(manager->GetLoadingState(), LS_GET_VERSION);
+}
+
+TEST_F(LoadingTest, AFirstRunOverAnEarlierBuildsPatchGivesWhatItCopiesThePackagesVersions) {
+    // The package holds the script pack and its version list, at 1, but no version database for the pack.
+    writeVersionList(directory / "ulua.wvf", R"({"entries": [{"path": "/scriptspak/game.ulua", "version": 1}]})");
+    std::ifstream list(directory / "ulua.wvf", std::ios::binary);
+    const std::string package = directory / "game.apk";
+    writeZip(package, {{"assets/scriptspak/game.ulua", "shipped"},
+                       {"assets/version/remote/ulua.wvf", std::string(std::istreambuf_iterator<char>(list), {})}});
+    CCFileUtils::setApkPath(package);
+    struct NoPackage {
+        ~NoPackage() { CCFileUtils::setApkPath(""); }
+    } noPackage;
+    // An earlier build's update left the pack at 2, and a file that the package does not hold at 3.
+    const std::string database = gameRoot + "/pack/databrief/ulua.data";
+    writePackDatabase(database, R"({"kind": "raw", "files": [{"path": "/scriptspak/game.ulua", "version": 2},
+                                                              {"path": "/scriptspak/extra.ulua", "version": 3}]})");
+
+    manager->Start();
+    manager->myBeginWithFileRelease(new RecordingFinish(outcome), "/version/remote/version.wvf");
+    ASSERT_TRUE(tickUntil([&] { return manager->GetLoadingState() == LS_GET_VERSION; }));
+    sqlite3* handle = mySqlite3Tool::OpenOrCreateDb(database);
+    const auto version = [&](const char* path) {
+        int found = -1;
+        std::string sign;
+        mySqlite3Tool::QueryFileVersionByHashInfo(handle, GetRealPathInfo(path).pathHash, found, sign);
+        return found;
+    };
+    EXPECT_EQ(version("/scriptspak/game.ulua"), 1) << "the update fetches the patch again";
+    EXPECT_EQ(version("/scriptspak/extra.ulua"), 3) << "what was not copied keeps its version";
+    mySqlite3Tool::CloseDb(handle);
 }
 
 TEST_F(LoadingTest, TheBarRampsByStateAndRestartsOnAChange) {
