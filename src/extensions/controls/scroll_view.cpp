@@ -110,6 +110,7 @@ void CCScrollView::addChild(myCCNode* child) { addChild(child, child->getZOrder(
 void CCScrollView::addChild(myCCNode* child, int z) { addChild(child, z, child->getTag()); }
 
 void CCScrollView::addChild(myCCNode* child, int z, int tag) {
+    if (!child) return CCControl::addChild(child, z, tag);  // which logs it
     child->ignoreAnchorPointForPosition(false);
     child->setAnchorPoint(CCPoint(0, 0));
     if (child == m_pContainer.get()) {

@@ -333,7 +333,10 @@ void myCCNode::detachChild(size_t index, bool cleanup) {
 void myCCNode::removeChildByTag(int tag, bool cleanup) {
     checkThat(tag != kCCNodeTagInvalid, "tag != kCCNodeTagInvalid", "Invalid tag");
     auto child = std::ranges::find_if(m_children, [&](const Ref<myCCNode>& node) { return node->m_nTag == tag; });
-    if (child != m_children.end()) detachChild(static_cast<size_t>(child - m_children.begin()), cleanup);
+    // Through the removal that subclasses override, which keep records of their children.
+    if (child == m_children.end()) return;
+    const Ref<myCCNode> held = *child;
+    removeChild(held.get(), cleanup);
 }
 
 void myCCNode::removeAllChildrenWithCleanup(bool cleanup) {
