@@ -22,6 +22,7 @@ function(quellix_bindings name)
     file(GENERATE OUTPUT "${input}" CONTENT "${text}")
     add_custom_command(
         OUTPUT "${output}"
+        BYPRODUCTS "${output}.results"
         COMMAND ${TOLUA_GENERATOR} -L "${QUELLIX_BINDING_GENERATOR}" -n ${name} -o "${output}" "${input}"
         DEPENDS ${sources} "${input}" "${QUELLIX_BINDING_GENERATOR}"
         COMMENT "Generating the ${name} script bindings"

@@ -253,6 +253,62 @@ bool dropOwnership(lua_State* L, int index, bool counted) {
     return true;
 }
 
+namespace {
+
+/// The registry key of the table that counts, by object, the references that scripts took with retain.
+const char kRetainsKey = 0;
+
+/// Adds `change` to the object's count and gives the count it had.
+int changeScriptRetains(lua_State* L, CCObject* object, int change) {
+    lua_pushlightuserdata(L, const_cast<char*>(&kRetainsKey));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushlightuserdata(L, const_cast<char*>(&kRetainsKey));
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+    lua_pushlightuserdata(L, object);
+    lua_rawget(L, -2);
+    const int held = static_cast<int>(lua_tointeger(L, -1));
+    lua_pop(L, 1);
+    if (held + change >= 0) {
+        lua_pushlightuserdata(L, object);
+        if (held + change == 0) {
+            lua_pushnil(L);
+        } else {
+            lua_pushinteger(L, held + change);
+        }
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+    return held;
+}
+
+}  // namespace
+
+void retainFromScript(lua_State* L, CCObject* object) {
+    changeScriptRetains(L, object, 1);
+    object->retain();
+}
+
+void releaseFromScript(lua_State* L, CCObject* object) {
+    if (changeScriptRetains(L, object, -1) == 0) {
+        luaL_error(L, "release: the script holds no reference to the object that its retain took");
+        return;
+    }
+    object->release();
+}
+
+CCObject* autoreleaseFromScript(lua_State* L, CCObject* object) {
+    if (changeScriptRetains(L, object, -1) == 0) {
+        luaL_error(L, "autorelease: the script holds no reference to the object that its retain took");
+        return nullptr;
+    }
+    return object->autorelease();
+}
+
 int isBoundText(lua_State* L, int index, int def, tolua_Error* error) {
     if (lua_isnoneornil(L, index) ? def != 0 : lua_isstring(L, index) != 0) return 1;
     setError(error, index, "string");

@@ -5,6 +5,7 @@
 
 #include <concepts>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/math/saturate.h"
@@ -165,11 +166,38 @@ void destroyBound(T* object) {
     }
 }
 
+/// A script's retain and release. A release, or an autorelease, only hands back a reference that a script's retain
+/// took, so that no script frees what native code or the collector holds; any other is a Lua error.
+void retainFromScript(lua_State* L, CCObject* object);
+void releaseFromScript(lua_State* L, CCObject* object);
+CCObject* autoreleaseFromScript(lua_State* L, CCObject* object);
+
 /// A text argument: nil or none only where the declaration gives a default.
 int isBoundText(lua_State* L, int index, int def, tolua_Error* error);
 /// The text at `index` (nil gives the default); for a `std::string`, with every byte.
 const char* toBoundText(lua_State* L, int index, const char* def);
 std::string toBoundString(lua_State* L, int index, const char* def);
+
+/// A text argument declared as a C text, which reaches a callee that takes a `std::string` with every byte. It lives
+/// on the Lua stack for the call.
+class BoundText {
+public:
+    BoundText(lua_State* L, int index, const char* def) {
+        if (lua_isnoneornil(L, index)) {
+            m_text = def;
+            m_length = def ? std::char_traits<char>::length(def) : 0;
+        } else {
+            m_text = lua_tolstring(L, index, &m_length);
+        }
+    }
+    operator const char*() const { return m_text; }
+    operator std::string() const { return m_text ? std::string(m_text, m_length) : std::string(); }
+    operator std::string_view() const { return m_text ? std::string_view(m_text, m_length) : std::string_view(); }
+
+private:
+    const char* m_text = nullptr;
+    size_t m_length = 0;
+};
 void pushBoundString(lua_State* L, const std::string& text);
 
 template <class Integer>

@@ -40,12 +40,45 @@ local function isAccessor(class, item)
     return item.type == class.type or item.type == class.name
 end
 
+-- How many results each function's Lua form gives: one for a value, and one for each argument the call gives back.
+-- Written beside the bindings, for the test that calls every function.
+local results = {}
+
+local function resultsOf(item)
+    local count = (item.type ~= "" and item.type ~= "void") and 1 or 0
+    if item.name == "delete" then count = 0 end
+    for _, arg in ipairs(item.args or {}) do
+        if arg.ret and arg.ret ~= "" then
+            local kind = isbasic(arg.type)
+            if not ((kind == "cppstring" or kind == "string") and not (arg.mod or ""):find("tolua_out")) then
+                count = count + 1
+            end
+        end
+    end
+    return count
+end
+
+local function noteResults(name, class)
+    for _, item in ipairs(class) do
+        if item.args and item.lname then
+            local lname = item.name == "new" and "new" or item.lname
+            local key = name .. " " .. lname
+            results[key] = results[key] or {}
+            results[key][resultsOf(item)] = true
+            if item.name == "new" then
+                results[name .. " new_local"] = { [1] = true }
+            end
+        end
+    end
+end
+
 local realWrite
 local buffer
 
 function pre_output_hook(package)
     for name, class in pairs(_global_classes) do
         classes[#classes + 1] = name
+        noteResults(name, class)
         if not accessors[name] then
             for _, item in ipairs(class) do
                 if isAccessor(class, item) then
@@ -118,6 +151,9 @@ function post_output_hook(package)
     text = text:gsub("tolua_iscppstring%(", "quellix::isBoundText(")
     text = text:gsub("tolua_isstring%(", "quellix::isBoundText(")
     text = text:gsub("tolua_tostring%(", "quellix::toBoundText(")
+    -- A C text argument keeps its length too, for a callee that takes a std::string.
+    text = text:gsub("\n  const char%* ([%w_]+) = %(%(const char%*%)%s*quellix::toBoundText%((.-)%)%);",
+        "\n  const quellix::BoundText %1(%2);")
     -- Type checks remember their answers, which the state's closing forgets; nil is an object only by default.
     text = text:gsub("tolua_isusertype%(", "quellix::isBoundUserType(")
     -- The collector reads the object as its push stored it.
@@ -141,4 +177,16 @@ function post_output_hook(package)
     local close = tail:find("\n return 1;\n}")
     text = text:sub(1, finish) .. tail:sub(1, close - 1) .. table.concat(lines) .. tail:sub(close)
     write(text)
+
+    local lines = {}
+    for key, counts in pairs(results) do
+        local list = {}
+        for count in pairs(counts) do list[#list + 1] = count end
+        table.sort(list)
+        lines[#lines + 1] = key .. " " .. table.concat(list, ",")
+    end
+    table.sort(lines)
+    local file = assert(io.open(flags.o .. ".results", "w"))
+    file:write(table.concat(lines, "\n"), "\n")
+    file:close()
 end
