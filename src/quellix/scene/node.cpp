@@ -274,6 +274,10 @@ void myCCNode::addChild(myCCNode* child, int z, int tag) {
     if (!checkThat(!child->m_pParent, "child->m_pParent == NULL", "child already added. It can't be added again")) {
         return;
     }
+    // A node among its own ancestors would make the graph a loop, which every walk of it follows forever.
+    bool ancestor = false;
+    for (const myCCNode* node = this; node && !ancestor; node = node->m_pParent) ancestor = node == child;
+    if (!checkThat(!ancestor, "child != this && !isAncestor(child)", "a node can't be added below itself")) return;
     const Ref<myCCNode> held = child;
     insertChild(child, z);
     child->m_nTag = tag;

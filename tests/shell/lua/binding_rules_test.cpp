@@ -104,6 +104,18 @@ TEST_F(LuaTest, NilIsAnObjectOrATextOnlyWhereTheCallAllowsIt) {
     EXPECT_THAT(log.take(), HasSubstr("child != NULL"));
 }
 
+TEST_F(LuaTest, ANodeCannotBeAddedBelowItself) {
+    run(R"(
+        local top, middle = CCNode:create(), CCNode:create()
+        top:addChild(middle)
+        middle:addChild(top)
+        top:addChild(top)
+        assert(top:getParent() == nil and middle:getChildrenCount() == 0)
+        top:cleanup()
+    )");
+    EXPECT_THAT(log.take(), HasSubstr("a node can't be added below itself"));
+}
+
 TEST_F(LuaTest, ACallGivesBackExactlyItsResults) {
     run(R"(
         local xml = [[<map orientation="orthogonal" width="2" height="1" tilewidth="4" tileheight="4">
