@@ -161,6 +161,8 @@ function post_output_hook(package)
     text = text:gsub("(static int (tolua_[%w_]+)%(lua_State%* tolua_S%)\n)(%b{})", function(head, name, body)
         return head .. mendFunction(name, body)
     end)
+    -- So is a field of a value that is not counted: the handle could outlive the value that holds the field.
+    text = text:gsub("quellix::pushBound<([^>]+)>%(tolua_S,%(void%*%)&self%->([%w_]+),", "quellix::pushBoundResult<%1>(tolua_S,self->%2,")
     -- The opener tells the runtime each class's C++ type, for casts, and where each single instance is found.
     local lines = { "\n quellix::watchBoundTypes(tolua_S);" }
     for _, name in ipairs(classes) do
