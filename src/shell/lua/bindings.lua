@@ -191,4 +191,6 @@ function post_output_hook(package)
     local file = assert(io.open(flags.o .. ".results", "w"))
     file:write(table.concat(lines, "\n"), "\n")
     file:close()
+    -- What the package gives the scripts, for the docs' index.
+    dofile((flags.L:match("^(.*)/") or ".") .. "/binding_index.lua")(package, text, flags.o .. ".index")
 end
