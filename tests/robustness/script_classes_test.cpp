@@ -4,8 +4,8 @@
 // the test, and so does a call that gives other results than its Lua form. Classes are found in the registry, so a
 // new binding is walked unasked.
 
-#include <gmock/gmock.h>
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
