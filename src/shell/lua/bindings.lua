@@ -109,16 +109,20 @@ local function mendFunction(name, body)
     -- The instance is checked before any argument is taken, and script functions and tables are registered only
     -- once every other argument has been read: a call that fails keeps no registration.
     local check = body:match("\n(#ifndef TOLUA_RELEASE\n  if %(!self%) tolua_error%([^\n]*\n#endif)\n")
+    local refs = {}
+    body = body:gsub("\n  LUA_[%u]+ [%w_]+ = %(%(LUA_[%u]+%) quellix::ref[%a]+Argument%([^\n]*", function(line)
+        refs[#refs + 1] = line
+        return ""
+    end)
     if check then
-        local refs = {}
-        body = body:gsub("\n  LUA_[%u]+ [%w_]+ = %(%(LUA_[%u]+%) quellix::ref[%a]+Argument%([^\n]*", function(line)
-            refs[#refs + 1] = line
-            return ""
-        end)
         local at = body:find(check, 1, true)
         body = body:sub(1, at - 1) .. table.concat(refs):sub(2) .. (#refs > 0 and "\n" or "") ..
             body:sub(at + #check + 1)
         body = body:gsub("(\n  [^\n]* self = [^\n]*;)", function(line) return line .. "\n" .. check end, 1)
+    elseif #refs > 0 then
+        -- Without an instance, before the call itself.
+        local at = body:find("\n  {\n", 1, true)
+        body = body:sub(1, at - 1) .. table.concat(refs) .. body:sub(at)
     end
     -- An object that a script makes with new is the script's, as one made with new_local: the collector frees it
     -- unless delete did first.
