@@ -120,7 +120,8 @@ constexpr const char* kWalk = R"(
         entry = survey[index]
         noteCall(entry.name)
         local lives = makeObjects(entry, 3)
-        local others = {ccp(1, 2), CCNode:create(), CCString:create('x'), CCArray:create(), kmVec2:new_local()}
+        local others = {ccp(1, 2), CCNode:create(), CCString:create('x'), CCArray:create(), kmVec2:new_local(),
+                        CCActionInterval:create(1), CCSprite:create()}
         local wrong = {1, 'text', {}, true, function() end, ccp(1, 2)}
         local deleted, twice
         if rawget(entry.class, 'delete') then
