@@ -142,6 +142,7 @@ TEST_F(LuaTest, TextsCrossWithEveryByte) {
         assert(HMacSha1Hex(key, 20, 'Hi There', 8) == 'B617318655057264E28BC0B6FB378C8EF146BE00')
         assert(HMacSha1Hex('a\0b', 3, 'data', 4) == 'CE98AA3C3AD6CA2FDFB4B77C26BCA55E084100C1')
         assert(HttpManager:UrlEncode('a\0b c') == 'a%00b+c')
+        assert(HttpManager:UrlDecode('a%00b') == 'a\0b')
     )");
 }
 
