@@ -115,7 +115,7 @@ TEST_F(Layouts, BuildEveryTypeFromADeflatedFileForTheScriptAndCloneIt) {
     for (const auto& [name, type] : types) {
         EXPECT_EQ(eval(std::string("holder:getControlType('") + name + "')"), std::to_string(type)) << name;
     }
-    EXPECT_EQ(eval("control(holder, 'ok', 'CCControlButton'):getTitleForState(1)"), "好的");
+    EXPECT_EQ(eval("control(holder, 'ok', 'CCControlButton'):getTitleForState(1):getCString()"), "好的");
     EXPECT_EQ(eval("control(holder, 'label', 'CCLabelTTF'):getString()"), "HHHH");
     EXPECT_EQ(eval("control(holder, 'chat', 'CCControlRichLabel'):getString()"), "<b>hi</b> there");
     EXPECT_EQ(eval("control(holder, 'chat', 'CCControlRichLabel'):getDefaultFontSize()"), "18");
@@ -133,7 +133,7 @@ TEST_F(Layouts, BuildEveryTypeFromADeflatedFileForTheScriptAndCloneIt) {
         root:addChild(copy:getRootCtrl())
     )");
     EXPECT_EQ(eval("copy:getControl('ok') ~= holder:getControl('ok')"), "true");
-    EXPECT_EQ(eval("control(copy, 'ok', 'CCControlButton'):getTitleForState(1)"), "好的");
+    EXPECT_EQ(eval("control(copy, 'ok', 'CCControlButton'):getTitleForState(1):getCString()"), "好的");
     frames(2);
     saveFrame("layout_every_type.png");
     EXPECT_TRUE(redIn(-300, -100, -40, 40)) << "the window's label";

@@ -49,6 +49,28 @@ protected:
     std::map<std::string, Ref<myCCSpriteFrame>> frames;
 };
 
+TEST_F(ArtFont, ALabelRemovedByTagLeavesTheBatch) {
+    const Ref<CCArtFontBatchNode> batch = makeRef<CCArtFontBatchNode>();
+    const Ref<CCLabelArtFont> kept(CCLabelArtFont::create());
+    const Ref<CCLabelArtFont> removed(CCLabelArtFont::create());
+    kept->AddContent("n", "3");
+    kept->setPosition(CCPoint(12, -20));
+    removed->AddContent("n", "1");
+    removed->setPosition(CCPoint(-12, 10));
+    batch->addChild(kept);
+    batch->addChild(removed, 0, 7);
+    batch->OnGlyphsLoaded(texture, glyphs());
+    frame(batch);
+    EXPECT_EQ(draw.pixelAt(-12, 14), kRed);
+
+    batch->removeChildByTag(7);
+    EXPECT_EQ(removed->getParent(), nullptr);
+    EXPECT_EQ(batch->getLabels().size(), 1u);
+    frame(batch);
+    EXPECT_EQ(draw.pixelAt(-12, 14), kBlack);
+    EXPECT_EQ(draw.pixelAt(12, -16), kBlue);
+}
+
 TEST_F(ArtFont, GlyphsLieInARowCentredOnTheOrigin) {
     const Ref<CCLabelArtFont> label = makeRef<CCLabelArtFont>();
     label->AddContent("n", "12");
