@@ -153,10 +153,13 @@ def _game_files():
             for name in names:
                 path = os.path.join(directory, name)
                 files["/" + os.path.relpath(path, out).replace(os.sep, "/")] = _read(path)
-    # The effects' scripts, meshes and pictures share one folder. The client reads every XML file deflated.
+    # The effects' scripts, meshes and pictures share one folder; script/ holds the loading screen's, whose
+    # pictures are under texture/. The client reads every XML file deflated.
     effects = os.path.join(SAMPLE, "effects")
-    for name in sorted(os.listdir(effects)):
-        files["/res/effect/" + name] = zlib.compress(_read(os.path.join(effects, name)))
+    for directory, _, names in sorted(os.walk(effects)):
+        for name in sorted(names):
+            path = os.path.join(directory, name)
+            files["/res/effect/" + os.path.relpath(path, effects).replace(os.sep, "/")] = zlib.compress(_read(path))
     for name in ("hero.mesh", "hero.skeleton", "hero.csprite"):
         files["/res/effect/" + name] = _read(os.path.join(SAMPLE, "models", name))
     with tempfile.TemporaryDirectory() as out:
@@ -169,6 +172,7 @@ def _game_files():
                                                     "animations": [{"name": "default", "frames": [
                                                         {"size": [16, 16], "image": 0}]}]})
             files["/res/effect/%s.csprite" % name] = _read(os.path.join(out, name))
+            files["/res/effect/texture/%s.csprite" % name] = files["/res/effect/%s.csprite" % name]
     return files
 
 
