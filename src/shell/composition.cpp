@@ -162,17 +162,19 @@ DirectorServices directorServices() {
     services.stop = [] {
         // The update ends with the director: its screens hold sprites of the resources released below.
         myCCLoadingManager::mysharedLoadingManager()->Stop();
-        myCCParticleDataManager::PurgeParticleDataMgr();
-        myCCWaterEffectManager::PurgeWaterEffectMgr();
-        CCMeshManager::purgeSharedManager();
-        CCSkeleton3DManager::purgeSharedManager();
         // The sprite resources give their file requests back to the service while it runs.
         myCCSprite::setFileLoader(nullptr);
         myCCResCspriteManager::purgeSharedManager();
+        CCSkeleton3DManager::purgeSharedManager();
+        CCMeshManager::purgeSharedManager();
         stopTextureDecoder();
         if (!resources) return;
         resources->Stop();
         resources = nullptr;
+    };
+    services.purgeManagers = [] {
+        myCCWaterEffectManager::PurgeWaterEffectMgr();
+        myCCParticleDataManager::PurgeParticleDataMgr();
     };
     services.purgeCachedData = [](bool hasView) {
         CCLabelBMFont::purgeCachedData();

@@ -93,6 +93,7 @@ bool myCCDirector::init() {
 
 myCCDirector::~myCCDirector() {
     CCPoolManager::sharedPoolManager()->pop();
+    CCPoolManager::sharedPoolManager()->purge();
     // The scheduler lets its targets go first, as the purge does: a service it held would outlive the director, with
     // the roots and packs of this run, in a scheduler that someone else still holds.
     if (m_pScheduler) m_pScheduler->unscheduleAll();
@@ -107,6 +108,7 @@ myCCDirector::~myCCDirector() {
     m_pTouchDispatcher = nullptr;
     m_pKeypadDispatcher = nullptr;
     m_pAccelerometer.reset();
+    if (m_bServicesStarted && services().purgeManagers) services().purgeManagers();
     myPerformanceModule::sharePerformance()->Stop();
     if (g_sharedDirector == this) g_sharedDirector = nullptr;
     if (CCApplication* application = CCApplication::sharedApplication()) application->Release();

@@ -10,6 +10,7 @@
 #include "foundation/crypto/md5_digest.h"
 #include "foundation/log/log.h"
 #include "quellix/platform/application.h"
+#include "quellix/platform/file_utils.h"
 #include "resources/service/res_service.h"
 
 namespace quellix {
@@ -102,6 +103,11 @@ void myResService::NoteExportFailure() {
     ++m_export_failure_count;
 }
 
+void myResService::ClearExportFailures() {
+    std::scoped_lock lock(m_export_count_mutex);
+    m_export_failure_count = 0;
+}
+
 void myResService::exportLoop() {
     while (m_export_running) {
         ExportItem item;
@@ -126,6 +132,11 @@ void myResService::exportLoop() {
             failed =
                 !(item.kind == ExportItem::kFile ? application->exportResourceFileAync(item.path.c_str(), true)
                                                  : application->exportResourceDirectoryAync(item.path.c_str(), true));
+        }
+        if (failed && !CCFileUtils::sharedFileUtils()->packageHolds(item.path)) {
+            // A package may go without an optional file: nothing was to be written, so nothing failed.
+            CCLog(kLogInfo, "ResService: the package has no %s", item.path.c_str());
+            failed = false;
         }
         if (failed) CCLog(kLogError, "ResService: cannot copy %s out of the package", item.path.c_str());
         std::scoped_lock lock(m_export_count_mutex);
