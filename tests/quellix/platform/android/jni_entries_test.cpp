@@ -302,7 +302,7 @@ TEST_F(JniEntriesTest, AssetsComeOutOfTheApkOnTheGlThreadAndOnExportThreads) {
         service->ExportFile({"missing.data", "missing.data", ExportItem::kFile});
         EXPECT_TRUE(runFramesUntil([] {}, [&] { return service->GetExportFinishCount() == 3; }));
         service->StopExportThread();
-        EXPECT_EQ(service->GetExportFailureCount(), 1);
+        EXPECT_EQ(service->GetExportFailureCount(), 0) << "a file the package lacks is no failed copy";
         service->Stop();
     }
     EXPECT_EQ(textOf(readFile(root + "/res.data")), "gamma");
