@@ -145,7 +145,7 @@ bool CCImage::saveToFile(const char* path, bool toRGB) {
         return false;
     }
     if (!encoded || !replaceFile(path, *encoded)) {
-        CCLog(1, "CCImage: cannot save %s", path);
+        CCLog(kLogError, "CCImage: cannot save %s", path);
         return false;
     }
     return true;

@@ -423,7 +423,7 @@ int myCCLuaEngine::getLuaVariable(const char* format, ...) {
     if (!m_state || !format) return 1;
     StackGuard guard(m_state);
     if (format[0] != 's') {
-        CCLog(4, "GetGlobal Format Error![%s]", format);
+        CCLog(kLogInfo, "GetGlobal Format Error![%s]", format);
         return 1;
     }
     va_list args;
@@ -448,16 +448,17 @@ int myCCLuaEngine::getLuaVariable(const char* format, ...) {
         switch (storeValue(m_state, -1, value, &args)) {
         case StoreResult::Stored: break;
         case StoreResult::WrongType:
-            CCLog(4, numberLetter ? "GetGlobal/GetGlobal Format Error![%s]" : "GetGlobal Format Error![%s]", format);
+            CCLog(kLogInfo, numberLetter ? "GetGlobal/GetGlobal Format Error![%s]" : "GetGlobal Format Error![%s]",
+                  format);
             failed = true;
             break;
-        case StoreResult::UnknownLetter: CCLog(4, "GetGlobal Format Error![%s]", format); failed = true;
+        case StoreResult::UnknownLetter: CCLog(kLogInfo, "GetGlobal Format Error![%s]", format); failed = true;
         }
     } else if (!failed) {
-        CCLog(4, "GetGlobal Format Error![%s]", format);
+        CCLog(kLogInfo, "GetGlobal Format Error![%s]", format);
         failed = true;
     } else {
-        CCLog(4, "GetGlobal Format Error![%s]", format);
+        CCLog(kLogInfo, "GetGlobal Format Error![%s]", format);
     }
     va_end(args);
     return failed ? 1 : 0;

@@ -205,7 +205,7 @@ void MsgHandler::readObject(lua_State* L, const std::string& className) {
     lua_pushvalue(L, object);
     lua_getglobal(L, m_luaName.c_str());
     if (lua_pcall(L, 2, 0, 0) != 0) {
-        CCLog(1, "MsgHandler: %s.Decode failed: %s", className.c_str(), errorText(L, -1));
+        CCLog(kLogError, "MsgHandler: %s.Decode failed: %s", className.c_str(), errorText(L, -1));
         return failWith();
     }
     lua_pushvalue(L, object);

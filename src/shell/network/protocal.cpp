@@ -189,7 +189,7 @@ int pushReceivedFile(lua_State* L) {
     g_read.position += static_cast<int32_t>(length);
     const std::string name = g_next_file_name + ".amr";
     if (!replaceFile(cachePathOf(name), contents)) {
-        CCLog(1, "Read File From Msg Error, cannot write %s", name.c_str());
+        CCLog(kLogError, "Read File From Msg Error, cannot write %s", name.c_str());
         return 0;
     }
     lua_pushlstring(L, name.data(), name.size());
@@ -350,7 +350,7 @@ int SetNextFileName(lua_State* L) {
     size_t length = 0;
     const char* name = lua_tolstring(L, 1, &length);
     if (length > Exporter::kMaxFileBaseName || strlen(name) != length) {
-        CCLog(1, "SetNextFileName: the name is longer than %zu characters", Exporter::kMaxFileBaseName);
+        CCLog(kLogError, "SetNextFileName: the name is longer than %zu characters", Exporter::kMaxFileBaseName);
         return 0;
     }
     g_next_file_name.assign(name, length);

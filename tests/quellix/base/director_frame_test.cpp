@@ -274,7 +274,7 @@ TEST_F(DirectorFrameTest, TheCameraScaleWidensTheTwoDimensionalProjection) {
 TEST_F(DirectorFrameTest, TheEndWritesBufferedLogLinesBeforeTheProcessGoes) {
     TempDirectory directory;
     CCOpenLog(director->getLogModule(), directory.path());
-    CCLog(3, "the last words");
+    CCLog(kLogWarning, "the last words");
     view->end();
     EXPECT_THAT(textOf(readFile(directory.path() + "/client.log")), testing::HasSubstr("the last words"));
 }
