@@ -22,8 +22,10 @@ public:
     LeafCall& operator=(const LeafCall&) = delete;
 };
 
-/// A leaf setter as a foreign call: `box` is the payload of the object's userdata, which holds the object as its push
-/// stored it, or null once it died. Gives 0 for a dead object, which the generated binding then reports.
+/// A leaf setter as a foreign call, which must neither start a script nor free an object that a script holds, since
+/// the state is not to be touched until the call returns: `box` is the payload of the object's userdata, which holds
+/// the object as its push stored it, or null once it died. Gives 0 for a dead object, which the generated binding then
+/// reports.
 template <class T, auto Apply, class... Values>
 int leaf(void* box, Values... values) {
     CCObject* object = *static_cast<CCObject* const*>(box);
@@ -84,6 +86,7 @@ local classes, leaves, registry, tolua = ...
 local getmetatable, load, pairs, rawget, rawset, select, type = getmetatable, load, pairs, rawget, rawset, select, type
 local peers = setmetatable({}, { __mode = "kv" })
 local getpeer, setpeer = tolua.getpeer, tolua.setpeer
+if type(getpeer) ~= "function" or type(setpeer) ~= "function" then return end
 
 tolua.setpeer = function(...)
     setpeer(...)

@@ -70,6 +70,7 @@ TEST_F(LuaTest, LeafSettersTakeTheBindingsDecisions) {
         dead:retain()
     )");
     lua_getglobal(L, "dead");
+    ASSERT_EQ(lua_type(L, -1), LUA_TUSERDATA);
     auto* held = static_cast<myCCNode*>(*static_cast<CCObject**>(lua_touserdata(L, -1)));
     lua_pop(L, 1);
     engine->removeScriptObjectByCCObject(held);
