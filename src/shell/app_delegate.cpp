@@ -232,7 +232,8 @@ void myAppDelegate::setDesignResolution() {
         myScreenAdaptRate::RateCalc(inches, static_cast<int32_t>(screen.width), static_cast<int32_t>(screen.height));
     const float width = std::ceil(static_cast<float>(screen.width / rate - 0.0001));
     const float height = std::ceil(static_cast<float>(screen.height / rate - 0.0001));
-    view->setDesignResolutionSize(width, height);
+    // Scaled evenly: a surface of another aspect than the screen's (one beside a system bar) cuts the edges off.
+    view->setDesignResolutionSize(width, height, CCEGLView::ResolutionPolicy::kNoBorder);
     CCEGLView::screenAdaptRate = static_cast<float>(rate);
     myCCDirector::sharedDirector()->refreshWinSize();
     CCLog(4,
@@ -249,7 +250,8 @@ void myAppDelegate::sendStartupReport() {
     request->m_url = platform.plat_url_device_static;
     request->setRequestData("ditch_name", platform.ditch_name);
     request->setRequestData("client_uid", CCDevice::getDeviceId());
-    request->setRequestData("client_type", std::string(CCDevice::getDeviceModel()) + " " + CCDevice::GetManufacturer());
+    // The model's text already holds its manufacturer.
+    request->setRequestData("client_type", CCDevice::getDeviceModel());
     request->setRequestData("ac", "init_loading");
     request->m_readTimeout = kStartupReportReadSeconds;
     request->m_connectTimeout = kStartupReportConnectSeconds;

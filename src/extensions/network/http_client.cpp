@@ -14,6 +14,7 @@
 #include "quellix/base/director.h"
 #include "quellix/base/performance_module.h"
 #include "quellix/base/scheduler.h"
+#include "quellix/platform/application.h"
 #include "quellix/platform/file_utils.h"
 #include "quellix/script/script_engine.h"
 #include "resources/service/path_tool.h"
@@ -44,15 +45,10 @@ std::atomic<int> g_pending = 0;
 std::atomic<int> g_connectTimeout = 5;
 std::atomic<int> g_readTimeout = 7;
 myCCHttpClient::DirectoryResolver g_resolveDirectory = nullptr;
-std::string g_cachePath;
 
 std::string resolveDownloadDirectory(const std::string& directory) {
     if (g_resolveDirectory) return g_resolveDirectory(directory);
     return myPathTool::CombinePath(CCFileUtils::sharedFileUtils()->getWritablePath(), directory);
-}
-
-std::string cachePath() {
-    return g_cachePath.empty() ? CCFileUtils::sharedFileUtils()->getWritablePath() : g_cachePath;
 }
 
 /// The request's header lines as libcurl's list; freed with it.
@@ -177,8 +173,6 @@ void myCCHttpClient::setTimeoutForRead(int seconds) { g_readTimeout = seconds; }
 
 void myCCHttpClient::setDownloadDirectoryResolver(DirectoryResolver resolver) { g_resolveDirectory = resolver; }
 
-void myCCHttpClient::setCachePath(std::string path) { g_cachePath = std::move(path); }
-
 bool myCCHttpClient::startWorker() {
     if (m_channel) return true;
     auto channel = std::make_shared<HttpChannel>();
@@ -194,6 +188,8 @@ void myCCHttpClient::send(myCCHttpRequest* request) {
     }
     if (!startWorker()) return;
     CCLog(4, "[HTTP_TRACE] CCHttpClient::send request url %s", request->m_url.c_str());
+    const CCApplication* application = CCApplication::sharedApplication();
+    request->m_uploadRoot = application ? application->getCachePath() : std::string();
     ++g_pending;
     {
         std::scoped_lock lock(m_channel->requestMutex);
@@ -331,11 +327,10 @@ int processPostTask(myCCHttpRequest* request, curl_write_callback writer, void* 
         curl_mime_name(part, name.c_str());
         curl_mime_data(part, value.data(), value.size());
     }
-    const std::string base = cachePath();
     for (const auto& [field, path] : request->m_uploadFiles) {
         curl_mimepart* part = curl_mime_addpart(form.mime);
         curl_mime_name(part, field.c_str());
-        curl_mime_filedata(part, myPathTool::CombinePath(base, path).c_str());
+        curl_mime_filedata(part, myPathTool::CombinePath(request->m_uploadRoot, path).c_str());
     }
     curl_easy_setopt(easy.handle, CURLOPT_MIMEPOST, form.mime);
     // Set after the form, a raw body is what is sent.

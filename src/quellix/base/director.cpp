@@ -94,6 +94,9 @@ bool myCCDirector::init() {
 myCCDirector::~myCCDirector() {
     CCPoolManager::sharedPoolManager()->pop();
     CCPoolManager::sharedPoolManager()->purge();
+    // The scheduler lets its targets go first, as the purge does: a service it held would outlive the director, with
+    // the roots and packs of this run, in a scheduler that someone else still holds.
+    if (m_pScheduler) m_pScheduler->unscheduleAll();
     if (m_bServicesStarted && services().stop) services().stop();
     releaseStatsLabels();
     m_pRunningScene = nullptr;

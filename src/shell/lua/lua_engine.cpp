@@ -10,6 +10,8 @@ extern "C" int luaopen_cjson(lua_State* L);
 #include "foundation/geometry/geometry.h"
 #include "foundation/io/whole_file.h"
 #include "foundation/log/log.h"
+#include "quellix/base/director.h"
+#include "quellix/platform/file_utils.h"
 #include "shell/lua/binding.h"
 #include "shell/lua/bound_calls.h"
 #include "shell/lua/call_format.h"
@@ -110,6 +112,8 @@ std::string myCCLuaEngine::resourceRootPath() { return g_resourceRoot ? g_resour
 myCCLuaEngine* myCCLuaEngine::create() {
     auto* engine = new myCCLuaEngine;
     engine->init();
+    // The director reloads the scripts through it. One made before the director is registered by the launch.
+    if (myCCDirector::hasSharedDirector()) myCCDirector::sharedDirector()->RegistScriptsLoader(engine);
     return engine;
 }
 
@@ -119,6 +123,9 @@ myCCLuaEngine* myCCLuaEngine::defaultEngine() {
 }
 
 myCCLuaEngine::~myCCLuaEngine() {
+    if (myCCDirector::hasSharedDirector() && myCCDirector::sharedDirector()->getScriptsLoader() == this) {
+        myCCDirector::sharedDirector()->RegistScriptsLoader(nullptr);
+    }
     Close();
     if (m_defaultEngine == this) m_defaultEngine = nullptr;
 }
@@ -792,7 +799,9 @@ void myCCLuaEngine::SetGcStepmul(int multiplier) {
 int loader_Android(lua_State* L) {
     const char* name = luaL_checkstring(L, 1);
     const std::string file = std::string(name) + ".lua";
-    const std::optional<Bytes> bytes = readFile(file);
+    // Through the file utilities: the writable directory first, then the package's assets.
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    const std::optional<Bytes> bytes = files->getFileData(files->fullPathForFilename(file));
     if (!bytes) {
         lua_pushstring(L, name);
         return 1;
