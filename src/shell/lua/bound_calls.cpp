@@ -253,7 +253,7 @@ void speedUpBoundCalls(lua_State* L) {
     lua_pushvalue(L, LUA_REGISTRYINDEX);
     lua_getglobal(L, "tolua");
     if (!lua_istable(L, -1) || lua_pcall(L, 4, 0, 0) != 0) {
-        if (lua_isstring(L, -1)) CCLog(1, "[LUA ERROR] %s", lua_tostring(L, -1));
+        if (lua_isstring(L, -1)) CCLog(kLogError, "[LUA ERROR] %s", lua_tostring(L, -1));
     }
     lua_settop(L, top);
 }
