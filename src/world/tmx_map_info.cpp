@@ -36,21 +36,30 @@ int integer(const char* text, int fallback = 0) {
     return std::isfinite(value) && std::fabs(value) < 2e9 ? static_cast<int>(value) : fallback;
 }
 
-/// Inflates gzip or zlib data; empty when it fails.
-std::vector<uint8_t> inflateAny(const std::string& packed, size_t sizeHint) {
+/// Inflates gzip or zlib data into at most `limit` bytes, the buffer growing from a guess by doubling as the stream
+/// fills it; empty when the stream is broken. `more` tells that the stream held more than the limit.
+std::vector<uint8_t> inflateAny(const std::string& packed, size_t limit, bool& more) {
+    more = false;
     z_stream stream{};
-    if (inflateInit2(&stream, 15 + 32) != Z_OK) return {};
-    std::vector<uint8_t> out(std::max<size_t>(sizeHint, 1));
+    if (limit == 0 || inflateInit2(&stream, 15 + 32) != Z_OK) return {};
+    constexpr size_t kFirstGuess = 64 * 1024;
+    std::vector<uint8_t> out(std::min(limit, std::max(kFirstGuess, packed.size() * 4)));
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
     stream.avail_in = static_cast<uInt>(packed.size());
     int status = Z_OK;
     while (status == Z_OK) {
-        if (stream.total_out == out.size()) out.resize(out.size() * 2);
+        if (stream.total_out == out.size()) {
+            if (out.size() == limit) {
+                more = true;
+                break;
+            }
+            out.resize(std::min(limit, out.size() * 2));
+        }
         stream.next_out = out.data() + stream.total_out;
         stream.avail_out = static_cast<uInt>(out.size() - stream.total_out);
         status = inflate(&stream, Z_NO_FLUSH);
     }
-    const bool ended = status == Z_STREAM_END;
+    const bool ended = status == Z_STREAM_END || more;
     out.resize(stream.total_out);
     inflateEnd(&stream);
     return ended ? out : std::vector<uint8_t>{};
@@ -281,8 +290,13 @@ void Reader::finishLayerData() {
     std::string decoded = base64_decode(text);
     std::vector<uint8_t> bytes;
     if (layerAttributes & (kCompressionGzip | kCompressionZlib)) {
-        bytes = inflateAny(decoded, count * 4);
-        if (bytes.size() != count * 4) CCLog(kLogError, "assertion failed:(%s) %s", "inflatedLen == sizeHint", "");
+        // A layer holds width x height tiles of 4 bytes, and no more is inflated; what a longer stream holds after
+        // them is not the layer's.
+        bool more = false;
+        bytes = inflateAny(decoded, count * 4, more);
+        if (more || bytes.size() != count * 4) {
+            CCLog(kLogError, "assertion failed:(%s) %s", "inflatedLen == sizeHint", "");
+        }
     } else {
         bytes.assign(decoded.begin(), decoded.end());
     }
