@@ -11,6 +11,7 @@
 
 #include "foundation/io/whole_file.h"
 #include "foundation/log/log.h"
+#include "foundation/math/saturate.h"
 #include "foundation/text/base64.h"
 #include "quellix/platform/file_utils.h"
 
@@ -23,11 +24,12 @@ constexpr int kEncodingBase64 = 2, kCompressionGzip = 4, kCompressionZlib = 8;
 /// The element whose properties a "property" element sets.
 enum class Parent { None, Map, Layer, ObjectGroup, Object, Tile };
 
+/// The fallback too for "nan" and "inf", which no attribute means.
 double number(const char* text, double fallback = 0) {
     if (!text) return fallback;
     double value = fallback;
     const char* end = text + std::strlen(text);
-    if (std::from_chars(text, end, value).ec != std::errc()) return fallback;
+    if (std::from_chars(text, end, value).ec != std::errc() || !std::isfinite(value)) return fallback;
     return value;
 }
 
@@ -244,10 +246,11 @@ void Reader::start(const std::string& element, const xmlChar** a) {
         for (const char* key : {"name", "type", "width", "height", "gid"}) {
             if (const char* value = attribute(a, key)) object[key] = value;
         }
-        const int x = integer(attribute(a, "x")) + static_cast<int>(group.positionOffset.x);
-        const int y = integer(attribute(a, "y")), height = integer(attribute(a, "height"));
-        const int upward = static_cast<int>(info.mapSize.height * info.tileSize.height) -
-                           static_cast<int>(group.positionOffset.y) - y - height;
+        // Each term may be near the int's limits: the sums are held to them.
+        const int x = saturate<int>(static_cast<double>(integer(attribute(a, "x"))) + group.positionOffset.x);
+        const double y = integer(attribute(a, "y")), height = integer(attribute(a, "height"));
+        const int upward = saturate<int>(static_cast<double>(info.mapSize.height) * info.tileSize.height -
+                                         group.positionOffset.y - y - height);
         object["x"] = std::to_string(x);
         object["y"] = std::to_string(upward);
         group.objects.push_back(std::move(object));

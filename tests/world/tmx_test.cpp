@@ -254,6 +254,29 @@ TEST_F(TileMaps, ALayerInflatesNoMoreThanItsTilesHold) {
     }
 }
 
+TEST_F(TileMaps, NumbersPastTheirRangeAreHeldToIt) {
+    // "nan" once passed the clamp into an 8-bit opacity; an object's place is a sum of terms each near the int's
+    // limits.
+    const std::string gids = words({1, 2, 2, 1});
+    const std::string data = base64_encode(asBytes(gids.data(), gids.size()));
+    std::string xml = mapXml(data, R"(encoding="base64")");
+    xml.replace(xml.find(R"(width="2" height="2">)"), 21, R"(width="2" height="2" opacity="nan">)");
+    const std::string objects = R"(<map orientation="orthogonal" width="2" height="1999999999" tilewidth="4"
+        tileheight="1999999999"><objectgroup name="far" x="100000000" y="0">
+        <object name="o" x="1999999999" y="-1999999999" height="-1999999999"/>
+        <object name="p" x="-1999999999" y="1999999999" height="1999999999"/></objectgroup></map>)";
+    const Ref<myCCTMXMapInfo> layered = myCCTMXMapInfo::formatWithXML(xml, directory.path());
+    ASSERT_TRUE(layered);
+    EXPECT_EQ(layered->layers.at(0)->opacity, 255);
+    const Ref<myCCTMXMapInfo> placed = myCCTMXMapInfo::formatWithXML(objects, directory.path());
+    ASSERT_TRUE(placed);
+    const auto& far = placed->objectGroups.at(0)->objects;
+    ASSERT_EQ(far.size(), 2u);
+    EXPECT_EQ(far[0].at("x"), "2147483647");
+    EXPECT_EQ(far[0].at("y"), "2147483647");
+    EXPECT_EQ(far[1].at("x"), "-1599999999");
+}
+
 TEST_F(TileMaps, ATileMapAtlasDrawsItsImageAndEditsTiles) {
     // Tile 1 is the tileset's green one; 0 is none. The bottom row holds 1, 0; the top row 0, 1.
     const std::string mapFile = directory / "map.tga";
