@@ -26,6 +26,14 @@ void given(size_t size) { g_live.fetch_sub(static_cast<intptr_t>(size), std::mem
 }  // namespace
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QUELLIX_SANITIZER_HEAP
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QUELLIX_SANITIZER_HEAP
+#endif
+#endif
+
+#ifdef QUELLIX_SANITIZER_HEAP
 
 #include <sanitizer/allocator_interface.h>
 
@@ -33,7 +41,7 @@ void given(size_t size) { g_live.fetch_sub(static_cast<intptr_t>(size), std::mem
 namespace {
 void onMalloc(const volatile void*, size_t size) { taken(size); }
 void onFree(const volatile void* block) { given(__sanitizer_get_allocated_size(const_cast<const void*>(block))); }
-const int g_hooked = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
+[[maybe_unused]] const int g_hooked = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
 }  // namespace
 
 #else
