@@ -7,10 +7,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/io/bytes.h"
+#include "foundation/io/whole_file.h"
 #include "quellix/sprites/image_formats.h"
 #include "resources/http/http_requester.h"
 #include "resources/service/pack_database.h"
@@ -227,6 +229,22 @@ void DownloadWithRequester(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kDownloadSize));
 }
 BENCHMARK(DownloadWithRequester)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Files written one after another into one directory, as the first start copies a package out: each replacement
+// writes a temporary file beside the file and renames it.
+void FilesReplacedInOneDirectory(benchmark::State& state) {
+    const Bytes contents(512, std::byte{7});
+    std::vector<std::unique_ptr<TempDirectory>> directories;  // removed after the timing
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string root = directories.emplace_back(std::make_unique<TempDirectory>())->path() + "/";
+        state.ResumeTiming();
+        for (int64_t i = 0; i < state.range(0); ++i) {
+            if (!replaceFile(root + std::to_string(i) + ".data", contents)) state.SkipWithError("cannot write");
+        }
+    }
+}
+BENCHMARK(FilesReplacedInOneDirectory)->Arg(1'000)->Arg(8'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace quellix

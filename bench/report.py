@@ -18,6 +18,11 @@ def off_screen(time):
     return still / drawn
 
 
+def growth(name, small, large):
+    """The cost per item at the large size, against that at the small one: 1 when the work grows linearly."""
+    return lambda time: (time[name % large] / large) / (time[name % small] / small)
+
+
 def spread(name, sizes):
     """The dearest cost per sprite across the sizes, against the cheapest."""
     def compute(time):
@@ -42,6 +47,8 @@ TARGETS = [
      "JpegPairWithLibjpeg"), 1.3, "most"),
     ("reading 2,000 files of 32 KiB from a pack, against one prepared SELECT", ratio("PackRead",
      "PackReadWithOneStatement"), 1.5, "most"),
+    ("replacing 8,000 files in one directory against 1,000, per file",
+     growth("FilesReplacedInOneDirectory/%d/real_time", 1000, 8000), 1.5, "most"),
     ("64 MiB over loopback with the requester, its rate against libcurl's",
      ratio("DownloadWithLibcurl/real_time", "DownloadWithRequester/real_time"), 0.8, "least"),
 ]

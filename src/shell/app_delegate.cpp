@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -111,6 +112,17 @@ void registerScriptFunctions(lua_State* L) {
     lua_register(L, "ReconnectPlatfrom", luaReconnectPlatfrom);
     lua_register(L, "SendLuaCmd", luaSendLuaCmd);
     lua_register(L, "CallSdkLogout", luaCallSdkLogout);
+}
+
+/// Says once, before the entry points are missed frame after frame, where a module that did not load was looked for.
+void reportUnloadedModule(const char* module) {
+    std::string path = module;
+    std::replace(path.begin(), path.end(), '.', '/');
+    CCLog(kLogError,
+          "The scripts cannot start: require(\"%s\") failed, as the lines above say. A module is looked for as "
+          "scripts/%s.lua in the script packs of %s; without \"%s\" the entry points Start and Update are missing.",
+          module, path.c_str(), myPathTool::CombinePath(myCCLuaEngine::resourceRootPath(), "scriptspak").c_str(),
+          kMainModule);
 }
 
 void setStatus(double now, double elapsed) {
@@ -330,8 +342,9 @@ void myAppDelegate::FirstLoadScript() {
         AscendingResCounter counter("memory", "lua_script_ex", "", "");
         CCLog(4, "require file  %s %s  ", kBootModule, kMainModule);
         timer.reset();
-        engine->CallFunctionDirectly("require", "s", kBootModule);
-        engine->CallFunctionDirectly("require", "s", kMainModule);
+        for (const char* module : {kBootModule, kMainModule}) {
+            if (engine->CallFunctionDirectly("require", "s", module) != 0) reportUnloadedModule(module);
+        }
         CCLog(4, "require time  %lu   ", static_cast<unsigned long>(timer.getMicroseconds()));
     }
     if (FxxkIOS::sharedFxxIOS()->GetStatus() == kDeferredStartMode)

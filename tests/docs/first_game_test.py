@@ -6,36 +6,22 @@ usage: first_game_test.py ROOT JAR LIBRARY_PATH WORK_DIRECTORY
 import os
 import re
 import shutil
-import subprocess
 import sys
 
 from PIL import Image
 
+from worked_page import commands, read_page, run, script_lines, write_files
+
 
 def main(root, jar, libraries, work):
-    with open(os.path.join(root, "docs", "first_game.md"), encoding="utf-8") as file:
-        page = file.read()
+    page = read_page(root, "first_game.md")
     shutil.rmtree(work, ignore_errors=True)
     first = os.path.join(work, "first")
-    for body in re.findall(r"^```(?:lua|python)\n(.*?)^```$", page, flags=re.M | re.S):
-        name = body.split("\n", 1)[0].split()[1]
-        path = os.path.join(first, name)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", encoding="utf-8") as file:
-            file.write(body)
-    # The page's commands, run from the work directory as from the repository's root.
-    commands = re.search(r"^## Playing it\n.*?\n\n((?:    .*\n)+)", page, flags=re.M | re.S).group(1).split("\n")
-    build, taps, play, shot = (line.strip() for line in commands[:4])
-    subprocess.run(build.replace(" . ", " %s " % root, 1), shell=True, cwd=work, check=True)
-    subprocess.run(taps, shell=True, cwd=work, check=True)
-    host = "java -Djava.awt.headless=true -Djava.library.path=%s -cp %s com.vornix.talvera.kemlo.TalveraMainActivity"
-    for line in (play, shot):
-        subprocess.run(line.replace("./run", host % (libraries, jar), 1), shell=True, cwd=work, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    write_files(page, first)
+    for command in commands(page):
+        run(command, root, work, jar, libraries)
     expected = re.findall(r"^    (lua \(Info\): .*)$", page, flags=re.M)
-    with open(os.path.join(first, "data", "client.log"), encoding="utf-8") as file:
-        log = file.read()
-    found = [line.split("] ", 1)[1] for line in log.split("\n") if "] lua (" in line]
+    log, found = script_lines(os.path.join(first, "data", "client.log"))
     if found != expected:
         print("the log's script lines are %r, not the page's %r" % (found, expected), file=sys.stderr)
         return 1

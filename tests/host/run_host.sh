@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The desktop host as ./run starts it: its options, a replayed game and its files.
-# usage: run_host.sh JAR LIBRARY_PATH WORK_DIRECTORY
+# usage: run_host.sh JAR LIBRARY_PATH WORK_DIRECTORY SAMPLE_TOOLS
 set -uo pipefail
-jar=$1 libraries=$2 work=$3
+jar=$1 libraries=$2 work=$3 tools=$4
 rm -rf "$work" && mkdir -p "$work"
 host() {
     java -Djava.awt.headless=true -Djava.library.path="$libraries" -cp "$jar" \
@@ -51,4 +51,30 @@ for missing in platform/ scriptspak/device.lua pack/datadetail/res.data res/load
     grep -q "cannot copy $missing out of the package" "$work/bare/client.log" || fail "the log names $missing"
 done
 grep -q "cannot copy scriptspak/cn.lua" "$work/bare/client.log" && fail "the log names only what is missing"
+
+# A script pack without main: --log shows the scripts' lines alone, or the errors, among them the one that says
+# where main was looked for, once, before the entry points are missed.
+/usr/bin/python3 - "$tools" "$work/nomain.apk" <<'PACKAGE'
+import sys, zipfile
+sys.path.insert(0, sys.argv[1])
+from quellix_formats.script_pack import encode_script_pack
+scripts = [{"path": "scripts/systool/systool.lua", "content": "loginfo('systool here')\nsystool = {}\nreturn systool\n"}]
+with zipfile.ZipFile(sys.argv[2], "w") as package:
+    package.writestr("assets/scriptspak/game.ulua", encode_script_pack(scripts))
+    for name in ("engineconfig.lua", "device.lua", "cn.lua"):
+        package.writestr("assets/scriptspak/" + name, "")
+    package.writestr("assets/platform/platform.lua", "PlatformTable = {common = {no_film = 1}}")
+    package.writestr("assets/platform/mobile_config.lua", "MobileTable = {}")
+PACKAGE
+scripts=$(host --headless --frames 150 --apk "$work/nomain.apk" --data "$work/nomain" --log lua 2>/dev/null) ||
+    fail "a game without main ends cleanly"
+[ "$(echo "$scripts" | sed 's/^\[[^]]*\] //')" = "lua (Info): systool here" ] || fail "--log lua shows: $scripts"
+errors=$(host --headless --frames 150 --apk "$work/nomain.apk" --data "$work/nomain" --log error 2>/dev/null)
+echo "$errors" | grep -q "(Error): The scripts cannot start: require(\"main\") failed.*scripts/main.lua in the script packs of" ||
+    fail "the missing main is explained: $errors"
+[ "$(echo "$errors" | grep -n 'The scripts cannot start' | cut -d: -f1)" -lt \
+    "$(echo "$errors" | grep -n 'FuncName:Update is not exist' | head -n 1 | cut -d: -f1)" ] ||
+    fail "the explanation comes before the missed entry points"
+out=$(host --log what 2>&1) && fail "--log refuses other filters"
+echo "$out" | grep -q -- "--log wants lua, error or all" || fail "--log says which filters it takes: $out"
 echo passed

@@ -17,6 +17,9 @@
     python3 -m quellix_formats layout OUT '{"windows": [{"type": "CCButton", "name": "ok",
         "properties": {"StateNormalTitle": "#key:ok#"}, "children": []}]}'
     python3 -m quellix_formats language OUT '{"words": {"ok": "OK"}}'
+    python3 -m quellix_formats particle-script OUT '{"is_cycle": false, "deflate": false, "techniques": [{"name": "t",
+        "render": {"type": "Billboard", "texture_name": "spark.csprite"}, "emitters": [{"type": "Point",
+        "dyn": {"live_time": 1.5}}]}]}'
 """
 
 import argparse
@@ -28,6 +31,7 @@ from .difference_list import write_difference_list
 from .model3d import write_mesh, write_skeleton
 from .layout import write_language, write_layout
 from .map_file import write_map_file
+from .particle_script import write_particle_script
 from .pack_database import SCHEMA_VERSION, write_pack_database
 from .script_pack import PACK_KEY, write_script_pack
 from .version_list import write_version_list
@@ -36,7 +40,8 @@ from .version_list import write_version_list
 def main(arguments):
     parser = argparse.ArgumentParser(prog="quellix_formats")
     parser.add_argument("format", choices=["version-list", "pack-database", "script-pack", "csprite", "difference-list",
-                                           "mesh", "skeleton", "map", "layout", "language"])
+                                           "mesh", "skeleton", "map", "layout", "language",
+                                           "particle-script"])
     parser.add_argument("output")
     parser.add_argument("description", help="the file's contents as JSON")
     options = parser.parse_args(arguments)
@@ -47,6 +52,8 @@ def main(arguments):
         write_layout(options.output, description.get("windows", []))
     elif options.format == "language":
         write_language(options.output, description.get("words", {}))
+    elif options.format == "particle-script":
+        write_particle_script(options.output, description, description.get("deflate", False))
     elif options.format == "map":
         write_map_file(options.output, description)
     elif options.format == "csprite":

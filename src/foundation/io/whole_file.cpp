@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
+#include <unordered_set>
 
 #include "foundation/io/file_stream.h"
 #include "foundation/text/format.h"
@@ -31,9 +33,16 @@ bool writeDurably(const std::string& path, ByteView contents) {
 
 /// Removes what writers of processes that have died left in the directory: a process killed between writing and
 /// renaming leaves its temporary file, which nothing else would ever remove. This process's own are left alone,
-/// since another thread may be writing one.
+/// since another thread may be writing one. A directory is swept once a process, at its first replacement there, so
+/// that writing many files into one directory costs one pass over it, not one for each file.
 void removeStaleTemporaries(const std::string& path) {
     const std::string directory = path.substr(0, path.rfind('/') + 1);
+    {
+        static std::mutex mutex;
+        static std::unordered_set<std::string> swept;
+        const std::scoped_lock lock(mutex);
+        if (!swept.insert(directory).second) return;
+    }
     DIR* entries = opendir(directory.empty() ? "." : directory.c_str());
     if (!entries) return;
     while (const dirent* entry = readdir(entries)) {

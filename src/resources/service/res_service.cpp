@@ -372,6 +372,17 @@ void myResService::update(float) {
     if (m_counting) sampleSpeed();
 }
 
+void myResService::reportUnloaded(const ResLoadInfo& record, const ResRequest& request) {
+    const bool wanted = std::ranges::any_of(request.callbacks, [](const auto& callback) { return !callback->aborted; });
+    if (!wanted) return;
+    const std::string path(record.pathInfo.pathText());
+    const myBaseFilePack* pack = m_packs.FindExpectFilePack(record.pathInfo);
+    const std::string where = pack ? "the pack " + pack->GetName() + ", which its prefix chose, does not hold it"
+                                   : "no pack's prefixes hold the path";
+    CCLog(kLogError, "ResService: cannot load %s: %s, and %s", path.c_str(), where.c_str(),
+          m_http_running ? "the resource root did not give it" : "no resource root is asked (downloads are off)");
+}
+
 void myResService::deliver(ResLoadInfo& record) {
     // The request leaves the pending map before its listeners run, so that one of them asking for the same path
     // starts a new load instead of joining the list being walked.
@@ -381,6 +392,7 @@ void myResService::deliver(ResLoadInfo& record) {
         m_pending.erase(pending);
     }
     if (request) {
+        if (record.result != RLR_LOAD_SUC) reportUnloaded(record, *request);
         for (const auto& callback : request->callbacks) {
             // Still in the callback map while earlier listeners run, so that they can abort it.
             if (!callback->aborted && !m_stopped) callback->listener->myOperationCompleted(callback->id, record);

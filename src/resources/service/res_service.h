@@ -214,6 +214,8 @@ private:
 
     void localLoadLoop();
     bool ExcuteSimpleResRequest(ResLoadInfo& record);
+    /// Names a file that no listener got, with the pack its path chose, at Error level.
+    void reportUnloaded(const ResLoadInfo& record, const ResRequest& request);
     /// Inflates layout and XML files; a broken stream leaves result 1 and no bytes.
     static void myDecommpressFile(ResLoadInfo& record);
 

@@ -87,4 +87,6 @@ function post_output_hook(package)
         text = text:gsub(stored, "static_cast<" .. name .. "*>(static_cast<quellix::CCObject*>(tolua_tousertype(tolua_S,1,0)))")
     end
     write(text)
+    -- What the package gives the scripts, for the docs' index.
+    dofile((flags.L:match("^(.*)/") or ".") .. "/binding_index.lua")(package, text, flags.o .. ".index")
 end

@@ -179,7 +179,8 @@ bool myCookieHandler::WriteCookie(const char* name, const char* keyPath, const c
     addLine(text, prefix);
     lua_getglobal(m_state, kGlobal);
 
-    const std::string_view path = keyPath ? keyPath : "common";
+    // Without a key path the cookie writes its own table, the one that reading it back rebuilds.
+    const std::string_view path = keyPath ? keyPath : name;
     bool found = true;
     for (size_t start = 0; found; ++start) {
         const size_t dot = std::min(path.find('.', start), path.size());

@@ -32,8 +32,8 @@ public:
     /// Reads the cookie, or assigns it an empty table when it cannot be read; 1.
     int CreateCookie(const char* name, const char* directory);
     bool ReadCookie(const char* name, const char* directory);
-    /// Saves the sub-table of `Cookies` along the dotted key path ("common" when null); false, with the old file
-    /// left as it was, when the path leads to no table, the table holds itself, or the file cannot be written.
+    /// Saves the sub-table of `Cookies` along the dotted key path (the cookie's own name when null); false, with the
+    /// old file left as it was, when the path leads to no table, the table holds itself, or the file cannot be written.
     bool WriteCookie(const char* name, const char* keyPath, const char* directory);
     /// Each key of `Cookies` that is a string or a number, as a cookie and its key path.
     void WriteCookieAll(const char* directory);

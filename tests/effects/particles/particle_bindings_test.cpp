@@ -3,12 +3,16 @@
 #include <memory>
 
 #include "effects/particles/particle_data_manager.h"
+#include "effects/particles/particle_emitter.h"
+#include "effects/particles/particle_system.h"
+#include "effects/particles/particle_technique.h"
 #include "foundation/object/autorelease_pool.h"
 #include "quellix/base/director.h"
 #include "quellix/base/scheduler.h"
 #include "quellix/scene/node.h"
 #include "shell/composition.h"
 #include "shell/lua/lua_engine.h"
+#include "support/sample_writer.h"
 #include "support/temp_directory.h"
 
 namespace quellix {
@@ -86,6 +90,32 @@ TEST_F(ParticleBindings, ScriptsPlayAnEffectAndHearItEnd) {
         local ok, message = pcall(function() fx:AddToCustomCCNode(5) end)
         assert(not ok and message:find('AddToCustomCCNode'), message)
     )");
+}
+
+TEST_F(ParticleBindings, ReadsTheScriptThatTheFormatWriterWrites) {
+    const std::string path = directory.path() + "/burst.xml";
+    runSampleWriter("particle-script", path, R"({"is_cycle": false, "attributes": {"cycle_total_time": 2},
+        "techniques": [{"name": "sparks", "attributes": {"particle_quota": 60},
+            "render": {"type": "Billboard", "texture_name": "spark.csprite"},
+            "emitters": [{"type": "Point", "name": "burst", "force_emit": true,
+                          "dyn": {"live_time": 1.5, "velocity": [120, 200]}}],
+            "affectors": [{"type": "Colour", "name": "fade", "time_colour": [[0, 1, 1, 1, 1], [1, 1, 1, 1, 0]]}]}]})");
+    run("fx = CCMyParticleSystem:ParticleWithFile('" + path + "', nil)");
+    run("assert(not fx:IsCycle() and fx:GetCycleTotalTime() == 2 and fx:GetTimeOut() == 2)");
+    auto* system = myCCMyParticleSystem::ParticleWithFile(path, nullptr);
+    ASSERT_EQ(system, nullptr) << "the template is made once";
+    system = myCCParticleDataManager::SharedParticleDataMgr()->GetTemplate("burst");
+    ASSERT_NE(system, nullptr);
+    ASSERT_EQ(system->GetIndexTechnique("sparks"), 0);
+    myCCParticleTechnique* technique = system->GetTechnique(0);
+    char text[64];
+    ASSERT_TRUE(technique->GetAttribute("particle_quota", text, sizeof text));
+    EXPECT_STREQ(text, "60");
+    myCCParticleEmitter* emitter = technique->GetEmitter("burst");
+    ASSERT_NE(emitter, nullptr);
+    ASSERT_TRUE(emitter->GetAttribute("force_emit", text, sizeof text));
+    EXPECT_STREQ(text, "true");
+    EXPECT_NE(technique->GetAffector("fade"), nullptr);
 }
 
 }  // namespace

@@ -209,13 +209,19 @@ TEST(WholeFile, ReplacingAFileRemovesWhatKilledWritersLeftBesideIt) {
     const std::string dead = root + ".2147483646-7.part";
     const std::string ours = root + "." + std::to_string(getpid()) + "-9.part";
     const std::vector<std::string> kept = {ours, root + ".2147483646-7.partial", root + "notes.part", root + "data"};
-    for (const std::string& path : kept) ASSERT_TRUE(replaceFile(path, asBytes(std::string_view("x"))));
-    ASSERT_TRUE(replaceFile(dead, asBytes(std::string_view("left by a killed writer"))));
+    // What an earlier run left, found by this process's first replacement in the directory.
+    for (const std::string& path : kept) directory.write(path.substr(root.size()), "x");
+    directory.write(dead.substr(root.size()), "left by a killed writer");
 
     ASSERT_TRUE(replaceFile(root + "ui.wvf", asBytes(std::string_view("new"))));
     EXPECT_FALSE(readFile(dead)) << "a dead writer's temporary file goes";
     for (const std::string& path : kept) EXPECT_TRUE(readFile(path)) << path;
     EXPECT_EQ(readFile(root + "ui.wvf").value_or(Bytes{}).size(), 3u);
+
+    // The directory is swept once: later replacements there do not read it again, so many files cost one pass.
+    directory.write(dead.substr(root.size()), "left later");
+    ASSERT_TRUE(replaceFile(root + "ui.wvf", asBytes(std::string_view("newer"))));
+    EXPECT_TRUE(readFile(dead)) << "swept by the next process, not by every write";
 }
 
 TEST(SysPath, StepsUpAndDown) {

@@ -2,6 +2,7 @@
 
 #include "foundation/log/log.h"
 #include "support/deflated_text.h"
+#include "support/log_capture.h"
 #include "support/service_fixture.h"
 
 namespace quellix {
@@ -82,6 +83,7 @@ TEST_F(LocalLoads, LayoutAndXmlFilesArriveInflated) {
 }
 
 TEST_F(LocalLoads, WithoutHttpWorkersMissingFilesFailAndVersionedRequestsAreNotFound) {
+    LogCapture log;
     request("missing", "/ui/none.txt");
     request("unclaimed", "/other/a.txt");
     request("versioned", "/ui/a.txt", RRT_VERSIONED, 65505, 4);
@@ -89,6 +91,12 @@ TEST_F(LocalLoads, WithoutHttpWorkersMissingFilesFailAndVersionedRequestsAreNotF
     std::map<std::string, int> results;
     for (const auto& delivery : journal.deliveries) results[delivery.listener] = delivery.result;
     EXPECT_EQ(results, (std::map<std::string, int>{{"missing", 1}, {"unclaimed", 1}, {"versioned", 2}}));
+    stop();  // no thread logs once the capture is gone
+    // Each file that reached nobody is named at Error level, with the pack its path chose.
+    const std::string lines = log.take();
+    EXPECT_THAT(lines, testing::HasSubstr("(Error): ResService: cannot load /ui/none.txt: the pack develop, which its "
+                                          "prefix chose, does not hold it, and no resource root is asked"));
+    EXPECT_THAT(lines, testing::HasSubstr("(Error): ResService: cannot load /other/a.txt: no pack's prefixes hold"));
 }
 
 TEST_F(LocalLoads, DeliveryStopsAfterEightMillisecondsOfAFrame) {

@@ -99,12 +99,13 @@ TEST_F(CookieTest, WritingAllSavesEveryNamedCookie) {
     EXPECT_TRUE(fileOf("Common"));
     EXPECT_TRUE(fileOf("7"));
     EXPECT_FALSE(fileOf("a.b"));  // its key path a.b leads to no table
-    run("Cookies.common = {v = 'lower'}");
-    engine->WriteCookie("plain", nullptr, directory.path().c_str());
+    // Without a key path a cookie writes its own table, as scripts call it: WriteSingleCookie("plain").
+    run("Cookies.plain = {v = 'kept'}; Cookies.common = {v = 'other'}");
+    run("CCookieManager:new():WriteSingleCookie('plain', nil, '" + directory.path() + "')");
     restart();
     engine->CreateCookie("plain", directory.path().c_str());
     engine->CreateCookie("7", directory.path().c_str());
-    run("assert(Cookies.common.v == 'lower'); assert(Cookies['7'].b == 2)");
+    run("assert(Cookies.plain.v == 'kept' and Cookies.common == nil); assert(Cookies['7'].b == 2)");
 }
 
 TEST_F(CookieTest, TheFilterLetsOnlyPlainDataIn) {

@@ -84,7 +84,8 @@ void myCCResSpriteAnimate::_OnResLoaded(myResObj* object) {
         m_bDone = false;
         m_animation = animation;
     } else {
-        CCLog(kLogError, "GET ANIMATION ERROR %s", m_resourceName.c_str());
+        CCLog(kLogError, "GET ANIMATION ERROR %s: it has no animation %s", m_resourceName.c_str(),
+              named ? ("\"" + m_animationName + "\"").c_str() : "at all");
         // The first animation of a resource that has none: the action idles and shows nothing.
         if (!named) m_bDone = false;
     }

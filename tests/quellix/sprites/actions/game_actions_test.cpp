@@ -115,7 +115,7 @@ TEST_F(GameActions, ACspritePlaysInEachLoopTypeWithOneEndEvent) {
     EXPECT_EQ(animateOf(sprites[1]), nullptr) << "a play-once animation ends";
     EXPECT_EQ(sprites[1]->getTexture(), nullptr) << "and its sprite is cleared";
     EXPECT_EQ(animateOf(sprites[4]), nullptr) << "a misspelled name ends the action";
-    EXPECT_THAT(log.take(), testing::HasSubstr("GET ANIMATION ERROR /res/hero.csprite"));
+    EXPECT_THAT(log.take(), testing::HasSubstr("GET ANIMATION ERROR /res/hero.csprite: it has no animation \"lopo\""));
     run(R"(
         table.sort(ends)
         assert(table.concat(ends, " ") == "default hold loop once", table.concat(ends, " "))

@@ -11,6 +11,7 @@ import java.util.Map;
 import java.util.TreeMap;
 import javax.imageio.ImageIO;
 import org.quellix.host.HostEditDialog;
+import org.quellix.host.HostLogTail;
 import org.quellix.host.HostWindow;
 import org.quellix.lib.PlatformHelper;
 import org.quellix.lib.QuellixGLSurfaceView;
@@ -26,7 +27,7 @@ public final class TalveraMainActivity {
 
     private static final String USAGE =
         String.join("\n", "usage: ./run [--apk FILE] [--data DIR] [--headless] [--size WxH] [--frames N]",
-            "             [--screenshot FILE.png] [--input FILE]", "",
+            "             [--screenshot FILE.png] [--input FILE] [--log lua|error|all]", "",
             "  --apk FILE         a zip whose assets/ holds the game's files; without it, an empty running scene",
             "  --data DIR         the writable root: client.log, UserDefault.xml and cache/ (default build/data)",
             "  --headless         draw off-screen, without a display; message boxes are printed",
@@ -34,7 +35,9 @@ public final class TalveraMainActivity {
             "  --frames N         end the game cleanly after N frames",
             "  --screenshot FILE  save the last of the --frames as PNG",
             "  --input FILE       replay lines: FRAME down|move|up|cancel ID X Y, FRAME key CODE,",
-            "                     FRAME text TEXT, FRAME pause|resume", "", "The exit status is 0 after a clean end.");
+            "                     FRAME text TEXT, FRAME pause|resume",
+            "  --log WHAT         print client.log's lines as they are written: the scripts' (lua), those at Error",
+            "                     level (error) or all", "", "The exit status is 0 after a clean end.");
 
     private String apk = "";
     private String data = System.getProperty("quellix.defaultData", "build/data");
@@ -43,6 +46,8 @@ public final class TalveraMainActivity {
     private int height = 640;
     private long frames = -1;
     private String screenshot;
+    private String logFilter;
+    private HostLogTail logTail;
     private final Map<Long, List<String[]>> input = new TreeMap<>();
 
     private TalveraMainActivity() {}
@@ -79,9 +84,11 @@ public final class TalveraMainActivity {
                 case "--frames" -> frames = count(value(args, ++i, option));
                 case "--screenshot" -> screenshot = png(value(args, ++i, option));
                 case "--input" -> readInput(existing(value(args, ++i, option), "input file"));
+                case "--log" -> logFilter = value(args, ++i, option);
                 default -> throw new IllegalArgumentException("unknown option " + option + " (see --help)");
             }
         }
+        if (logFilter != null) logTail = new HostLogTail(new File(data, "client.log"), logFilter);
         if (screenshot != null && frames < 0)
             throw new IllegalArgumentException("--screenshot saves the frame that --frames ends on; give --frames too");
         return true;
@@ -184,7 +191,10 @@ public final class TalveraMainActivity {
             QuellixHelper.configure(root.getAbsolutePath(), apk == null ? "" : new File(apk).getAbsolutePath(),
                     width, height);
                         QuellixRenderer.nativeInit(width, height);
-                        return loop() ? 0 : 1;
+                        boolean ended = loop();
+                        if (logTail != null)
+                            logTail.poll();
+                        return ended ? 0 : 1;
     }
     finally {
         HostWindow.close();
@@ -225,6 +235,7 @@ private boolean loop() {
             if (QuellixHelper.isTerminated()) break;
             PlatformHelper.deliverAnswers();
             dialog.poll();
+            if (logTail != null) logTail.poll();
             QuellixRenderer.nativeRender();
             boolean last = frames > 0 && frame + 1 >= frames;
             if (last && screenshot != null && !saveScreenshot()) saved = false;
