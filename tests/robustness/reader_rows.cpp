@@ -267,8 +267,8 @@ Bytes progressiveJpeg(uint16_t width, uint16_t height) {
                    std::string("\x01\x01\x11\x00\xFF\xDA\x00\x08\x01\x01\x00\x00\x00\x00\xFF\xD9", 16));
 }
 
-/// Zeros that inflate to more than any limit allows, from a short stream.
-std::string zeros() { return std::string(size_t{80} << 20, '\0'); }
+/// Zeros that inflate to more than any limit allows, from a short stream: 300 KiB that held a gigabyte once read.
+std::string zeros() { return std::string(size_t{300} << 20, '\0'); }
 
 /// Elements that never close, nested past the depth the parser keeps, and a close at the end.
 std::string unclosedMarkup() {
