@@ -3,10 +3,10 @@
 
 #include <gmock/gmock.h>
 
-#include <cstring>
 #include <string>
 
 #include "quellix/sprites/image_formats.h"
+#include "quellix/sprites/image_samples.h"
 #include "support/heap_peak.h"
 #include "support/log_capture.h"
 
@@ -16,20 +16,6 @@ namespace {
 constexpr size_t kMiB = size_t{1} << 20;
 
 Bytes bytesOf(std::string_view text) { return toBytes(asBytes(text)); }
-
-std::string bigEndian16(uint32_t value) { return {static_cast<char>(value >> 8), static_cast<char>(value & 0xFF)}; }
-
-/// A grey progressive JPEG of these sides with one empty scan, under 100 bytes: libjpeg keeps a progressive image's
-/// coefficients whole, two bytes a pixel.
-Bytes progressiveJpeg(uint32_t width, uint32_t height) {
-    std::string jpeg = "\xFF\xD8";
-    jpeg += std::string("\xFF\xDB\x00\x43\x00", 5) + std::string(64, '\x01');
-    jpeg += std::string("\xFF\xC2\x00\x0B\x08", 5) + bigEndian16(height) + bigEndian16(width) +
-            std::string("\x01\x01\x11\x00", 4);
-    jpeg += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x00\x00", 10);
-    jpeg += "\xFF\xD9";
-    return bytesOf(jpeg);
-}
 
 /// A little-endian TIFF of one grey pixel, deflated, stored in tiles of these sides.
 Bytes tiledTiff(uint32_t tileWidth, uint32_t tileHeight) {
@@ -63,10 +49,10 @@ TEST(HostileImages, AFrameTooLargeIsRefusedBeforeItsLibraryAllocatesForIt) {
     };
     const Case cases[] = {
         // 1.8 GB of coefficients.
-        {"progressive JPEG of 30000 x 30000", progressiveJpeg(30000, 30000), decodeJpeg},
+        {"progressive JPEG of 30000 x 30000", samples::progressiveJpeg(30000, 30000), decodeJpeg},
         // Too many pixels in all, but each side is one an image may have: 260 MB of coefficients.
-        {"progressive JPEG of 65000 x 2048", progressiveJpeg(65000, 2048), decodeJpeg},
-        // 1 GB for one tile.
+        {"progressive JPEG of 65000 x 2048", samples::progressiveJpeg(65000, 2048), decodeJpeg},
+        // 1 GB for one tile, which libtiff refuses by itself for the few bytes the file holds of it.
         {"TIFF of one pixel in tiles of 32768 x 32768", tiledTiff(32768, 32768), decodeTiff},
     };
     LogCapture log;
@@ -81,7 +67,7 @@ TEST(HostileImages, AFrameTooLargeIsRefusedBeforeItsLibraryAllocatesForIt) {
 TEST(HostileImages, AJpegFrameThatFitsMayTakeOnlyWhatItsSizeNeeds) {
     // 4096 x 4096 is an image we keep; its coefficients take 32 MiB and its pixels 48 MiB. Its one scan is empty.
     HeapPeak peak;
-    EXPECT_FALSE(decodeJpeg(progressiveJpeg(4096, 4096)));
+    EXPECT_FALSE(decodeJpeg(samples::progressiveJpeg(4096, 4096)));
     EXPECT_LT(peak.bytes(), 48 * kMiB + 32 * kMiB + 20 * kMiB);
 }
 

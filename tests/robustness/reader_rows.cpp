@@ -257,16 +257,6 @@ std::string tmxMap() {
 </map>)";
 }
 
-/// A grey progressive JPEG of these sides with one empty scan: libjpeg keeps its coefficients whole.
-Bytes progressiveJpeg(uint16_t width, uint16_t height) {
-    const auto big = [](uint16_t value) {
-        return std::string{static_cast<char>(value >> 8), static_cast<char>(value)};
-    };
-    return bytesOf(std::string("\xFF\xD8\xFF\xDB\x00\x43\x00", 7) + std::string(64, '\x01') +
-                   std::string("\xFF\xC2\x00\x0B\x08", 5) + big(height) + big(width) +
-                   std::string("\x01\x01\x11\x00\xFF\xDA\x00\x08\x01\x01\x00\x00\x00\x00\xFF\xD9", 16));
-}
-
 /// Zeros that inflate to more than any limit allows, from a short stream: 300 KiB that held a gigabyte once read.
 std::string zeros() { return std::string(size_t{300} << 20, '\0'); }
 
@@ -363,7 +353,7 @@ const ReaderRow kRows[] = {
      [](Readers&, ByteView bytes) { return decodeJpeg(bytes).has_value(); },
      {},
      [] {
-         return std::vector<Bytes>{progressiveJpeg(30000, 30000), progressiveJpeg(8192, 8192)};
+         return std::vector<Bytes>{samples::progressiveJpeg(30000, 30000), samples::progressiveJpeg(8192, 8192)};
      }},
     {"JpegPair",
      [](Readers&) {
