@@ -176,9 +176,12 @@ std::optional<MapFile> parseMapFile(ByteView file, int zoneCellWidth, int zoneCe
     ZoneGrid& zones = map.zones;
     zones.columns = static_cast<int>(zoneColumns);
     zones.rows = static_cast<int>(zoneRows);
-    // Each count is below 2^31, so their product does not overflow; the grid is what may not be had.
+    // Each count is below 2^31, so their product does not overflow 64 bits; it may overflow a 32-bit size, and the grid
+    // is what may not be had.
+    const int64_t cells = zoneColumns * zoneRows;
+    if (static_cast<uint64_t>(cells) > zones.cells.max_size()) return std::nullopt;
     try {
-        zones.cells.assign(static_cast<size_t>(zoneColumns * zoneRows), 1);
+        zones.cells.assign(static_cast<size_t>(cells), 1);
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     } catch (const std::length_error&) {

@@ -35,12 +35,18 @@ void given(size_t size) { g_live.fetch_sub(static_cast<intptr_t>(size), std::mem
 
 #ifdef QUELLIX_SANITIZER_HEAP
 
-#include <sanitizer/allocator_interface.h>
+// The sanitizer's allocator stays; it tells of each block. Its runtime has these whichever compiler's it is.
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
+                                              void (*onFree)(const volatile void*));
+size_t __sanitizer_get_allocated_size(const volatile void* block);
+}
 
-// The sanitizer's allocator stays; it tells of each block.
 namespace {
 void onMalloc(const volatile void*, size_t size) { taken(size); }
-void onFree(const volatile void* block) { given(__sanitizer_get_allocated_size(const_cast<const void*>(block))); }
+void onFree(const volatile void* block) {
+    if (block) given(__sanitizer_get_allocated_size(block));
+}
 [[maybe_unused]] const int g_hooked = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
 }  // namespace
 
