@@ -98,8 +98,8 @@ TEST(HttpRequester, SendsTheExactRequestBytes) {
 }
 
 TEST(HttpRequester, AnInflatedBodyPastItsLimitBreaksTheReply) {
-    // 128 KiB on the wire that inflate to 128 MiB; and a body of just the limit.
-    const std::string zeros(size_t{128} << 20, '\0');
+    // 256 KiB on the wire that inflate to 256 MiB; and a body of just the limit.
+    const std::string zeros(size_t{256} << 20, '\0');
     const struct {
         const char* encoding;
         std::string body;
@@ -110,8 +110,8 @@ TEST(HttpRequester, AnInflatedBodyPastItsLimitBreaksTheReply) {
         myHttpRequester requester;
         HeapPeak peak;
         EXPECT_EQ(get(requester, server.url()), kHttpFailed) << encoding;
-        // The limit, and the half of it that the content grew from.
-        EXPECT_LT(peak.bytes(), size_t{HttpReplyParser::kMaxInflatedLength} * 3 / 2 + (size_t{4} << 20)) << encoding;
+        // The limit, and the content that grew to it, where the allocator copies what it grows.
+        EXPECT_LT(peak.bytes(), size_t{HttpReplyParser::kMaxInflatedLength} * 2) << encoding;
     }
     const std::string largest(HttpReplyParser::kMaxInflatedLength, 'x');
     LoopbackHttpServer server(LoopbackHttpServer::replying(ok(gzipped(largest), "Content-Encoding: gzip\r\n")));
