@@ -22,7 +22,7 @@ function(quellix_bindings name)
     endforeach()
     file(GENERATE OUTPUT "${input}" CONTENT "${text}")
     add_custom_command(
-        OUTPUT "${output}" "${output}.index"
+        OUTPUT "${output}" "${output}.index" "${output}.results"
         COMMAND ${TOLUA_GENERATOR} -L "${QUELLIX_BINDING_GENERATOR}" -n ${name} -o "${output}" "${input}"
         DEPENDS ${sources} "${input}" "${QUELLIX_BINDING_GENERATOR}" "${QUELLIX_BINDING_INDEXER}"
         COMMENT "Generating the ${name} script bindings"

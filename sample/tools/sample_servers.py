@@ -49,10 +49,14 @@ GAME = os.path.join(SAMPLE, "game")
 # The resource version that the package ships, and the one the servers publish.
 SHIPPED_VERSION = 1
 SERVED_VERSION = 2
-# The file that the first run patches, before and after.
+# The files that the first run patches, before and after: a text of the interface, and the script pack, whose
+# main script tells its edition.
 PATCHED_FILE = "/assets/ui/notice.txt"
 SHIPPED_NOTICE = b"The sample, as it shipped.\n"
 SERVED_NOTICE = b"The sample, patched by its first run.\n"
+PATCHED_SCRIPTS = "/scriptspak/game.ulua"
+SHIPPED_EDITION = '"as shipped"'
+SERVED_EDITION = '"patched by the first run"'
 
 # The game protocol of the sample server: the biases that the configuration gives the client, and the messages.
 SEND_BIAS = 7
@@ -97,7 +101,7 @@ def _loading_music():
         return raw.read()
 
 
-def _scripts():
+def _scripts(edition=SHIPPED_EDITION):
     files = []
     root = os.path.join(GAME, "scripts")
     for directory, _, names in sorted(os.walk(root)):
@@ -105,7 +109,7 @@ def _scripts():
             path = os.path.join(directory, name)
             with open(path, encoding="utf-8") as file:
                 files.append({"path": "scripts/" + os.path.relpath(path, root).replace(os.sep, "/"),
-                              "content": file.read()})
+                              "content": file.read().replace(SHIPPED_EDITION, edition)})
     with open(os.path.join(SAMPLE, "character", "character.lua"), encoding="utf-8") as file:
         files.append({"path": "scripts/character.lua", "content": file.read()})
     return files
@@ -149,10 +153,13 @@ def _game_files():
             for name in names:
                 path = os.path.join(directory, name)
                 files["/" + os.path.relpath(path, out).replace(os.sep, "/")] = _read(path)
-    # The effects' scripts, meshes and pictures share one folder. The client reads every XML file deflated.
+    # The effects' scripts, meshes and pictures share one folder; script/ holds the loading screen's, whose
+    # pictures are under texture/. The client reads every XML file deflated.
     effects = os.path.join(SAMPLE, "effects")
-    for name in sorted(os.listdir(effects)):
-        files["/res/effect/" + name] = zlib.compress(_read(os.path.join(effects, name)))
+    for directory, _, names in sorted(os.walk(effects)):
+        for name in sorted(names):
+            path = os.path.join(directory, name)
+            files["/res/effect/" + os.path.relpath(path, effects).replace(os.sep, "/")] = zlib.compress(_read(path))
     for name in ("hero.mesh", "hero.skeleton", "hero.csprite"):
         files["/res/effect/" + name] = _read(os.path.join(SAMPLE, "models", name))
     with tempfile.TemporaryDirectory() as out:
@@ -165,6 +172,7 @@ def _game_files():
                                                     "animations": [{"name": "default", "frames": [
                                                         {"size": [16, 16], "image": 0}]}]})
             files["/res/effect/%s.csprite" % name] = _read(os.path.join(out, name))
+            files["/res/effect/texture/%s.csprite" % name] = files["/res/effect/%s.csprite" % name]
     return files
 
 
@@ -193,11 +201,15 @@ def build_package(out, server, game_port):
         "res/audio/readme.txt": b"The sample plays no sound but its loading music.\n",
         "version/remote/version.wvf": encode_version_list([
             {"path": "/version/remote/version.wvf", "version": SHIPPED_VERSION},
-            {"path": "/version/remote/ui.wvf", "version": SHIPPED_VERSION}]),
+            {"path": "/version/remote/ui.wvf", "version": SHIPPED_VERSION},
+            {"path": "/version/remote/ulua.wvf", "version": SHIPPED_VERSION}]),
         "version/remote/ui.wvf": encode_version_list([{"path": PATCHED_FILE, "version": SHIPPED_VERSION}]),
+        "version/remote/ulua.wvf": encode_version_list([{"path": PATCHED_SCRIPTS, "version": SHIPPED_VERSION}]),
+        # The script pack's versions are not shipped: the first patch writes them.
         "pack/databrief/version.data": _database([
             {"path": "/version/remote/version.wvf", "version": SHIPPED_VERSION},
-            {"path": "/version/remote/ui.wvf", "version": SHIPPED_VERSION}], "raw"),
+            {"path": "/version/remote/ui.wvf", "version": SHIPPED_VERSION},
+            {"path": "/version/remote/ulua.wvf", "version": SHIPPED_VERSION}], "raw"),
         "pack/datadetail/ui.data": _database(
             [{"path": PATCHED_FILE, "version": SHIPPED_VERSION, "content": SHIPPED_NOTICE}] +
             _pack(game_files, ("/assets/ui/",)), "sqlite"),
@@ -220,17 +232,23 @@ def build_package(out, server, game_port):
 def served_files(server, game_port):
     """What the HTTP server answers, by path."""
     md5 = hashlib.md5(SERVED_NOTICE).hexdigest().upper()
+    scripts = encode_script_pack(_scripts(SERVED_EDITION))
     difference = "%d_%d" % (SERVED_VERSION, SHIPPED_VERSION)
     return {
         "/cgi/mobile_config.php": _templated(os.path.join(GAME, "platform/mobile_config.lua"), server, game_port),
         "/cgi/diff.php": json.dumps({"code": 0, "msg": difference + ".zip"}).encode(),
         "/zip/version/remote/version.wvf": encode_version_list([
             {"path": "/version/remote/version.wvf", "version": SERVED_VERSION},
-            {"path": "/version/remote/ui.wvf", "version": SERVED_VERSION}]),
+            {"path": "/version/remote/ui.wvf", "version": SERVED_VERSION},
+            {"path": "/version/remote/ulua.wvf", "version": SERVED_VERSION}]),
         "/cdn/version/remote/ui.wvf": encode_version_list([{"path": PATCHED_FILE, "version": SERVED_VERSION}]),
+        "/cdn/version/remote/ulua.wvf": encode_version_list([{"path": PATCHED_SCRIPTS, "version": SERVED_VERSION}]),
         "/zip/version/remote/%s_v2.zip" % difference: encode_difference_list(
-            [{"path": PATCHED_FILE, "size": len(SERVED_NOTICE), "priority": 1, "source": md5}], layout=2),
+            [{"path": PATCHED_FILE, "size": len(SERVED_NOTICE), "priority": 1, "source": md5},
+             {"path": PATCHED_SCRIPTS, "size": len(scripts), "priority": 2,
+              "source": hashlib.md5(scripts).hexdigest().upper()}], layout=2),
         "/cdn" + PATCHED_FILE: SERVED_NOTICE,
+        "/cdn" + PATCHED_SCRIPTS: scripts,
     }
 
 

@@ -198,17 +198,26 @@ bool myAppDelegate::applicationDidFinishLaunching() {
 
 void myAppDelegate::exportFirstRunFiles() {
     myTimer timer;
-    bool exported = exportResourceDirectory("platform/", true);
-    if (!exported) CCLog(kLogError, "AppDelegate: cannot copy platform/ out of the package");
-    for (const char* asset : {"scriptspak/engineconfig.lua", "scriptspak/device.lua", "scriptspak/cn.lua",
-                              "pack/datadetail/res.data", "res/loading_music.xx"}) {
-        if (exportResourceFile(asset, true)) continue;
+    myResService* service = myResService::sharedResService();
+    service->ClearExportFailures();
+    bool written = true;
+    for (const auto& [asset, directory] :
+         {std::pair{"platform/", true}, std::pair{"scriptspak/engineconfig.lua", false},
+          std::pair{"scriptspak/device.lua", false}, std::pair{"scriptspak/cn.lua", false},
+          std::pair{"pack/datadetail/res.data", false}, std::pair{"res/loading_music.xx", false}}) {
+        CCLog(4, "AppDelegate: copying %s out of the package", asset);
+        if (directory ? exportResourceDirectory(asset, true) : exportResourceFile(asset, true)) continue;
+        // A package may go without a file (the loading music, say): only a copy that could not be written fails.
+        if (!CCFileUtils::sharedFileUtils()->packageHolds(asset)) {
+            CCLog(4, "AppDelegate: the package has no %s", asset);
+            continue;
+        }
         CCLog(kLogError, "AppDelegate: cannot copy %s out of the package", asset);
-        exported = false;
+        written = false;
     }
     CCLog(4, "exportResourceFile cost: %u ms", static_cast<unsigned>(timer.getMilliseconds()));
-    if (!exported) {
-        myResService::sharedResService()->NoteExportFailure();
+    if (!written) {
+        service->NoteExportFailure();
         CCMessageBox(kDiskFullMessage, "");
     }
 }

@@ -160,17 +160,19 @@ DirectorServices directorServices() {
                                                          myCCScheduler::kPrioritySystem, false);
     };
     services.stop = [] {
-        myCCParticleDataManager::PurgeParticleDataMgr();
-        myCCWaterEffectManager::PurgeWaterEffectMgr();
-        CCMeshManager::purgeSharedManager();
-        CCSkeleton3DManager::purgeSharedManager();
         // The sprite resources give their file requests back to the service while it runs.
         myCCSprite::setFileLoader(nullptr);
         myCCResCspriteManager::purgeSharedManager();
+        CCSkeleton3DManager::purgeSharedManager();
+        CCMeshManager::purgeSharedManager();
         stopTextureDecoder();
         if (!resources) return;
         resources->Stop();
         resources = nullptr;
+    };
+    services.purgeManagers = [] {
+        myCCWaterEffectManager::PurgeWaterEffectMgr();
+        myCCParticleDataManager::PurgeParticleDataMgr();
     };
     services.purgeCachedData = [](bool hasView) {
         CCLabelBMFont::purgeCachedData();

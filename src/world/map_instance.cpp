@@ -102,25 +102,26 @@ myCCMapInstance::~myCCMapInstance() {
     abandonEnsuring();
     // Nothing is drawn or reported from here on.
     m_listener.Init(nullptr);
+    if (m_scene) m_scene->removeEndWatcher(this);
 }
 
 int myCCMapInstance::Init(CCGameScene* scene) {
+    if (scene == m_scene) return 0;
+    if (m_scene) m_scene->removeEndWatcher(this);
     m_scene = scene;
+    if (m_scene) m_scene->addEndWatcher(this);
     return 0;
 }
 
-CCGameScene* myCCMapInstance::liveScene() {
-    // The map holds the scene only to notice its end: when nobody else holds it, it is over. Its drawn tiles leave
-    // its render groups while they still exist.
-    if (m_scene && m_scene->isSingleReference()) {
-        const Ref<CCGameScene> ended = std::move(m_scene);
-        for (const auto& [name, tile] : m_tiles) {
-            tile->rendered = false;
-            tile->loader.reset();
-            if (Ref<myCCNode> node = std::move(tile->node)) node->removeFromParent();
-        }
+void myCCMapInstance::onSceneEnded(CCGameScene* scene) {
+    if (scene != m_scene) return;
+    m_scene = nullptr;
+    // The drawn tiles leave the scene's render groups while they still exist.
+    for (const auto& [name, tile] : m_tiles) {
+        tile->rendered = false;
+        tile->loader.reset();
+        if (Ref<myCCNode> node = std::move(tile->node)) node->removeFromParent();
     }
-    return m_scene.get();
 }
 
 void myCCMapInstance::setScheduler(myCCScheduler* scheduler) {
@@ -654,7 +655,7 @@ void myCCMapInstance::reportObject(unsigned id, bool entering) {
     const auto found = m_objects.find(id);
     if (found == m_objects.end()) return;
     SceneObjectInfo* object = found->second.get();
-    if (object->active == entering) return;
+    // A script may call this directly: every call is told, whatever the record's state.
     object->active = entering;
     const bool isObject = object->kind == kSapSceneObject;
     const int first = object->first, second = object->second;

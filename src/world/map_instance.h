@@ -10,6 +10,7 @@
 #include "foundation/math/vector.h"
 #include "foundation/object/object.h"
 #include "foundation/object/ref.h"
+#include "quellix/scene/game_scene.h"
 #include "quellix/scene/sweep_and_prune.h"
 #include "quellix/script/script_handler.h"
 #include "resources/service/loading_items.h"
@@ -20,7 +21,6 @@
 
 namespace quellix {
 
-class CCGameScene;
 class myCCNode;
 class myCCScheduler;
 class myCCResCspriteLoader;
@@ -202,9 +202,9 @@ public:
 /// scene objects and zones entering and leaving, answers zone questions, finds paths, and makes sure the files
 /// the map needs are current before the scene shows. GL thread only.
 ///
-/// The map holds its scene without keeping it for the game: once the map is the scene's last holder, the scene
-/// has ended and the map lets it go and stops drawing.
-class myCCMapInstance : public IMapInstance {
+/// The map does not retain its scene: it is told when the scene is destroyed, lets its drawn tiles go and draws
+/// nothing from then on.
+class myCCMapInstance : public IMapInstance, private CCGameScene::EndWatcher {
 public:
     static constexpr int kDefaultLogicTile = 32;
     /// How far beyond the view tiles and objects are drawn and reported, without a terrain.
@@ -328,7 +328,7 @@ public:
     int GetMiniMapHeight() override { return m_miniMapHeight; }
     std::string GetMiniMapRes() override { return m_miniMapRes; }
     std::string GetMiniMapBaseRes() override { return m_miniMapBaseRes; }
-    CCGameScene* GetScene() const { return m_scene.get(); }
+    CCGameScene* GetScene() const { return m_scene; }
 
     // The ensuring of the map's files.
     void onEnsureFinish(unsigned ensuring, const ResLoadInfo& info);
@@ -350,7 +350,8 @@ private:
     void placeNode(TerrianSegInfo& tile, myCCNode* node);
     void onCspriteReady(const std::string& name, myCCResCspriteLoader* loader);
     /// The scene while it lasts; null once it has ended.
-    CCGameScene* liveScene();
+    CCGameScene* liveScene() const { return m_scene; }
+    void onSceneEnded(CCGameScene* scene) override;
     void abandonEnsuring();
     void ensureStep();
 
@@ -382,7 +383,7 @@ private:
     bool m_useZoneInfo = true;
     float m_alphaSpriteValue = 178.5f;
     int m_curShowLevel = 10;
-    Ref<CCGameScene> m_scene;
+    CCGameScene* m_scene = nullptr;  // not retained
     Ref<myCCScheduler> m_scheduler;
     Ref<myCCTerrain> m_terrain;
     Ref<CCTerrainDown> m_terrainDown;

@@ -28,6 +28,8 @@ public:
     /// Frees the image and the index; the quads stay as they are.
     void releaseMap();
     int getNumberOfTiles() const { return m_itemsToRender; }
+    /// The map's image; null once it is released.
+    const DecodedImage* getTGAInfo() const { return m_pTGAInfo ? &*m_pTGAInfo : nullptr; }
 
 private:
     static std::string positionKey(long x, long y);

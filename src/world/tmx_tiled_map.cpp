@@ -126,7 +126,14 @@ long myCCTMXLayer::indexOf(const CCPoint& tile) const {
                     "TMXLayer: invalid position");
         return -1;
     }
-    return static_cast<long>(tile.x) + static_cast<long>(tile.y) * static_cast<long>(m_layerSize.width);
+    const long index = static_cast<long>(tile.x) + static_cast<long>(tile.y) * static_cast<long>(m_layerSize.width);
+    // A size that a script set beyond the tiles that were read holds no more of them.
+    if (index >= static_cast<long>(m_tiles.size())) {
+        failedCheck("pos.x < m_tLayerSize.width && pos.y < m_tLayerSize.height && pos.x >=0 && pos.y >=0",
+                    "TMXLayer: invalid position");
+        return -1;
+    }
+    return index;
 }
 
 uint32_t myCCTMXLayer::tileGIDAt(const CCPoint& tile, uint32_t* flags) const {

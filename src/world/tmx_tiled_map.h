@@ -32,7 +32,16 @@ public:
     std::string propertyNamed(const std::string& name) const;
     void releaseMap();
     const std::string& getLayerName() const { return m_layerName; }
+    void setLayerName(const std::string& name) { m_layerName = name; }
     const CCSize& getLayerSize() const { return m_layerSize; }
+    /// Tile positions beyond the tiles that were read stay outside the layer.
+    void setLayerSize(const CCSize& size) { m_layerSize = size; }
+    const CCSize& getMapTileSize() const { return m_mapTileSize; }
+    void setMapTileSize(const CCSize& size) { m_mapTileSize = size; }
+    myCCTMXTilesetInfo* getTileSet() { return &m_tileset; }
+    int getLayerOrientation() const { return m_orientation; }
+    void setLayerOrientation(int orientation) { m_orientation = static_cast<TMXOrientation>(orientation); }
+    const TMXProperties& getProperties() const { return m_properties; }
 
     /// Not for a layer: tiles come through `setTileGID` and `tileAt`.
     void addChild(myCCNode* child, int z, int tag) override;
@@ -73,6 +82,9 @@ public:
     CCSize getMapSize() const { return m_info->mapSize; }
     CCSize getTileSize() const { return m_info->tileSize; }
     int getMapOrientation() const { return m_info->orientation; }
+    void setMapSize(const CCSize& size) { m_info->mapSize = size; }
+    void setTileSize(const CCSize& size) { m_info->tileSize = size; }
+    void setMapOrientation(int orientation) { m_info->setOrientation(orientation); }
     myCCTMXMapInfo* getMapInfo() const { return m_info.get(); }
 
 private:

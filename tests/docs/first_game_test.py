@@ -27,7 +27,7 @@ def main(root, jar, libraries, work):
         return 1
     # What the update copies out and the package lacks is named, as the page says.
     for missing in ("pack/databrief/", "pack/datadetail/ui.data", "res/audio/", "version/"):
-        if "cannot copy %s out of the package" % missing not in log:
+        if "the package has no %s" % missing not in log:
             print("the log does not name the missing %s" % missing, file=sys.stderr)
             return 1
     # The still star stands at (-300, 0) in the scene: left of the window's centre, on the middle row.

@@ -43,14 +43,16 @@ out=$(host --headless --frames 100 --data "$work/data" --input "$work/back.txt" 
     fail "a game that ends before the screenshot's frame fails"
 echo "$out" | grep -q "ended before frame 100" || fail "the early end is reported: $out"
 [ ! -e "$work/early.png" ] || fail "no screenshot is left of an early end"
-# A package that lacks the files the first run copies out names each of them in the log.
+# A package that lacks the files the first run copies out names each of them in the log, and warns of no full disk.
 /usr/bin/python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1], "w").writestr("assets/scriptspak/cn.lua", "")' \
     "$work/bare.apk"
-host --headless --frames 3 --apk "$work/bare.apk" --data "$work/bare" >/dev/null || fail "a bare package ends cleanly"
+out=$(host --headless --frames 3 --apk "$work/bare.apk" --data "$work/bare" 2>&1) || fail "a bare package ends cleanly"
 for missing in platform/ scriptspak/device.lua pack/datadetail/res.data res/loading_music.xx; do
-    grep -q "cannot copy $missing out of the package" "$work/bare/client.log" || fail "the log names $missing"
+    grep -q "the package has no $missing" "$work/bare/client.log" || fail "the log names $missing"
 done
-grep -q "cannot copy scriptspak/cn.lua" "$work/bare/client.log" && fail "the log names only what is missing"
+grep -q "the package has no scriptspak/cn.lua" "$work/bare/client.log" && fail "the log names only what is missing"
+grep -q "cannot copy" "$work/bare/client.log" && fail "a file the package lacks is no failed copy"
+echo "$out" | grep -q '磁盘' && fail "a file the package lacks is no full disk"
 
 # A script pack without main: --log shows the scripts' lines alone, or the errors, among them the one that says
 # where main was looked for, once, before the entry points are missed.

@@ -45,6 +45,7 @@ wait "$watcher" || fail "the second player signs in and listens: $(cat "$work/wa
 watcher=
 log=$work/data/client.log requests=$work/sample/requests.log game=$work/sample/game.log
 [ "$(count 'sample Start' "$log")" = 1 ] || fail "the first run starts the scripts once"
+grep -q 'sample Start, scripts patched by the first run' "$log" || fail "the first run plays the patched scripts"
 [ "$(count 'GET /cdn/assets/ui/notice.txt' "$requests")" = 1 ] || fail "the first run fetches the changed file"
 grep -q 'GET /zip/version/remote/2_1_v2.zip' "$requests" || fail "the first run fetches the difference list"
 grep -q 'sample sign-in window shown' "$log" || fail "the sign-in window loads from its layout file"
@@ -93,7 +94,8 @@ PICTURE
 : >"$requests"
 host --apk "$apk" --data "$work/data" --frames 150 --input "$here/skip_film.txt" || fail "the second run ends cleanly"
 [ "$(count 'sample Start' "$log")" = 1 ] || fail "the second run starts the scripts once"
-grep -qE 'GET /(cdn/assets|zip/version/remote/.*\.zip)' "$requests" && fail "the second run downloads nothing"
+grep -q 'sample Start, scripts patched by the first run' "$log" || fail "the second run plays the patched scripts"
+grep -qE 'GET /(cdn/|zip/version/remote/.*\.zip)' "$requests" && fail "the second run downloads nothing"
 grep -q 'GET /zip/version/remote/version.wvf' "$requests" || fail "the second run checks the version"
 
 kill "$servers" && servers=

@@ -75,6 +75,8 @@ reference_ms=$((($(date +%s%N) - started) / 1000000))
 grep -q 'sample Start' "$work/reference/client.log" || fail "an undisturbed first start starts the game"
 state "$work/reference" >"$work/reference.state"
 grep -q 'ui.data file_source.*patched by its first run' "$work/reference.state" || fail "the first start patches"
+grep -q 'sample Start, scripts patched by the first run' "$work/reference/client.log" ||
+    fail "the first start plays the patched scripts"
 
 # finish DATA WHAT [REFERENCE]: starts the client on DATA once more, undisturbed, and compares what it leaves.
 finish() {
@@ -114,6 +116,63 @@ for round in $(seq "$rounds"); do
     )
     finish "$data" "writes failing past $limit_kb KB"
 done
+# A package without its loading music, an optional file: the first start patches, and the starts after it neither copy
+# the package out again nor warn of a full disk; they play the patched scripts and ask for the version list only.
+lacking=$work/lacking.apk
+/usr/bin/python3 - "$apk" "$lacking" <<'LACKING'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as package, zipfile.ZipFile(sys.argv[2], "w", zipfile.ZIP_DEFLATED) as out:
+    for entry in package.infolist():
+        if entry.filename != "assets/res/loading_music.xx":
+            out.writestr(entry, package.read(entry))
+LACKING
+data=$work/lacking
+for start in 1 2 3; do
+    rm -f "$data/client.log"
+    : >"$work/sample/requests.log"
+    : >"$work/host.out"
+    apk=$lacking host --data "$data" --frames 120 || fail "a package without its music: start $start ends cleanly"
+    grep -q 'sample Start, scripts patched by the first run' "$data/client.log" ||
+        fail "a package without its music: start $start plays the patched scripts"
+    grep -q '磁盘' "$work/host.out" && fail "a package without its music: start $start warns of a full disk"
+    state "$data" >"$data-$start.state"
+    if [ "$start" = 1 ]; then
+        grep -q 'GET /cdn/scriptspak/game.ulua' "$work/sample/requests.log" || fail "that first start patches"
+    else
+        asked=$(grep -v -e '^GET /cgi/mobile_config.php' -e '^GET /stat/' -e '^GET /zip/version/remote/version.wvf' \
+            "$work/sample/requests.log")
+        [ -z "$asked" ] || fail "a package without its music: start $start asks for more than the version list: $asked"
+        diff -u "$data-1.state" "$data-$start.state" >&2 || fail "a package without its music: start $start copies"
+    fi
+done
+
+# A folder that an earlier build patched, as a new build finds it: its first start copies the package out over the
+# patches, and the versions of what it copied are the package's, so that the update fetches the patches again.
+data=$work/earlier-build
+cp -a "$work/reference" "$data"
+rm "$data/version/84268"
+finish "$data" "a folder patched by an earlier build"
+grep -q 'sample Start, scripts patched by the first run' "$data/client.log" ||
+    fail "a folder patched by an earlier build: the new build plays the patched scripts"
+
+# A copy that cannot be written, the start-up's own (the music) or the update's (a pack): the box warns of a full disk
+# where the start-up's failed, and nothing is patched over the incomplete copy, which the next start makes again.
+for blocked in res/loading_music.xx pack/datadetail/ui.data; do
+    data=$work/blocked-${blocked//\//-}
+    mkdir -p "$data/$blocked" && touch "$data/$blocked/in-the-way"
+    : >"$work/sample/requests.log"
+    : >"$work/host.out"
+    host --data "$data" --frames 120 || fail "$blocked cannot be copied: the start ends cleanly"
+    grep -q "cannot copy $blocked" "$data/client.log" || fail "$blocked cannot be copied: the log says so"
+    if [ "$blocked" = res/loading_music.xx ]; then
+        grep -q '磁盘' "$work/host.out" || fail "$blocked cannot be copied: the box warns of a full disk"
+    fi
+    grep -q 'GET /cdn/' "$work/sample/requests.log" && fail "$blocked cannot be copied: the start patches over it"
+    # A pack moves aside a database that it cannot open; the obstacle goes with it.
+    rm -rf "${data:?}/$blocked" "${data:?}/$blocked.old"
+    finish "$data" "$blocked cannot be copied"
+done
+
 # Servers that cut the first answer for each file of the update. Their package names their own address, so their
 # files are those of an undisturbed start once the faults are spent.
 # A stalled answer ends in the client's own time limit, 30 seconds, so that start is given frames enough to wait.

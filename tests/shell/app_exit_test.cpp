@@ -1,11 +1,19 @@
 #include <gmock/gmock.h>
 
+#include "effects/model3d/mesh.h"
+#include "effects/model3d/skeleton.h"
+#include "effects/particles/particle_data_manager.h"
 #include "extensions/controls/check_button.h"
 #include "extensions/controls/control_factory.h"
 #include "extensions/properties/control_property_manager.h"
+#include "quellix/actions/action_manager.h"
 #include "quellix/base/director.h"
+#include "quellix/base/scheduler.h"
 #include "quellix/platform/application.h"
+#include "quellix/sprites/csprite/res_csprite_manager.h"
 #include "quellix/sprites/sprite.h"
+#include "quellix/sprites/texture_decoder.h"
+#include "resources/service/res_service.h"
 #include "shell/app_delegate.h"
 #include "shell/composition.h"
 #include "support/engine_host.h"
@@ -41,19 +49,49 @@ std::string liveManagers() {
            std::to_string(ControlPropertyManager::g_ControlPropertyManager_mem_pool.slots().blockCount());
 }
 
-TEST_F(AppExit, TheEndOfTheGameReleasesTheUiManagersSoThatTheNextUseBuildsThemAfresh) {
+/// Notes, when it goes, which of the director's services are still there.
+class Witness : public myCCNode {
+public:
+    explicit Witness(std::string& seen) : m_seen(seen) {}
+    ~Witness() override {
+        m_seen = std::string("sprites ") + (myCCResCspriteManager::existingManager() ? "on" : "off") + ", skeletons " +
+                 (CCSkeleton3DManager::existingManager() ? "on" : "off") + ", meshes " +
+                 (CCMeshManager::existingManager() ? "on" : "off") + ", particle data " +
+                 (myCCParticleDataManager::HasParticleDataMgr() ? "on" : "off");
+    }
+
+private:
+    std::string& m_seen;
+};
+
+// One test, since a process plays one game: no director is made again after the end.
+TEST_F(AppExit, TheEndOfTheGameReleasesTheServicesInTheirOrderAndTheUiManagersForAFreshStart) {
     host.init();
     host.frame();
     ASSERT_NE(dynamic_cast<myAppDelegate*>(CCApplication::sharedApplication()), nullptr);
+    myCCDirector* director = myCCDirector::sharedDirector();
+    std::vector<CCObject*> system;
+    for (const auto& [target, priority] : director->getScheduler()->updateTargets()) {
+        if (priority == myCCScheduler::kPrioritySystem) system.push_back(target);
+    }
+    EXPECT_THAT(system, testing::ElementsAre(director->getActionManager(), myResService::sharedResService(),
+                                             myTexDecoder::sharedTexDecoder(), myCCResCspriteManager::existingManager(),
+                                             CCSkeleton3DManager::existingManager(), CCMeshManager::existingManager(),
+                                             myCCParticleDataManager::SharedParticleDataMgr()));
     CCControlFactoryManager::shareCCControlFactoryMgr()->RemoveFactory(kGUIButton);
     ControlPropertyManager::sharePropManger();
     CCControlRadioButtonManager::sharedRadioManager();
     ASSERT_EQ(liveManagers(), "111");
+    std::string seen;
+    director->setNotificationNode(Ref<Witness>::adopt(new Witness(seen)));
 
     // The back key ends the game; the director goes with the next frame, and the application's release with it.
+    // The notification node goes after the managers and before the particle data.
     EXPECT_TRUE(host.keyDown(4));
     host.frame();
     ASSERT_FALSE(myCCDirector::hasSharedDirector());
+    EXPECT_EQ(seen, "sprites off, skeletons off, meshes off, particle data on");
+    EXPECT_FALSE(myCCParticleDataManager::HasParticleDataMgr());
     EXPECT_EQ(liveManagers(), "000");
     CCControlFactoryManager* factories = CCControlFactoryManager::shareCCControlFactoryMgr();
     EXPECT_NE(factories->getFactory(kGUIButton), nullptr);

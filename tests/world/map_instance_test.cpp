@@ -211,6 +211,15 @@ TEST_F(MapScripts, ReportsObjectsAndZonesEnteringAndLeavingOnceEachAlsoWhenACall
     run(R"(
         assert(events[2] == 'zout3,30', table.concat(events, ' '))
         assert(map:DelTile('unknown'))
+        -- A script's own calls mark the record and are told to every callback, in whatever state it is.
+        events = {}
+        map:SceneObjectLeaveAOI(zone)
+        map:SceneObjectEnterAOI(zone)
+        map:SceneObjectEnterAOI(zone)
+        assert(map:IsObjectActive(zone))
+        map:SceneObjectLeaveAOI(zone)
+        assert(not map:IsObjectActive(zone))
+        assert(table.concat(events, ' ') == 'zout3,30 zin3,30 zin3,30 zout3,30', table.concat(events, ' '))
     )");
 }
 
@@ -300,7 +309,9 @@ TEST_F(MapScripts, GivesBackEveryScriptFunctionOnceItCanNoLongerBeCalled) {
 }
 
 TEST_F(MapScripts, StopsUsingASceneThatHasEnded) {
+    const uint32_t held = scene->retainCount();
     Ref<myCCMapInstance> map = myCCMapInstance::create(scene, scheduler);
+    EXPECT_EQ(scene->retainCount(), held) << "the map does not retain its scene";
     kmVec2 centre{0, 0}, half{5, 5};
     const unsigned object = map->CreateObjectInfo(1, 2, centre, half);
     frame();

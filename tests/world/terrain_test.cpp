@@ -264,5 +264,21 @@ TEST_F(Terrain, AParallaxNodeMovesEachChildByItsShareOfTheMovement) {
     EXPECT_TRUE(parallax->getParallaxArray().empty());
 }
 
+TEST_F(Terrain, AChildRemovedByTagLeavesTheParallaxRecords) {
+    Ref<myCCParallaxNode> parallax = myCCParallaxNode::create();
+    Ref<myCCNode> kept = myCCNode::create(), removed = myCCNode::create();
+    removed->setTag(7);
+    parallax->addChild(kept, 0, CCPoint(1, 1), CCPoint(0, 0));
+    parallax->addChild(removed, 0, CCPoint(0.5f, 0.5f), CCPoint(3, 4));
+    parallax->removeChildByTag(7);
+    EXPECT_EQ(removed->getParent(), nullptr);
+    ASSERT_EQ(parallax->getParallaxArray().size(), 1u);
+    EXPECT_EQ(parallax->getParallaxArray()[0].child, kept.get());
+    // The node no longer moves what it let go.
+    parallax->setPosition(40, 40);
+    parallax->visit();
+    EXPECT_FLOAT_EQ(removed->getPosition().x, 3);
+}
+
 }  // namespace
 }  // namespace quellix

@@ -10,9 +10,11 @@ local field = require("field")
 local chat = require("chat")
 
 local game = {}
+-- The sample's servers patch this line: the scripts that run tell which edition they are.
+local edition = "as shipped"
 
 function Start()
-    systool.log("sample Start")
+    systool.log("sample Start, scripts " .. edition)
     signin.show(function(name)
         game.name = name
         -- The platform's sign-in asks the login server for a ticket; `Update` sees it arrive.

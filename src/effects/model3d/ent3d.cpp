@@ -66,7 +66,11 @@ void releaseResource(Ref<Resource>& resource, unsigned& request, const std::stri
 
 }  // namespace
 
-CCEnt3D::CCEnt3D() { m_command.setName("CCEnt3D"); }
+CCEnt3D::CCEnt3D() {
+    m_command.setName("CCEnt3D");
+    // Bound once: the matrix of each frame is kept beside it, so that a drawn frame allocates nothing.
+    m_command.func = [this] { draw_custom(m_command_model_view); };
+}
 
 CCEnt3D::~CCEnt3D() {
     DeleteBuffers();
@@ -233,9 +237,8 @@ bool CCEnt3D::PreDraw(float dt) {
 
 void CCEnt3D::Draw() {
     if (!m_program || m_vertex_buffer == 0 || !m_mesh || !m_texture) return;
-    const kmMat4 modelView = kmGLGetMatrix(KM_GL_MODELVIEW);
+    m_command_model_view = kmGLGetMatrix(KM_GL_MODELVIEW);
     m_command.setGlobalOrder(0);
-    m_command.func = [this, modelView] { draw_custom(modelView); };
     myCCDirector::sharedDirector()->addCommand(&m_command);
 }
 

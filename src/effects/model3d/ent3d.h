@@ -113,6 +113,7 @@ private:
     std::unique_ptr<CCAnimationStateSet> m_states;
     std::map<std::string, bool> m_enabled_animations;
     CustomCommand m_command;
+    kmMat4 m_command_model_view;  // the model-view matrix of the frame that queued the command
 };
 
 }  // namespace quellix

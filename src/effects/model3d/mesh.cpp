@@ -27,7 +27,15 @@ CCMesh::~CCMesh() {
 void CCMesh::PresentImpl() {
     const Bytes* bytes = GetResStream();
     if (!bytes || bytes->empty()) return;
-    if (const auto file = importMesh(*bytes)) FinishLoad(*file);
+    MeshSerializer().importMesh(*bytes, this);
+}
+
+bool MeshSerializer::importMesh(ByteView buffer, CCMesh* mesh) {
+    if (!mesh) return false;
+    const std::optional<MeshFile> file = importMesh(buffer);
+    if (!file) return false;
+    mesh->FinishLoad(*file);
+    return true;
 }
 
 void CCMesh::DepresentImpl() { clear(); }

@@ -71,6 +71,7 @@ public:
 
 private:
     /// Builds the interleaved blocks from what the reader assembled, or leaves the mesh empty.
+    friend class MeshSerializer;
     void FinishLoad(const MeshFile& file);
     /// Why the sub-meshes cannot be laid out by the declaration; empty when they can.
     std::string layoutFault(const MeshFile& file) const;

@@ -1,6 +1,6 @@
 #include "effects/model3d/mesh_format.h"
 
-#include "effects/model3d/serializer.h"
+#include <algorithm>
 
 namespace quellix {
 namespace {
@@ -23,127 +23,124 @@ enum MeshChunk : uint16_t {
 /// After a mesh sub-chunk, fewer bytes than this end the mesh chunk.
 constexpr size_t kMeshSubChunkMinimum = Serializer::STREAM_OVERHEAD_SIZE + 1;
 
-class MeshSerializer {
-public:
-    explicit MeshSerializer(ByteView bytes) : m_in(bytes) {}
-
-    std::optional<MeshFile> importMesh() {
-        if (!m_in.readFileHeader(MeshFile::kVersion)) return std::nullopt;
-        MeshFile mesh;
-        while (const auto id = m_in.readChunk()) {
-            if (*id == kMesh) {
-                readMesh(mesh);
-                break;
-            }
-        }
-        return mesh;
-    }
-
-private:
-    void readMesh(MeshFile& mesh) {
-        m_in.skipClamped(1);
-        for (bool first = true; first || m_in.remaining() >= kMeshSubChunkMinimum; first = false) {
-            const auto id = m_in.readChunk();
-            if (!id) return;
-            switch (*id) {
-            case kSubMesh: readSubMesh(mesh); break;
-            case kMeshSkeletonLink: readSkeletonLink(mesh); break;
-            case kGeometry:
-            case kMeshBoneAssignment:
-            case kMeshBounds:
-            case kSubMeshNameTable: m_in.skipChunkBody(); break;
-            default: m_in.unreadChunk(); return;
-            }
-        }
-    }
-
-    void readSkeletonLink(MeshFile& mesh) {
-        if (m_in.chunkFits()) mesh.skeletonLink = m_in.readString();
-    }
-
-    // The data ending inside a sub-mesh can leave every field read, with vertices missing; its length tells.
-    void readSubMesh(MeshFile& mesh) {
-        if (!m_in.chunkFits()) return;
-        SubMeshData subMesh;
-        m_in.readString();  // the material, which the model's entity sets by itself
-        m_in.readBool();    // shared vertices: a geometry chunk follows all the same
-        const auto indexCount = m_in.read<uint32_t>();
-        m_in.readBool();  // 32-bit indices: stored files hold u16 whatever it says
-        // The count is the file's: the indices must be there before they are given room.
-        if (indexCount <= m_in.remaining() / sizeof(uint16_t)) subMesh.indices.resize(indexCount);
-        if (!m_in.readShorts(subMesh.indices.data(), indexCount)) subMesh.indices.clear();
-
-        m_in.readUncheckedChunk();
-        readGeometry(mesh, subMesh);
-        while (const auto id = m_in.readChunk()) {
-            if (*id == kSubMeshOperation) {
-                m_in.skipChunkBody();
-            } else if (*id == kSubMeshBoneAssignment) {
-                readSubMeshBoneAssignment(subMesh);
-            } else {
-                m_in.unreadChunk();
-                break;
-            }
-        }
-        if (m_in.ok()) mesh.subMeshes.push_back(std::move(subMesh));
-    }
-
-    void readSubMeshBoneAssignment(SubMeshData& subMesh) {
-        const auto vertex = m_in.read<uint32_t>();
-        const auto bone = m_in.read<uint16_t>();
-        const auto weight = m_in.read<float>();
-        if (m_in.ok()) subMesh.AddWeight(vertex, bone, weight);
-    }
-
-    void readGeometry(MeshFile& mesh, SubMeshData& subMesh) {
-        subMesh.vertexCount = m_in.read<uint32_t>();
-        while (const auto id = m_in.readChunk()) {
-            if (*id == kVertexDeclaration) {
-                readGeometryVertexDeclaration(mesh);
-            } else if (*id == kVertexBuffer) {
-                readGeometryVertexBuffer(subMesh);
-            } else {
-                m_in.unreadChunk();
-                break;
-            }
-        }
-    }
-
-    void readGeometryVertexDeclaration(MeshFile& mesh) {
-        const bool taken = !mesh.elements.empty();
-        while (const auto id = m_in.readChunk()) {
-            if (*id != kVertexElement) {
-                m_in.unreadChunk();
-                break;
-            }
-            if (taken) {
-                m_in.skipChunkBody();
-                continue;
-            }
-            MeshFile::Element element;
-            element.source = m_in.read<uint16_t>();
-            element.type = m_in.read<uint16_t>();
-            element.semantic = m_in.read<uint16_t>();
-            element.offset = m_in.read<uint16_t>();
-            element.index = m_in.read<uint16_t>();
-            if (m_in.ok()) mesh.elements.push_back(element);
-        }
-    }
-
-    void readGeometryVertexBuffer(SubMeshData& subMesh) {
-        const auto bindIndex = m_in.read<uint16_t>();
-        const auto vertexSize = m_in.read<uint16_t>();
-        m_in.readUncheckedChunk();
-        const ByteView vertices = m_in.readBlock(subMesh.vertexCount, vertexSize);
-        if (!m_in.ok()) return;
-        if (bindIndex >= subMesh.sources.size()) subMesh.sources.resize(size_t{bindIndex} + 1);
-        subMesh.sources[bindIndex] = {vertexSize, toBytes(vertices)};
-    }
-
-    Serializer m_in;
-};
-
 }  // namespace
+
+std::optional<MeshFile> MeshSerializer::importMesh(ByteView buffer) {
+    rebind(buffer);
+    if (!readFileHeader(MeshFile::kVersion)) return std::nullopt;
+    MeshFile mesh;
+    for (uint16_t id; (id = readChunk()) != 0;) {
+        if (id == kMesh) {
+            readMesh(mesh);
+            break;
+        }
+    }
+    return mesh;
+}
+
+void MeshSerializer::readMesh(MeshFile& mesh) {
+    skip(1);
+    for (bool first = true; first || remaining() >= kMeshSubChunkMinimum; first = false) {
+        const uint16_t id = readChunk();
+        if (id == 0) return;
+        switch (id) {
+        case kSubMesh: readSubMesh(mesh); break;
+        case kMeshSkeletonLink: readSkeletonLink(mesh); break;
+        case kGeometry:
+        case kMeshBoneAssignment:
+        case kMeshBounds:
+        case kSubMeshNameTable: skipChunkBody(); break;
+        default: unreadChunk(); return;
+        }
+    }
+}
+
+void MeshSerializer::readSkeletonLink(MeshFile& mesh) {
+    std::string link = readString();
+    if (ok()) mesh.skeletonLink = std::move(link);
+}
+
+// A sub-mesh is kept when every field of it was read; its chunk's length is not asked.
+void MeshSerializer::readSubMesh(MeshFile& mesh) {
+    SubMeshData subMesh;
+    readString();  // the material, which the model's entity sets by itself
+    readBool();    // shared vertices: a geometry chunk follows all the same
+    const auto indexCount = read<uint32_t>();
+    readBool();  // 32-bit indices: stored files hold u16 whatever it says
+    // The count is the file's: the indices must be there before they are given room.
+    if (indexCount <= remaining() / sizeof(uint16_t)) subMesh.indices.resize(indexCount);
+    if (!readShorts(subMesh.indices.data(), indexCount)) subMesh.indices.clear();
+
+    readUncheckedChunk();
+    readGeometry(mesh, subMesh);
+    for (uint16_t id; (id = readChunk()) != 0;) {
+        if (id == kSubMeshOperation) {
+            skipChunkBody();
+        } else if (id == kSubMeshBoneAssignment) {
+            readSubMeshBoneAssignment(subMesh);
+        } else {
+            unreadChunk();
+            break;
+        }
+    }
+    // Complete when every read found its bytes and the geometry has the vertices it counts.
+    const bool hasVertices = subMesh.vertexCount == 0 || std::ranges::any_of(subMesh.sources, [](const auto& source) {
+                                 return !source.vertices.empty();
+                             });
+    if (ok() && hasVertices) mesh.subMeshes.push_back(std::move(subMesh));
+}
+
+void MeshSerializer::readSubMeshBoneAssignment(SubMeshData& subMesh) {
+    const auto vertex = read<uint32_t>();
+    const auto bone = read<uint16_t>();
+    const auto weight = read<float>();
+    if (ok()) subMesh.AddWeight(vertex, bone, weight);
+}
+
+void MeshSerializer::readGeometry(MeshFile& mesh, SubMeshData& subMesh) {
+    subMesh.vertexCount = read<uint32_t>();
+    for (uint16_t id; (id = readChunk()) != 0;) {
+        if (id == kVertexDeclaration) {
+            readGeometryVertexDeclaration(mesh);
+        } else if (id == kVertexBuffer) {
+            readGeometryVertexBuffer(subMesh);
+        } else {
+            unreadChunk();
+            break;
+        }
+    }
+}
+
+void MeshSerializer::readGeometryVertexDeclaration(MeshFile& mesh) {
+    const bool taken = !mesh.elements.empty();
+    for (uint16_t id; (id = readChunk()) != 0;) {
+        if (id != kVertexElement) {
+            unreadChunk();
+            break;
+        }
+        if (taken) {
+            skipChunkBody();
+            continue;
+        }
+        MeshFile::Element element;
+        element.source = read<uint16_t>();
+        element.type = read<uint16_t>();
+        element.semantic = read<uint16_t>();
+        element.offset = read<uint16_t>();
+        element.index = read<uint16_t>();
+        if (ok()) mesh.elements.push_back(element);
+    }
+}
+
+void MeshSerializer::readGeometryVertexBuffer(SubMeshData& subMesh) {
+    const auto bindIndex = read<uint16_t>();
+    const auto vertexSize = read<uint16_t>();
+    readUncheckedChunk();
+    const ByteView vertices = readBlock(subMesh.vertexCount, vertexSize);
+    if (!ok()) return;
+    if (bindIndex >= subMesh.sources.size()) subMesh.sources.resize(size_t{bindIndex} + 1);
+    subMesh.sources[bindIndex] = {vertexSize, toBytes(vertices)};
+}
 
 void VertexWeights::add(uint32_t bone, float weight) {
     for (size_t slot = 0; slot < kSlots; ++slot) {
@@ -169,6 +166,6 @@ uint16_t vertexElementTypeSize(uint32_t type) {
     return type < std::size(kSizes) ? kSizes[type] : 0;
 }
 
-std::optional<MeshFile> importMesh(ByteView bytes) { return MeshSerializer(bytes).importMesh(); }
+std::optional<MeshFile> importMesh(ByteView bytes) { return MeshSerializer().importMesh(bytes); }
 
 }  // namespace quellix

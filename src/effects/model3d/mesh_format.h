@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "effects/model3d/serializer.h"
 #include "foundation/io/bytes.h"
 
 namespace quellix {
@@ -103,8 +104,32 @@ enum VertexElementType : uint32_t {
 /// Bytes per vertex of an element type; any type beyond those above takes none.
 uint16_t vertexElementTypeSize(uint32_t type);
 
-/// Null for a wrong header id or version text. A file cut short or a count larger than the bytes left ends the
-/// reading, logged, with the sub-meshes read in full; a mesh chunk that never comes gives an empty mesh.
+class CCMesh;
+
+/// The reader of mesh files. One is made for one import.
+class MeshSerializer : public Serializer {
+public:
+    MeshSerializer() : Serializer(ByteView{}) {}
+
+    /// Reads the file into the mesh, which builds its buffers from it. False, with nothing loaded, for a null mesh or
+    /// a wrong header id or version text; true otherwise, with what the file held in full.
+    bool importMesh(ByteView buffer, CCMesh* mesh);
+    /// The file as a record. Null for a wrong header id or version text. A file cut short or a count larger than the
+    /// bytes left ends the reading, logged, with the sub-meshes read in full; a mesh chunk that never comes gives an
+    /// empty mesh.
+    std::optional<MeshFile> importMesh(ByteView buffer);
+
+private:
+    void readMesh(MeshFile& mesh);
+    void readSubMesh(MeshFile& mesh);
+    void readSubMeshBoneAssignment(SubMeshData& subMesh);
+    void readGeometry(MeshFile& mesh, SubMeshData& subMesh);
+    void readGeometryVertexDeclaration(MeshFile& mesh);
+    void readGeometryVertexBuffer(SubMeshData& subMesh);
+    void readSkeletonLink(MeshFile& mesh);
+};
+
+/// `MeshSerializer().importMesh(bytes)`.
 std::optional<MeshFile> importMesh(ByteView bytes);
 
 }  // namespace quellix

@@ -13,8 +13,8 @@ bool Serializer::readFileHeader(std::string_view version) {
     return ok() && id == kFileHeaderId && text == version;
 }
 
-std::optional<uint16_t> Serializer::readChunk() {
-    if (!ok() || remaining() < STREAM_OVERHEAD_SIZE) return std::nullopt;
+uint16_t Serializer::readChunk() {
+    if (!ok() || remaining() < STREAM_OVERHEAD_SIZE) return 0;
     const auto id = m_reader.read<uint16_t>();
     m_chunkLength = m_reader.read<uint32_t>();
     return id;
@@ -26,10 +26,6 @@ void Serializer::readUncheckedChunk() {
     m_chunkLength = m_reader.read<uint32_t>();
 }
 
-void Serializer::unreadChunk() {
-    if (ok() && m_reader.position() >= STREAM_OVERHEAD_SIZE) m_reader.seek(m_reader.position() - STREAM_OVERHEAD_SIZE);
-}
-
 void Serializer::skipChunkBody() {
     if (!ok()) return;
     if (m_chunkLength < STREAM_OVERHEAD_SIZE) {
@@ -38,15 +34,14 @@ void Serializer::skipChunkBody() {
         m_reader.fail();
         return;
     }
-    skipClamped(m_chunkLength - STREAM_OVERHEAD_SIZE);
+    skip(m_chunkLength - STREAM_OVERHEAD_SIZE);
 }
 
-bool Serializer::chunkFits() {
-    return m_chunkLength < STREAM_OVERHEAD_SIZE || require(m_chunkLength - STREAM_OVERHEAD_SIZE);
-}
-
-void Serializer::skipClamped(size_t count) {
-    if (ok()) m_reader.skip(std::min(count, remaining()));
+void Serializer::skip(int64_t count) {
+    if (!ok()) return;
+    const int64_t to =
+        std::clamp<int64_t>(static_cast<int64_t>(m_reader.position()) + count, 0, static_cast<int64_t>(m_bytes.size()));
+    m_reader.seek(static_cast<uint64_t>(to));
 }
 
 bool Serializer::readBools(bool* out, size_t count) {
@@ -68,7 +63,7 @@ std::string Serializer::readString() {
     const std::string_view rest = asText(m_bytes.subspan(m_reader.position()));
     const size_t length = std::min(rest.find('\n'), rest.size());
     m_reader.skip(length);
-    skipClamped(1);
+    skip(1);
     return std::string(rest.substr(0, length));
 }
 

@@ -15,38 +15,47 @@ static_assert(sizeof(kmVec3) == 12 && sizeof(kmQuaternion) == 16, "vectors and q
 
 /// The primitives that mesh and skeleton files share: little-endian values, line-feed strings and chunk headers.
 ///
-/// A chunk header is a u16 id and a u32 length that counts the whole chunk, header included. The length only skips a
-/// body and tells a chunk that the end of the data cuts; bodies are read by their fields, as stored files need. A read
-/// that runs past the end is logged and ends the import: the reader stays at the end, and `ok()` tells the caller that
-/// the record it was reading is incomplete.
+/// A chunk header is a u16 id and a u32 length that counts the whole chunk, header included. The length serves only to
+/// skip a body; bodies are read by their fields, as stored files need, so a length that overstates its chunk changes
+/// nothing. A read that runs past the end is logged and ends the import: the reader stays where it was, and `ok()`
+/// tells the caller that the record it was reading is incomplete.
 class Serializer {
 public:
     static constexpr size_t STREAM_OVERHEAD_SIZE = 6;
     static constexpr uint16_t kFileHeaderId = 0x1000;
 
     explicit Serializer(ByteView bytes) : m_bytes(bytes), m_reader(bytes) {}
+    virtual ~Serializer() = default;
 
     bool ok() const { return m_reader.ok(); }
-    bool atEnd() const { return m_reader.atEnd(); }
+    /// Whether the position has reached the end of the data, or a read has ended the import.
+    bool eof() const { return !ok() || m_reader.atEnd(); }
     size_t remaining() const { return m_reader.remaining(); }
 
     /// The u16 0x1000 and the version line; true when both are as expected.
     bool readFileHeader(std::string_view version);
 
-    /// The id of the next chunk. Empty where fewer than 6 bytes are left, which is the end of the data.
-    std::optional<uint16_t> readChunk();
+    /// The id of the next chunk, its length kept for `skipChunkBody`. 0, which no chunk has, where fewer than 6 bytes
+    /// are left: the end of the data.
+    uint16_t readChunk();
     /// A header whose id the format does not check.
     void readUncheckedChunk();
     /// Steps back over the header just read, for the level above to dispatch it.
-    void unreadChunk();
-    /// Skips the body of the chunk just read; a length shorter than its header ends the import.
+    void unreadChunk() { skip(-static_cast<int64_t>(STREAM_OVERHEAD_SIZE)); }
+    /// Skips the body of the chunk just read. A length shorter than its header would step back into the chunk and
+    /// read it again for ever: it ends the import, logged.
     void skipChunkBody();
-    /// Right after a header: false, logged, when its chunk runs past the end of the data, which ends the import, for a
-    /// record read from it would be cut. A length below the header's own size is not judged here.
-    bool chunkFits();
-    /// Moves forward, stopping at the end of the data.
-    void skipClamped(size_t count);
+    /// Moves by `count`, which may be negative, staying within the data.
+    void skip(int64_t count);
 
+protected:
+    /// Reads `bytes` from their start.
+    void rebind(ByteView bytes) {
+        m_bytes = bytes;
+        m_reader = ByteReader(bytes);
+    }
+
+public:
     template <class T>
     T read() {
         return require(sizeof(T)) ? m_reader.read<T>() : T{};

@@ -41,32 +41,57 @@ CCSkeleton::~CCSkeleton() {
 void CCSkeleton::PresentImpl() {
     const Bytes* bytes = GetResStream();
     if (!bytes || bytes->empty()) return;
-    const SkeletonFile file = importSkeleton(*bytes);
-    for (const SkeletonFile::Bone& stored : file.bones) {
-        CCBone* bone = createBone(stored.handle);
+    CCSkeletonSerializer().importSkeleton(*bytes, this);
+}
+
+namespace {
+
+/// Builds a skeleton as its file is read.
+class SkeletonBuilder final : public CCSkeletonSerializer::Builder {
+public:
+    explicit SkeletonBuilder(CCSkeleton& skeleton) : m_skeleton(skeleton) {}
+
+    void bone(const SkeletonFile::Bone& stored) override {
+        CCBone* bone = m_skeleton.createBone(stored.handle);
         bone->setPosition(stored.position);
         bone->setOrientation(stored.orientation);
         bone->setScale(stored.scale);
     }
-    for (const SkeletonFile::Animation& stored : file.animations) {
-        CCSkeletonAnimation* animation = createAnimation(stored.name, stored.length);
-        for (const SkeletonFile::Track& storedTrack : stored.tracks) {
-            CCBone* bone = getBone(storedTrack.bone);
-            if (!bone) {
-                CCLog(kLogWarning, "Skeleton %s: animation %s moves bone %u, which it lacks", GetName().c_str(),
-                      stored.name.c_str(), storedTrack.bone);
-                continue;
-            }
-            NodeAnimationTrack* track = animation->createNodeTrack(storedTrack.bone, bone);
-            for (const SkeletonFile::KeyFrame& storedKey : storedTrack.keyFrames) {
-                CCTransformKeyFrame* key = track->createKeyFrame(storedKey.time);
-                key->rotation = storedKey.rotation;
-                key->translation = storedKey.translation;
-                key->scale = storedKey.scale;
-            }
-        }
+    void animation(const std::string& name, float length) override {
+        m_animation = m_skeleton.createAnimation(name, length);
+        m_track = nullptr;
     }
-    SetBindingPose();
+    bool track(uint16_t handle) override {
+        m_track = nullptr;
+        CCBone* bone = m_skeleton.getBone(handle);
+        if (!bone) {
+            CCLog(kLogWarning, "Skeleton %s: animation %s moves bone %u, which it lacks", m_skeleton.GetName().c_str(),
+                  m_animation->getName().c_str(), handle);
+            return false;
+        }
+        m_track = m_animation->createNodeTrack(handle, bone);
+        return true;
+    }
+    void keyFrame(const SkeletonFile::KeyFrame& stored) override {
+        CCTransformKeyFrame* key = m_track->createKeyFrame(stored.time);
+        key->rotation = stored.rotation;
+        key->translation = stored.translation;
+        key->scale = stored.scale;
+    }
+
+private:
+    CCSkeleton& m_skeleton;
+    CCSkeletonAnimation* m_animation = nullptr;
+    NodeAnimationTrack* m_track = nullptr;
+};
+
+}  // namespace
+
+void CCSkeletonSerializer::importSkeleton(ByteView buffer, CCSkeleton* skeleton) {
+    if (!skeleton) return;
+    SkeletonBuilder builder(*skeleton);
+    readFile(buffer, builder);
+    skeleton->SetBindingPose();
 }
 
 CCBone* CCSkeleton::createBone() { return createBone(m_next_auto_handle++); }

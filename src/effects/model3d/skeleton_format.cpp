@@ -1,7 +1,5 @@
 #include "effects/model3d/skeleton_format.h"
 
-#include "effects/model3d/serializer.h"
-
 namespace quellix {
 namespace {
 
@@ -12,76 +10,89 @@ enum SkeletonChunk : uint16_t {
     kKeyFrame = 0x4110,
 };
 
-class CCSkeletonSerializer {
+/// Keeps every record as the file holds it.
+class FileBuilder final : public CCSkeletonSerializer::Builder {
 public:
-    explicit CCSkeletonSerializer(ByteView bytes) : m_in(bytes) {}
-
-    SkeletonFile importSkeleton() {
-        SkeletonFile skeleton;
-        m_in.readFileHeader(SkeletonFile::kVersion);
-        while (const auto id = m_in.readChunk()) {
-            if (*id == kBone) {
-                readBone(skeleton);
-            } else if (*id == kAnimation) {
-                readAnimation(skeleton);
-            }
-        }
-        return skeleton;
+    void bone(const SkeletonFile::Bone& bone) override { file.bones.push_back(bone); }
+    void animation(const std::string& name, float length) override {
+        file.animations.push_back({.name = name, .length = length, .tracks = {}});
+    }
+    bool track(uint16_t bone) override {
+        file.animations.back().tracks.push_back({.bone = bone, .keyFrames = {}});
+        return true;
+    }
+    void keyFrame(const SkeletonFile::KeyFrame& keyFrame) override {
+        file.animations.back().tracks.back().keyFrames.push_back(keyFrame);
     }
 
-private:
-    void readBone(SkeletonFile& skeleton) {
-        SkeletonFile::Bone bone;
-        bone.handle = m_in.read<uint16_t>();
-        m_in.readObject(bone.position);
-        m_in.readObject(bone.orientation);
-        m_in.readObject(bone.scale);
-        if (m_in.ok()) skeleton.bones.push_back(bone);
-    }
-
-    void readAnimation(SkeletonFile& skeleton) {
-        SkeletonFile::Animation animation;
-        animation.name = m_in.readString();
-        animation.length = m_in.read<float>();
-        if (!m_in.ok()) return;
-        while (const auto id = m_in.readChunk()) {
-            if (*id != kAnimationTrack) {
-                m_in.unreadChunk();
-                break;
-            }
-            readAnimationTrack(animation);
-        }
-        skeleton.animations.push_back(std::move(animation));
-    }
-
-    void readAnimationTrack(SkeletonFile::Animation& animation) {
-        SkeletonFile::Track track;
-        track.bone = m_in.read<uint16_t>();
-        if (!m_in.ok()) return;
-        while (const auto id = m_in.readChunk()) {
-            if (*id != kKeyFrame) {
-                m_in.unreadChunk();
-                break;
-            }
-            readKeyFrame(track);
-        }
-        animation.tracks.push_back(std::move(track));
-    }
-
-    void readKeyFrame(SkeletonFile::Track& track) {
-        SkeletonFile::KeyFrame keyFrame;
-        keyFrame.time = m_in.read<float>();
-        m_in.readObject(keyFrame.rotation);
-        m_in.readObject(keyFrame.translation);
-        m_in.readObject(keyFrame.scale);
-        if (m_in.ok()) track.keyFrames.push_back(keyFrame);
-    }
-
-    Serializer m_in;
+    SkeletonFile file;
 };
 
 }  // namespace
 
-SkeletonFile importSkeleton(ByteView bytes) { return CCSkeletonSerializer(bytes).importSkeleton(); }
+SkeletonFile CCSkeletonSerializer::importSkeleton(ByteView buffer) {
+    FileBuilder builder;
+    readFile(buffer, builder);
+    return std::move(builder.file);
+}
+
+void CCSkeletonSerializer::readFile(ByteView buffer, Builder& builder) {
+    rebind(buffer);
+    readFileHeader(SkeletonFile::kVersion);
+    for (uint16_t id; (id = readChunk()) != 0;) {
+        if (id == kBone) {
+            readBone(builder);
+        } else if (id == kAnimation) {
+            readAnimation(builder);
+        }
+    }
+}
+
+void CCSkeletonSerializer::readBone(Builder& builder) {
+    SkeletonFile::Bone bone;
+    bone.handle = read<uint16_t>();
+    readObject(bone.position);
+    readObject(bone.orientation);
+    readObject(bone.scale);
+    if (ok()) builder.bone(bone);
+}
+
+void CCSkeletonSerializer::readAnimation(Builder& builder) {
+    const std::string name = readString();
+    const auto length = read<float>();
+    if (!ok()) return;
+    builder.animation(name, length);
+    for (uint16_t id; (id = readChunk()) != 0;) {
+        if (id != kAnimationTrack) {
+            unreadChunk();
+            break;
+        }
+        readAnimationTrack(builder);
+    }
+}
+
+void CCSkeletonSerializer::readAnimationTrack(Builder& builder) {
+    const auto bone = read<uint16_t>();
+    if (!ok()) return;
+    const bool wanted = builder.track(bone);
+    for (uint16_t id; (id = readChunk()) != 0;) {
+        if (id != kKeyFrame) {
+            unreadChunk();
+            break;
+        }
+        readKeyFrame(builder, wanted);
+    }
+}
+
+void CCSkeletonSerializer::readKeyFrame(Builder& builder, bool wanted) {
+    SkeletonFile::KeyFrame keyFrame;
+    keyFrame.time = read<float>();
+    readObject(keyFrame.rotation);
+    readObject(keyFrame.translation);
+    readObject(keyFrame.scale);
+    if (ok() && wanted) builder.keyFrame(keyFrame);
+}
+
+SkeletonFile importSkeleton(ByteView bytes) { return CCSkeletonSerializer().importSkeleton(bytes); }
 
 }  // namespace quellix

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "effects/model3d/serializer.h"
 #include "foundation/io/bytes.h"
 #include "foundation/math/quaternion.h"
 #include "foundation/math/vector.h"
@@ -55,8 +56,43 @@ struct SkeletonFile {
     std::vector<Animation> animations;
 };
 
-/// The header is read but not enforced. A file cut short ends the reading, logged, keeping the bones and key frames
-/// read in full and the animations and tracks whose own fields were.
+class CCSkeleton;
+
+/// The reader of skeleton files. One is made for one import. The header is read but not enforced. A file cut short
+/// ends the reading, logged, keeping the bones and key frames read in full and the animations and tracks whose own
+/// fields were.
+class CCSkeletonSerializer : public Serializer {
+public:
+    CCSkeletonSerializer() : Serializer(ByteView{}) {}
+
+    /// Builds the bones, animations, tracks and key frames into the skeleton as they are read, then sets its binding
+    /// pose. A track is made only for a bone that the skeleton has when the track is read; the others are skipped.
+    void importSkeleton(ByteView buffer, CCSkeleton* skeleton);
+    /// The file as a record, every track kept.
+    SkeletonFile importSkeleton(ByteView buffer);
+
+    /// What the reading hands over, record by record, as it reads them.
+    class Builder {
+    public:
+        virtual void bone(const SkeletonFile::Bone& bone) = 0;
+        virtual void animation(const std::string& name, float length) = 0;
+        /// False when the track's key frames are not wanted.
+        virtual bool track(uint16_t bone) = 0;
+        virtual void keyFrame(const SkeletonFile::KeyFrame& keyFrame) = 0;
+
+    protected:
+        ~Builder() = default;
+    };
+
+private:
+    void readFile(ByteView buffer, Builder& builder);
+    void readBone(Builder& builder);
+    void readAnimation(Builder& builder);
+    void readAnimationTrack(Builder& builder);
+    void readKeyFrame(Builder& builder, bool wanted);
+};
+
+/// `CCSkeletonSerializer().importSkeleton(bytes)`.
 SkeletonFile importSkeleton(ByteView bytes);
 
 }  // namespace quellix

@@ -361,6 +361,21 @@ void myCCMyParticleSystem::SetParticleSystemScale(float x, float y, float z) {
     needUpdate();
 }
 
+void myCCMyParticleSystem::setScale(float scale) {
+    myCCNode::setScale(scale);
+    m_localDirty = true;
+}
+
+void myCCMyParticleSystem::setScaleX(float scale) {
+    myCCNode::setScaleX(scale);
+    m_localDirty = true;
+}
+
+void myCCMyParticleSystem::setScaleY(float scale) {
+    myCCNode::setScaleY(scale);
+    m_localDirty = true;
+}
+
 void myCCMyParticleSystem::SetZRotation(float radians) {
     SetRotation(kmQuaternionRotationAxis(kmVec3{0, 0, 1}, radians));
 }
@@ -557,7 +572,8 @@ void myCCMyParticleSystem::UpdateAllTechnique(float dt) {
 
 void myCCMyParticleSystem::_updateFromParent(bool) {
     if (m_worldTransformFixed) return;
-    if (m_localDirty) {
+    // The node's own setters (its scale among them) leave the node's transform dirty.
+    if (m_localDirty || m_bTransformDirty) {
         m_localMatrix = kmMat4MakeMat4(m_rotation, kmVec3{getPositionX(), getPositionY(), getVertexZ()},
                                        kmVec3{getScaleX(), getScaleY(), m_zScale});
         nodeToParentTransform();

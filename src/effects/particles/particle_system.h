@@ -121,6 +121,10 @@ public:
     /// x, y and vertex z.
     void setPosition(float x, float y, float z);
     void SetParticleSystemScale(float x, float y, float z);
+    /// The node's own scale setters reach the particles as well, whoever reads the node's transform first.
+    void setScale(float scale) override;
+    void setScaleX(float scale) override;
+    void setScaleY(float scale) override;
     float GetZScale() const { return m_zScale; }
     /// About the z axis, in radians.
     void SetZRotation(float radians);

@@ -15,6 +15,8 @@ public:
     CCControlClipper();
     CCObject* clone(CCObject* target) override;
     void visit() override;
+    /// The clipper visits its children in their stored order, as they came.
+    void sortAllChildren() override {}
     bool touchHitInside(CCObject* touch) override;
     /// The rectangle in world space, of a positive size also when mirrored.
     virtual CCRect getViewRect();

@@ -1,7 +1,11 @@
 #include "extensions/controls/layout_auxiliary.h"
 
+#include <libxml/parser.h>
+
 #include <memory>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "extensions/controls/control.h"
 #include "extensions/controls/language_manager.h"
@@ -9,7 +13,6 @@
 #include "extensions/properties/property.h"
 #include "foundation/object/containers.h"
 #include "quellix/label/label_ttf.h"
-#include "quellix/platform/sax_parser.h"
 #include "quellix/script/script_handler.h"
 #include "resources/service/res_listener.h"
 #include "resources/service/res_service.h"
@@ -43,13 +46,23 @@ std::string resolveLanguageKey(std::string value) {
     return text ? text : "";
 }
 
+/// An element's attributes by their local names, as libxml2's namespace-aware interface gives them.
+using Attributes = std::vector<std::pair<std::string_view, std::string_view>>;
+
+/// The value of the attribute; empty when it is missing.
+std::string attribute(const Attributes& attributes, std::string_view name) {
+    for (const auto& [key, value] : attributes) {
+        if (key == name) return std::string(value);
+    }
+    return {};
+}
+
 /// Builds the controls of one file into a holder as the parser meets its elements.
-class LayoutReader final : public CCSAXDelegator {
+class LayoutReader final {
 public:
     explicit LayoutReader(CCControlLayoutAuxiliary* holder) : m_holder(holder) { m_frames.emplace_back(); }
 
-    void startElement(void*, const char* name, const char** attributes) override {
-        const std::string_view element(name);
+    void startElement(std::string_view element, const Attributes& attributes) {
         if (element == "Property") {
             applyProperty(attributes);
         } else if (element == "Window") {
@@ -57,8 +70,8 @@ public:
         }
     }
 
-    void endElement(void*, const char* name) override {
-        if (std::string_view(name) != "Window") return;
+    void endElement(std::string_view element) {
+        if (element != "Window") return;
         Frame& frame = m_frames.back();
         if (frame.control) {
             if (frame.type == kGUILabelTTF) {
@@ -70,8 +83,6 @@ public:
         // The root frame stays.
         if (frame.parent != kNoParent) m_frames.pop_back();
     }
-
-    void textHandler(void*, const char*, int) override {}
 
     myCCNode* root() const { return m_frames.front().control; }
 
@@ -85,18 +96,18 @@ private:
         GUIType type = kGUINone;
     };
 
-    void applyProperty(const char** attributes) {
-        const std::string name = CCSAXParser::attribute(attributes, "Name");
-        std::string value = restoreAmpersands(CCSAXParser::attribute(attributes, "Value"));
+    void applyProperty(const Attributes& attributes) {
+        const std::string name = attribute(attributes, "Name");
+        std::string value = restoreAmpersands(attribute(attributes, "Value"));
         if (takesLanguageKey(name)) value = resolveLanguageKey(std::move(value));
         const Frame& frame = m_frames.back();
         PropertySet* set = ControlPropertyManager::sharePropManger()->getPropertySet(frame.type);
         if (set && frame.control && set->isPropertyPresent(name)) set->setProperty(frame.control, name, value);
     }
 
-    void openWindow(const char** attributes) {
-        const std::string typeName = CCSAXParser::attribute(attributes, "Type");
-        const std::string name = CCSAXParser::attribute(attributes, "Name");
+    void openWindow(const Attributes& attributes) {
+        const std::string typeName = attribute(attributes, "Type");
+        const std::string name = attribute(attributes, "Name");
         CCControlFactoryManager* factories = CCControlFactoryManager::shareCCControlFactoryMgr();
         const GUIType type = factories->getTypeByName(typeName.c_str());
         // A level without a control is reused, and its child then has no parent to join.
@@ -117,6 +128,29 @@ private:
     CCControlLayoutAuxiliary* m_holder;
     std::vector<Frame> m_frames;
 };
+
+std::string_view textOf(const xmlChar* text) {
+    return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
+}
+
+/// Each attribute comes as five pointers: local name, prefix, namespace, and the value's start and end.
+void onStartElementNs(void* context, const xmlChar* localName, const xmlChar*, const xmlChar*, int, const xmlChar**,
+                      int attributeCount, int, const xmlChar** attributes) {
+    auto* reader = static_cast<LayoutReader*>(context);
+    if (!reader) return;
+    Attributes list;
+    list.reserve(static_cast<size_t>(attributeCount));
+    for (int i = 0; i < attributeCount; ++i) {
+        const xmlChar* const* attribute = attributes + 5 * i;
+        list.emplace_back(textOf(attribute[0]), std::string_view(reinterpret_cast<const char*>(attribute[3]),
+                                                                 static_cast<size_t>(attribute[4] - attribute[3])));
+    }
+    reader->startElement(textOf(localName), list);
+}
+
+void onEndElementNs(void* context, const xmlChar* localName, const xmlChar*, const xmlChar*) {
+    if (auto* reader = static_cast<LayoutReader*>(context)) reader->endElement(textOf(localName));
+}
 
 /// Builds the window when its file arrives, and tells the script.
 class LayoutFileLoadCallback final : public IResourceLoadListner {
@@ -159,11 +193,18 @@ bool CCControlLayoutAuxiliary::LoadControlLayoutforData(const unsigned char* byt
                                                         CCControlLayoutAuxiliary* holder) {
     if (!bytes || length <= 0 || !holder) return false;
     LayoutReader reader(holder);
-    CCSAXParser parser;
-    parser.init("UTF-8");
-    parser.setDelegator(&reader);
-    // A fault stops the parse; what was built before it stays.
-    parser.parse(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
+    // libxml2's namespace-aware interface with only the two element callbacks: elements and attributes are matched
+    // by their local names, whatever prefix a file gives them.
+    xmlSAXHandler handler{};
+    handler.initialized = XML_SAX2_MAGIC;
+    handler.startElementNs = onStartElementNs;
+    handler.endElementNs = onEndElementNs;
+    xmlParserCtxtPtr parser = xmlCreatePushParserCtxt(&handler, &reader, nullptr, 0, nullptr);
+    if (!parser) return false;
+    // One document in one chunk; a fault stops the parse, and what was built before it stays. The library's global
+    // state is left alone: the other documents of the process still use it.
+    xmlParseChunk(parser, reinterpret_cast<const char*>(bytes), length, 0);
+    xmlFreeParserCtxt(parser);
     if (!reader.root()) return false;
     holder->setRootCtrl(reader.root());
     return true;

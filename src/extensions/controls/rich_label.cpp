@@ -16,8 +16,12 @@
 #include "quellix/label/label_ftc.h"
 #include "quellix/label/label_ttf.h"
 #include "quellix/sprites/actions/res_sprite_animate.h"
+#include "quellix/sprites/animation.h"
+#include "quellix/sprites/csprite/res_csprite.h"
+#include "quellix/sprites/csprite/res_csprite_manager.h"
 #include "quellix/sprites/csprite/sprite_ui.h"
 #include "quellix/sprites/font_util.h"
+#include "quellix/sprites/sprite_frame.h"
 #include "quellix/sprites/texture_2d.h"
 
 namespace quellix {
@@ -119,6 +123,18 @@ int verticalAlignment(const std::string& value, int current) {
 
 /// Marks the label for layout when an image of its own arrives. The image's sprite is the label's child and owns
 /// this, so it must not retain the label: it learns through the token whether the label is still there.
+/// The first frame of a csprite image that is already in, shown elsewhere; null while it is not. A resource read one
+/// animation at a time holds only the animations that have arrived.
+myCCSpriteFrame* loadedFrameOf(const std::string& resource, const std::string& image) {
+    myCCResCspriteManager* manager = myCCResCspriteManager::existingManager();
+    auto* csprite = manager ? dynamic_cast<myCCResCsprite*>(manager->GetByName(resource)) : nullptr;
+    if (!csprite || !csprite->IsOk()) return nullptr;
+    myCCAnimation* animation = csprite->GetAnimationByName(image);
+    myCCAnimationFrame* first = animation ? animation->getAnimFrameByIndex(0) : nullptr;
+    // What the sprite's own load would show once the resource answered it.
+    return first ? first->getSpriteFrame() : nullptr;
+}
+
 class RichImageCallback final : public UIResLoadCallback {
 public:
     explicit RichImageCallback(std::shared_ptr<CCControlRichLabel*> label) : m_label(std::move(label)) {}
@@ -284,7 +300,8 @@ void CCControlRichLabel::appendString(const char* markup) {
 
 CCSize CCControlRichLabel::getRenderSize() {
     refreshRichlabel();
-    return CCSize(static_cast<float>(m_widest + 4), static_cast<float>(whole(getContentSize().height) - m_penY + 4));
+    // The label's height keeps its fraction.
+    return CCSize(static_cast<float>(m_widest + 4), getContentSize().height - static_cast<float>(m_penY) + 4);
 }
 
 myCCNode* CCControlRichLabel::getSubControlByIndex(int index) {
@@ -543,11 +560,14 @@ CCSize CCControlRichLabel::appendSprite(const char* resource, const char* image,
                                         float height) {
     Ref<myCCSpriteUI> sprite = myCCSpriteUI::createWithResCSpriteLoader(resource, image);
     if (!sprite) return CCSize();
-    // An image that an earlier layout already showed goes on at once, so the line is aligned by its real size and
-    // nothing asks for another layout.
+    // An image that an earlier layout already showed, or that is already in for others, goes on at once, so the
+    // line is aligned by its real size and nothing asks for another layout.
     const auto arrived = m_arrivedImages.find(imageKey(sprite->getResName(), sprite->getImageName()));
-    if (arrived != m_arrivedImages.end()) {
-        sprite->initWithSpriteFrame(arrived->second.get());
+    myCCSpriteFrame* frame = arrived != m_arrivedImages.end()
+                                 ? arrived->second.get()
+                                 : loadedFrameOf(sprite->getResName(), sprite->getImageName());
+    if (frame) {
+        sprite->initWithSpriteFrame(frame);
         sprite->onUISourceLoaded();
     } else {
         sprite->registerUserCallback(new RichImageCallback(m_self));

@@ -62,10 +62,12 @@ bool CCScale9Sprite::initWithBatchNode(myCCSpriteBatchNode* batch, const CCRect&
                                        const CCRect& capInsets) {
     if (batch) {
         const CCSize saved = getContentSize();
+        // The rectangle as given: a zero one, which stands for the whole texture, gives 0 x 0.
+        const double givenWidth = rect.size.width, givenHeight = rect.size.height;
         updateWithBatchNode(batch, rect, rotated, capInsets);
         if (saved.width != 0 || saved.height != 0) setContentSize(saved);
-        m_realContentSize = CCSize(static_cast<float>(m_spriteRect.size.width / m_resScale),
-                                   static_cast<float>(m_spriteRect.size.height / m_resScale));
+        m_realContentSize =
+            CCSize(static_cast<float>(givenWidth / m_resScale), static_cast<float>(givenHeight / m_resScale));
     }
     m_positionsAreDirty = true;
     return true;

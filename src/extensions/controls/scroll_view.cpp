@@ -105,11 +105,14 @@ void CCScrollView::setContainer(myCCNode* container) {
     setViewSize(m_tViewSize);
 }
 
-void CCScrollView::addChild(myCCNode* child) { addChild(child, child->getZOrder(), child->getTag()); }
+void CCScrollView::addChild(myCCNode* child) {
+    addChild(child, child ? child->getZOrder() : 0, child ? child->getTag() : kCCNodeTagInvalid);
+}
 
-void CCScrollView::addChild(myCCNode* child, int z) { addChild(child, z, child->getTag()); }
+void CCScrollView::addChild(myCCNode* child, int z) { addChild(child, z, child ? child->getTag() : kCCNodeTagInvalid); }
 
 void CCScrollView::addChild(myCCNode* child, int z, int tag) {
+    if (!child) return CCControl::addChild(child, z, tag);  // which logs it
     child->ignoreAnchorPointForPosition(false);
     child->setAnchorPoint(CCPoint(0, 0));
     if (child == m_pContainer.get()) {

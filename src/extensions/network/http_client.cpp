@@ -295,9 +295,9 @@ int processGetTask(myCCHttpRequest* request, curl_write_callback writer, void* b
     char separator = url.find('?') == std::string::npos ? '?' : '&';
     for (const auto& [name, value] : request->m_params) {
         url += separator;
-        url += HttpUrlEncode(name.c_str());
+        url += HttpUrlEncode(std::string_view(name));
         url += '=';
-        url += HttpUrlEncode(value.c_str());
+        url += HttpUrlEncode(std::string_view(value));
         separator = '&';
     }
     if (request->m_readTimeout > 0) curl_easy_setopt(easy.handle, CURLOPT_TIMEOUT, long{request->m_readTimeout});
@@ -352,13 +352,19 @@ size_t writeData(char* data, size_t size, size_t count, void* body) {
     return size * count;
 }
 
-std::string HttpUrlEncode(const char* text) {
-    if (!text) return "";
-    static constexpr char kHexDigits[] = "0123456789ABCDEF";
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+bool isPlain(unsigned char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == ' '; }
+
+}  // namespace
+
+std::string HttpUrlEncode(std::string_view text) {
     std::string encoded;
-    for (; *text; ++text) {
-        const auto c = static_cast<unsigned char>(*text);
-        const bool plain = (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == ' ';
+    for (const char byte : text) {
+        const auto c = static_cast<unsigned char>(byte);
+        const bool plain = isPlain(c);
         if (encoded.size() + (plain ? 1 : 3) > kMaxEncodedLength) break;
         if (c == ' ') {
             encoded += '+';
@@ -372,6 +378,8 @@ std::string HttpUrlEncode(const char* text) {
     }
     return encoded;
 }
+
+std::string HttpUrlEncode(const char* text) { return text ? HttpUrlEncode(std::string_view(text)) : ""; }
 
 int ConvertChar(char c) {
     if (c >= '0' && c <= '9') return c - '0';

@@ -5,11 +5,14 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "extensions/network/http_request.h"
 #include "foundation/memory/pooled.h"
 #include "foundation/object/object.h"
+// The client's encoding into a caller's buffer, `UrlEncode(text, buffer, capacity, keep, length)`, is the requester's.
+#include "resources/http/url_encode.h"
 
 namespace quellix {
 
@@ -70,6 +73,7 @@ size_t writeData(char* data, size_t size, size_t count, void* body);
 
 /// A blank as "+", letters and digits as they are, every other byte as "%XX". At most 1,048,576 characters, cut
 /// after the last whole encoded character that fits.
+std::string HttpUrlEncode(std::string_view text);
 std::string HttpUrlEncode(const char* text);
 /// "+" as a blank and "%XX" as its byte; a "%" without two characters after it ends the text.
 std::string HttpUrlDecode(const char* text);

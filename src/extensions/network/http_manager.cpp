@@ -38,7 +38,7 @@ int myHttpManager::GetConnectTimeOut() { return myCCHttpClient::getInstance()->g
 void myHttpManager::SetReadTimeOut(int seconds) { myCCHttpClient::getInstance()->setTimeoutForRead(seconds); }
 int myHttpManager::GetReadTimeOut() { return myCCHttpClient::getInstance()->getTimeoutForRead(); }
 
-std::string myHttpManager::UrlEncode(const char* text) { return HttpUrlEncode(text); }
+std::string myHttpManager::UrlEncode(const std::string& text) { return HttpUrlEncode(std::string_view(text)); }
 std::string myHttpManager::UrlDecode(const char* text) { return HttpUrlDecode(text); }
 
 void myHttpManager::AsyncHttpRequest() {

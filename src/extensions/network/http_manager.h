@@ -45,7 +45,7 @@ class myHttpManager : public CCObject {
     static int GetConnectTimeOut();
     static void SetReadTimeOut(int seconds);
     static int GetReadTimeOut();
-    static std::string UrlEncode(const char* text);
+    static std::string UrlEncode(const std::string& text);
     static std::string UrlDecode(const char* text);
 
     /// Builds a request of the fields and sends it.

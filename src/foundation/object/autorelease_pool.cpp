@@ -28,6 +28,11 @@ void CCPoolManager::pop() {
     if (!isLast) m_poolStarts.pop_back();
 }
 
+void CCPoolManager::purge() {
+    m_poolStarts.clear();
+    pop();
+}
+
 void CCPoolManager::addObject(CCObject* object) {
     checkThat(object->retainCount() > 0, "pObject->m_uReference > 1", "reference count should be greater than 1");
     ++object->m_uAutoReleaseCount;

@@ -15,6 +15,8 @@ public:
     void push();
     /// Drains the current pool and removes it, unless it is the last one.
     void pop();
+    /// Drains every pool and removes them all: the director's end.
+    void purge();
 
     /// Takes over one of the caller's references.
     void addObject(CCObject* object);

@@ -93,6 +93,7 @@ bool myCCDirector::init() {
 
 myCCDirector::~myCCDirector() {
     CCPoolManager::sharedPoolManager()->pop();
+    CCPoolManager::sharedPoolManager()->purge();
     if (m_bServicesStarted && services().stop) services().stop();
     releaseStatsLabels();
     m_pRunningScene = nullptr;
@@ -104,6 +105,7 @@ myCCDirector::~myCCDirector() {
     m_pTouchDispatcher = nullptr;
     m_pKeypadDispatcher = nullptr;
     m_pAccelerometer.reset();
+    if (m_bServicesStarted && services().purgeManagers) services().purgeManagers();
     myPerformanceModule::sharePerformance()->Stop();
     if (g_sharedDirector == this) g_sharedDirector = nullptr;
     if (CCApplication* application = CCApplication::sharedApplication()) application->Release();

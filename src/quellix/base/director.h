@@ -43,8 +43,11 @@ protected:
 struct DirectorServices {
     /// From `init`: creates the long-lived services and schedules each at the system priority, in their order.
     std::function<void(myCCDirector&)> start;
-    /// From the destruction: stops and releases them.
+    /// From the destruction, first: stops and releases the managers, the texture decoder and the resource service.
     std::function<void()> stop;
+    /// From the destruction, once the scenes, the notification node and the scheduler are released: the managers
+    /// that the effects in them use.
+    std::function<void()> purgeManagers;
     /// A retained statistics label showing the text, or null.
     std::function<myCCNode*(const char* text, float fontSize)> createLabel;
     std::function<void(myCCNode* label, const char* text)> setLabelText;

@@ -23,6 +23,16 @@ void myCCScheduler::appendIn(UpdateList& list, CCObject* target, int priority, b
     m_updateIndex.emplace(target, UpdateIndexEntry{&list, entry});
 }
 
+std::vector<std::pair<CCObject*, int>> myCCScheduler::updateTargets() const {
+    std::vector<std::pair<CCObject*, int>> targets;
+    for (const UpdateList* list : {&m_negativeUpdates, &m_zeroUpdates, &m_positiveUpdates}) {
+        for (const UpdateEntry& entry : *list) {
+            if (!entry.markedForDeletion) targets.emplace_back(entry.target.get(), entry.priority);
+        }
+    }
+    return targets;
+}
+
 void myCCScheduler::scheduleUpdateForTarget(CCObject* target, int priority, bool paused) {
     if (!target) return;
     if (auto found = m_updateIndex.find(target); found != m_updateIndex.end()) {

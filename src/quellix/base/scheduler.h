@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <list>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "foundation/object/containers.h"
@@ -54,6 +55,9 @@ public:
     CCSet* pauseAllTargets() { return pauseAllTargetsWithMinPriority(INT_MIN); }
     CCSet* pauseAllTargetsWithMinPriority(int minPriority);
     void resumeTargets(CCSet* targets);
+
+    /// The targets of per-frame updates with their priorities, in the order in which they run.
+    std::vector<std::pair<CCObject*, int>> updateTargets() const;
 
 private:
     struct UpdateEntry {

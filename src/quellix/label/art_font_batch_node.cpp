@@ -90,6 +90,10 @@ void CCArtFontBatchNode::appendChild(CCLabelArtFont* label) {
     m_labels.emplace_back(label);
     if (!m_bNotLoaded && !label->isLoaded()) label->OnGlyphsLoaded(getTexture(), m_frameOf);
     UpdateArtFontQuadsNum(label);
+    // The labels nested in it are drawn with the batch too, right after it.
+    for (size_t i = 0; i < label->children().size(); ++i) {
+        if (auto* nested = dynamic_cast<CCLabelArtFont*>(label->children()[i].get())) appendChild(nested);
+    }
 }
 
 void CCArtFontBatchNode::UpdateArtFontQuadsNum(CCLabelArtFont* /*label*/) {
@@ -134,7 +138,10 @@ void CCArtFontBatchNode::draw() {
     // looks and places show at once.
     atlas->removeAllQuads();
     UpdateArtFontQuadsNum(nullptr);
-    for (const Ref<CCLabelArtFont>& label : std::vector<Ref<CCLabelArtFont>>(m_labels)) label->updateTransform();
+    // Each child writes its quads and then its nested labels'.
+    for (const Ref<CCLabelArtFont>& label : std::vector<Ref<CCLabelArtFont>>(m_labels)) {
+        if (label->getParent() == this) label->updateTransform();
+    }
     if (atlas->getTotalQuads() == 0) return;
     program->use();
     program->setUniformsForBuiltins(kmGLGetMatrix(KM_GL_MODELVIEW));

@@ -218,8 +218,17 @@ void CCLabelArtFont::updateTransform() {
     BuildVertices();
     CCTextureAtlas* batchAtlas = m_pArtBatch->getTextureAtlas();
     if (!batchAtlas) return;
-    const bool shown = isVisible() && (!m_pParent || m_pParent == m_pArtBatch || m_pParent->isVisible());
-    const CCAffineTransform transform = nodeToParentTransform();
+    // A label nested under a batched label builds on its parent's place in the batch.
+    const bool underBatch = !m_pParent || m_pParent == m_pArtBatch;
+    auto* parentSprite = dynamic_cast<myCCSprite*>(m_pParent);
+    const bool shown = isVisible() && (underBatch || !parentSprite || !parentSprite->isHidden());
+    m_transformToBatch = nodeToParentTransform();
+    if (shown && !underBatch &&
+        checkThat(parentSprite, "dynamic_cast<CCSprite*>(m_pParent)",
+                  "Logic error in CCSprite. Parent must be a CCSprite")) {
+        m_transformToBatch = CCAffineTransformConcat(m_transformToBatch, parentSprite->getTransformToBatch());
+    }
+    const CCAffineTransform& transform = m_transformToBatch;
     m_bHidden = !shown;
     for (size_t i = 0; i < m_glyphNames.size(); ++i) {
         // A name without a picture keeps its place with an empty quad.
@@ -236,6 +245,7 @@ void CCLabelArtFont::updateTransform() {
     }
     countQuadChange();
     setDirty(false);
+    myCCNode::updateTransform();
 }
 
 }  // namespace quellix

@@ -10,6 +10,8 @@ namespace quellix {
 namespace {
 
 constexpr std::string_view kAssetPrefix = "assets/";
+/// Longer entry names are no asset of ours.
+constexpr size_t kEntryNameCapacity = 1'024;
 
 std::mutex g_apkPathMutex;
 std::string g_apkPath;
@@ -49,16 +51,46 @@ void CCFileUtils::closeApk() {
     m_openApkPath.clear();
 }
 
-bool CCFileUtils::apkHasEntry(const std::string& entry) {
+void CCFileUtils::openApk() {
     const std::string apkPath = getApkPath();
-    const std::lock_guard lock(m_mutex);
     if (m_openApkPath != apkPath) closeApk();
     if (!m_apk && !apkPath.empty()) {
         m_apk = unzOpen(apkPath.c_str());
         if (!m_apk) CCLog(1, "cannot open the APK %s", apkPath.c_str());
         m_openApkPath = apkPath;
     }
+}
+
+bool CCFileUtils::apkHasEntry(const std::string& entry) {
+    const std::lock_guard lock(m_mutex);
+    openApk();
     return m_apk && unzLocateFile(static_cast<unzFile>(m_apk), entry.c_str(), 1) == UNZ_OK;
+}
+
+bool CCFileUtils::packageHolds(const std::string& asset) {
+    if (!asset.ends_with('/')) return apkHasEntry(std::string(kAssetPrefix) + asset);
+    return !packageFiles(asset).empty();
+}
+
+std::vector<std::string> CCFileUtils::packageFiles(const std::string& directory) {
+    const std::string prefix = std::string(kAssetPrefix) + directory;
+    std::vector<std::string> files;
+    const std::lock_guard lock(m_mutex);
+    openApk();
+    auto* zip = static_cast<unzFile>(m_apk);
+    if (!zip) return files;
+    std::string name(kEntryNameCapacity, '\0');
+    for (int at = unzGoToFirstFile(zip); at == UNZ_OK; at = unzGoToNextFile(zip)) {
+        unz_file_info info;
+        if (unzGetCurrentFileInfo(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) break;
+        if (info.size_filename <= prefix.size() || info.size_filename >= name.size()) continue;
+        if (unzGetCurrentFileInfo(zip, &info, name.data(), static_cast<uLong>(name.size()), nullptr, 0, nullptr, 0) !=
+            UNZ_OK)
+            break;
+        const std::string_view found(name.data(), info.size_filename);
+        if (found.starts_with(prefix) && !found.ends_with('/')) files.emplace_back(found.substr(kAssetPrefix.size()));
+    }
+    return files;
 }
 
 std::optional<Bytes> CCFileUtils::readApkEntry(const std::string& entry) {

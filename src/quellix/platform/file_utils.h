@@ -33,12 +33,18 @@ public:
     /// The bytes of a file on disk, or of an "assets/..." entry of the APK; none when it cannot be read.
     std::optional<Bytes> getFileData(const std::string& path);
     bool isFileExist(const std::string& path);
+    /// Whether the package holds the asset ("res/a.data"), or for a directory ("platform/") any file below it.
+    bool packageHolds(const std::string& asset);
+    /// The package's files below the directory ("platform/"), by their path under assets/, in the package's order.
+    std::vector<std::string> packageFiles(const std::string& directory);
     /// Forgets the resolved paths, after files have changed.
     void purgeCachedEntries();
 
 private:
     /// Whether the APK holds the entry. Takes the lock.
     bool apkHasEntry(const std::string& entry);
+    /// Opens the APK that the helper reported, closing one opened before; under the lock.
+    void openApk();
     std::optional<Bytes> readApkEntry(const std::string& entry);
     void closeApk();
 

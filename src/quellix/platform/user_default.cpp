@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kFileName = "UserDefault.xml";
 constexpr const char* kRootName = "userDefaultRoot";
 
-std::string g_filePath;
+std::string g_filePath;  // fixed once computed, for the life of the process
 myCCUserDefault* g_sharedUserDefault = nullptr;
 
 const xmlChar* xml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
@@ -84,8 +84,6 @@ void myCCUserDefault::purgeSharedUserDefault() {
         g_sharedUserDefault->flush();
         delete std::exchange(g_sharedUserDefault, nullptr);
     }
-    // The next store looks for its file again: the writable path may have changed since.
-    g_filePath.clear();
 }
 
 const std::string& myCCUserDefault::getXMLFilePath() { return g_filePath; }

@@ -65,11 +65,18 @@ CCGameScene::CCGameScene() : m_visibleRect(0, 0, kWorldExtent, kWorldExtent) {
 
 CCGameScene::~CCGameScene() {
     if (g_destroyObserver) g_destroyObserver(this);
+    for (EndWatcher* watcher : std::exchange(m_endWatchers, {})) watcher->onSceneEnded(this);
     if (m_nCameraBoxId != -1) m_sap.RemoveObject(static_cast<uint32_t>(m_nCameraBoxId));
     // The index goes before the base destructor releases the children, and a node that dies leaves its index: so
     // every node leaves it now, including those that someone else keeps alive.
     removeFromSAP();
 }
+
+void CCGameScene::addEndWatcher(EndWatcher* watcher) {
+    if (std::ranges::find(m_endWatchers, watcher) == m_endWatchers.end()) m_endWatchers.push_back(watcher);
+}
+
+void CCGameScene::removeEndWatcher(EndWatcher* watcher) { std::erase(m_endWatchers, watcher); }
 
 bool CCGameScene::init() { return myCCScene::init(); }
 

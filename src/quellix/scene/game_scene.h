@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "foundation/geometry/geometry.h"
 #include "foundation/math/matrix.h"
 #include "quellix/scene/intersection_visitor.h"
@@ -27,6 +29,18 @@ public:
     /// things for a scene lets go of them there. The scene must not be retained from it.
     using DestroyObserver = void (*)(CCGameScene* scene);
     static void setDestroyObserver(DestroyObserver observer);
+
+    /// Something that keeps a scene without retaining it, told when the scene is destroyed, after the destroy
+    /// observer and while the groups still hold their nodes.
+    class EndWatcher {
+    public:
+        virtual void onSceneEnded(CCGameScene* scene) = 0;
+
+    protected:
+        ~EndWatcher() = default;
+    };
+    void addEndWatcher(EndWatcher* watcher);
+    void removeEndWatcher(EndWatcher* watcher);
 
     CCGameScene();
     ~CCGameScene() override;
@@ -86,6 +100,7 @@ private:
     myCCCamera* m_pCamera = nullptr;  // not retained
     int m_nCameraBoxId = -1;
     CCRect m_visibleRect;
+    std::vector<EndWatcher*> m_endWatchers;
 };
 
 }  // namespace quellix

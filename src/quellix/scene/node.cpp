@@ -274,6 +274,10 @@ void myCCNode::addChild(myCCNode* child, int z, int tag) {
     if (!checkThat(!child->m_pParent, "child->m_pParent == NULL", "child already added. It can't be added again")) {
         return;
     }
+    // A node among its own ancestors would make the graph a loop, which every walk of it follows forever.
+    bool ancestor = false;
+    for (const myCCNode* node = this; node && !ancestor; node = node->m_pParent) ancestor = node == child;
+    if (!checkThat(!ancestor, "child != this && !isAncestor(child)", "a node can't be added below itself")) return;
     const Ref<myCCNode> held = child;
     insertChild(child, z);
     child->m_nTag = tag;
@@ -333,7 +337,10 @@ void myCCNode::detachChild(size_t index, bool cleanup) {
 void myCCNode::removeChildByTag(int tag, bool cleanup) {
     checkThat(tag != kCCNodeTagInvalid, "tag != kCCNodeTagInvalid", "Invalid tag");
     auto child = std::ranges::find_if(m_children, [&](const Ref<myCCNode>& node) { return node->m_nTag == tag; });
-    if (child != m_children.end()) detachChild(static_cast<size_t>(child - m_children.begin()), cleanup);
+    // Through the removal that subclasses override, which keep records of their children.
+    if (child == m_children.end()) return;
+    const Ref<myCCNode> held = *child;
+    removeChild(held.get(), cleanup);
 }
 
 void myCCNode::removeAllChildrenWithCleanup(bool cleanup) {

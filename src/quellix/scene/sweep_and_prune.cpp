@@ -348,9 +348,9 @@ void myArraySAP::prune(const std::vector<PruneEntry>& a, const std::vector<Prune
 /// A pair whose box is removed while its creation is being reported is reported deleted with no user value.
 void myArraySAP::reportChanges() {
     for (;;) {
-        if (!m_deleted.empty()) {
-            const DeletedPair deleted = m_deleted.back();
-            m_deleted.pop_back();
+        if (m_deletedAt < m_deleted.size()) {
+            const DeletedPair deleted = m_deleted[m_deletedAt++];
+            if (m_deletedAt == m_deleted.size()) m_deleted.clear(), m_deletedAt = 0;
             if (m_listener) m_listener->OnPairDelete(deleted.object0, deleted.object1, deleted.userData);
             continue;
         }

@@ -193,7 +193,8 @@ private:
     myPairManager m_pairs;
     std::vector<uint32_t> m_changed;  // keys of listed pairs; sorted in descending order when m_changedSorted
     bool m_changedSorted = true;
-    std::vector<DeletedPair> m_deleted;
+    std::vector<DeletedPair> m_deleted;  // in key order; those before m_deletedAt are reported
+    size_t m_deletedAt = 0;
     std::vector<Box> m_boxes;
     std::vector<uint32_t> m_freeIds;  // the last freed is reused first
     std::vector<SAPEndPoint> m_axes[3];

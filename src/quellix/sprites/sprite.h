@@ -152,6 +152,8 @@ public:
     /// Clips the batched quad to the rectangle, in the batch node's space (world space when marked).
     void setBatchNodeClip(bool enabled, const CCRect& rect);
     bool isHidden() const { return m_bHidden; }
+    /// Where a batched sprite's quad is placed in its batch node: what its batched children build on.
+    const CCAffineTransform& getTransformToBatch() const { return m_transformToBatch; }
 
     // Node
     CCObject* clone(CCObject* target) override;

@@ -127,9 +127,12 @@ public:
     int StopExportThread();
     void ExportFile(const ExportItem& item);
     int GetExportFinishCount();
-    /// Exports that failed in this process, a disk without room for example; the first-run files' count too.
+    /// Exports whose copy could not be written in this process, a disk without room for example; the first-run
+    /// files' count too. A file that the package does not hold is no failure.
     int GetExportFailureCount();
     void NoteExportFailure();
+    /// A launch's first-run copy counts its failures afresh.
+    void ClearExportFailures();
 
     // The error log, process-wide: at most 20 different messages, each uploaded once.
     [[gnu::format(printf, 1, 2)]] static void LogError(const char* format, ...);

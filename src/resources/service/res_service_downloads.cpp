@@ -308,8 +308,10 @@ bool myResService::runPackRequest(ResLoadInfo& record, IHttpRequester& requester
         record.result = RLR_WRITE_FAIL;
         return false;
     }
+    // Stored, the file is done: a layout that does not inflate arrives without bytes, and a retry would only read
+    // the same bytes back.
     myDecommpressFile(record);
-    return record.result == RLR_LOAD_SUC;
+    return true;
 }
 
 myResService::Download myResService::timedDownload(ResLoadInfo& record, IHttpRequester& requester, const Roots& roots) {

@@ -10,6 +10,7 @@
 #include "foundation/crypto/md5_digest.h"
 #include "foundation/log/log.h"
 #include "quellix/platform/android/java_call.h"
+#include "quellix/platform/file_utils.h"
 #include "resources/service/res_service.h"
 
 namespace quellix {
@@ -106,6 +107,11 @@ void myResService::NoteExportFailure() {
     ++m_export_failure_count;
 }
 
+void myResService::ClearExportFailures() {
+    std::scoped_lock lock(m_export_count_mutex);
+    m_export_failure_count = 0;
+}
+
 void myResService::exportLoop() {
     while (m_export_running) {
         ExportItem item;
@@ -130,6 +136,11 @@ void myResService::exportLoop() {
                           .call<bool>(item.kind == ExportItem::kFile ? "exportResourceFile" : "exportResourceDirectory",
                                       item.path, true)
                           .value_or(false);
+        }
+        if (failed && !CCFileUtils::sharedFileUtils()->packageHolds(item.path)) {
+            // A package may go without an optional file: nothing was to be written, so nothing failed.
+            CCLog(kLogInfo, "ResService: the package has no %s", item.path.c_str());
+            failed = false;
         }
         if (failed) CCLog(kLogError, "ResService: cannot copy %s out of the package", item.path.c_str());
         std::scoped_lock lock(m_export_count_mutex);

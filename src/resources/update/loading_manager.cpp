@@ -3,19 +3,25 @@
 #include <lua.hpp>
 
 #include <cstdio>
+#include <map>
 #include <utility>
 
 #include "effects/particles/particle_data_manager.h"
 #include "foundation/io/file_system.h"
 #include "foundation/log/log.h"
+#include "foundation/text/strings.h"
 #include "quellix/base/director.h"
 #include "quellix/base/scheduler.h"
 #include "quellix/platform/android/services/device.h"
 #include "quellix/platform/application.h"
 #include "quellix/platform/audio_engine.h"
+#include "quellix/platform/file_utils.h"
 #include "quellix/scene/layer.h"
+#include "resources/service/pack_database.h"
 #include "resources/service/path_tool.h"
 #include "resources/service/res_service.h"
+#include "resources/service/version_file_pack.h"
+#include "resources/service/version_list.h"
 #include "resources/update/update_listeners.h"
 #include "shell/lua/lua_engine.h"
 #include "shell/platform/platform_adapter.h"
@@ -41,6 +47,9 @@ constexpr PackRow kUi{"ui", "/assets/default|/assets/uidata|/assets/ui|", {1, 2,
 constexpr PackRow kUlua{"ulua", "/scriptspak", {2, 2, 2}};
 constexpr PackRow kAudio{"audio", "/platform|/res/audio|/res/loading_music.xx|/%tmp%", {1, 2, 2}};
 constexpr PackRow kRes{"res", "/res/loading|/res/film|/res/effect", {1, 2, 3}};
+/// The version lists themselves, registered once the remote list is in.
+constexpr PackRow kVersionDirectory{"version", "/version/remote", {2, 2, 2}};
+constexpr int kRawKind = 2;
 
 void registerPack(const PackRow& pack, int mode) {
     if (mode < 1 || mode > 3) return;
@@ -49,6 +58,61 @@ void registerPack(const PackRow& pack, int mode) {
     case 1: service->AddDevelopFilePack(pack.prefixes, pack.name); break;
     case 2: service->AddRawFilePack(pack.prefixes, pack.name); break;
     default: service->AddSqliteFilePack(pack.prefixes, pack.name); break;
+    }
+}
+
+/// The package's files that a pack's prefix names: the file itself, or those below the directory.
+std::vector<std::string> packageFilesOf(const std::string& prefix) {
+    CCFileUtils* package = CCFileUtils::sharedFileUtils();
+    const std::string asset = prefix.substr(1);
+    if (package->packageHolds(asset)) return {asset};
+    return package->packageFiles(asset + "/");
+}
+
+/// A raw pack keeps the versions of its loose files in a database of its own, which a package need not ship. When a
+/// first run copies the package's files over those of an earlier one (an earlier build's, patched), the rows would
+/// go on naming the files that were there before: each row of a file copied out takes the version that the
+/// package's own list gives the file (0 when it gives none), so that the update fetches what the copy made stale.
+void alignCopiedVersions(const std::string& root, int mode) {
+    if (mode < 1 || mode > 3) return;
+    CCFileUtils* package = CCFileUtils::sharedFileUtils();
+    for (const PackRow* pack : {&kUlua, &kAudio, &kVersionDirectory}) {
+        const std::string name = pack->name;
+        const std::string database = "pack/databrief/" + name + ".data";
+        const std::string local = myPathTool::CombinePath(root, database);
+        if (pack->kinds[static_cast<size_t>(mode - 1)] != kRawKind || package->packageHolds(database) ||
+            !XFileHelper::IsExist(local))
+            continue;
+        std::map<PathHashInfo, int> shipped;
+        if (const auto bytes = package->getFileData("assets/version/remote/" + name + ".wvf")) {
+            if (const auto list = parseVersionList(*bytes)) {
+                for (const RealPathInfo& entry : list->entries) shipped.emplace(entry.pathHash, entry.version);
+            }
+        }
+        sqlite3* handle = mySqlite3Tool::OpenOrCreateDb(local);
+        if (!handle) continue;
+        for (const std::string& prefix : myStrUtil::split(pack->prefixes, "|")) {
+            if (prefix.size() < 2 || prefix.find("%tmp%") != std::string::npos) continue;
+            for (const std::string& file : packageFilesOf(prefix)) {
+                const RealPathInfo info = GetRealPathInfo("/" + file);
+                int version = 0;
+                std::string sign;
+                if (!mySqlite3Tool::QueryFileVersionByHashInfo(handle, info.pathHash, version, sign)) continue;
+                const auto found = shipped.find(info.pathHash);
+                DbFileInfo row;
+                row.hash0 = info.pathHash.hash0;
+                row.hash1 = info.pathHash.hash1;
+                row.hash2 = info.pathHash.hash2;
+                row.version = found == shipped.end() ? 0 : found->second;
+                row.path = info.pathText();
+                row.dataType = PDT_RAW;
+                if (version == row.version) continue;
+                CCLog(4, "CCLoadingManager %s copied out of the package: version %d, was %d", row.path.c_str(),
+                      row.version, version);
+                mySqlite3Tool::UpdateFileVersionInfo(handle, row);
+            }
+        }
+        mySqlite3Tool::CloseDb(handle);
     }
 }
 
@@ -356,11 +420,17 @@ void myCCLoadingManager::releaseStep() {
     if (finished >= m_release_total) {
         CCLog(4, "CCLoadingManager release finish");
         service->StopExportThread();
-        // Without the flag the next start releases everything again: a file that could not be written is not lost.
-        if (service->GetExportFailureCount() == 0) {
+        // Files the package does not hold count as done. A copy that could not be written leaves the flag out, so
+        // that the next start copies the package out again; until then nothing is patched, since that copy would
+        // go over the patches.
+        if (m_release_total > 0) alignCopiedVersions(resourceRoot(), m_work_mode);
+        const bool complete = service->GetExportFailureCount() == 0;
+        if (complete) {
             SysPath::CreateFileByPath(revisionFlagPath());
         } else {
-            CCLog(kLogError, "CCLoadingManager release incomplete: %d files failed", service->GetExportFailureCount());
+            CCLog(kLogError, "CCLoadingManager release incomplete: %d files failed, the game starts unpatched",
+                  service->GetExportFailureCount());
+            m_disk_full = true;
         }
         K9IOSMaintainReport("release_finish", "");
         const std::string music = myPathTool::CombinePath(resourceRoot(), kLoadingMusic);
@@ -370,7 +440,12 @@ void myCCLoadingManager::releaseStep() {
             audio->playBackgroundMusic(music.c_str(), true);
             audio->setBackgroundMusicVolume(0.5f);
         }
-        startBatchLoad(m_load_finish_listner, m_remote_path);
+        if (complete) {
+            startBatchLoad(m_load_finish_listner, m_remote_path);
+        } else {
+            setWorkConfig();
+            delayFinish();
+        }
         return;
     }
     setSlider(static_cast<double>(finished * 100 / m_release_total) / 100);
@@ -477,12 +552,8 @@ void myCCLoadingManager::dispatchDownloads() {
     while (m_downloading < m_max_downloading && m_download_index < m_download_list.size()) {
         const LoadingFileInfo& entry = m_download_list[m_download_index];
         if (!isMustDownload(entry.priority)) {
-            if (!m_choose_flag_checked) {
-                m_no_choose_flag = !IsChooseFlagExist();
-                m_choose_flag_checked = true;
-            }
             // Without the flag optional files wait for the game to ask for them; must files still go out.
-            if (m_no_choose_flag) {
+            if (noChooseFlag()) {
                 ++m_download_index;
                 continue;
             }
@@ -494,6 +565,14 @@ void myCCLoadingManager::dispatchDownloads() {
         ++m_download_index;
         ++m_downloading;
     }
+}
+
+bool myCCLoadingManager::noChooseFlag() {
+    if (!m_choose_flag_checked) {
+        m_no_choose_flag = !IsChooseFlagExist();
+        m_choose_flag_checked = true;
+    }
+    return m_no_choose_flag;
 }
 
 void myCCLoadingManager::OnDiffFileFinish(int priority, const ResLoadInfo& info) {
@@ -641,8 +720,9 @@ void myCCLoadingManager::LoadingFinsh() {
         if (m_loading_mode == 0) {
             CCLog(4, "Key-path LS_MUST_LOADIN_SUCCESS  m_loading_mode[%d]  do nothing", m_loading_mode);
             // Without the choose flag the optional files are never fetched here, so nothing else would start the
-            // game: it starts on the must files, and the optional ones come when the game asks for them.
-            if (m_choose_update > 0 && m_choose_flag_checked && m_no_choose_flag) mustLoadingSuccessEnterGame();
+            // game: it starts on the must files, and the optional ones come when the game asks for them. Whether
+            // the dispatch has come to an optional entry yet (a Wi-Fi prompt holds it back) makes no difference.
+            if (m_choose_update > 0 && noChooseFlag()) mustLoadingSuccessEnterGame();
             return;
         }
         CCLog(4, "Key-path LS_MUST_LOADIN_SUCCESS  m_loading_mode[%d]  show buttion", m_loading_mode);

@@ -102,6 +102,8 @@ private:
     void releaseStep();
     void downloadStep();
     void dispatchDownloads();
+    /// Whether the choose flag is absent; asked once per process.
+    bool noChooseFlag();
     void finishDelayed();
     void showTip(const std::string& text);
     void colourTip(uint8_t red, uint8_t green, uint8_t blue);

@@ -51,7 +51,9 @@ local function arguments(func)
         -- The generator passes the state itself; the script does not.
         if hasType(argument) and not argument.type:find("lua_State") then
             local text = (argument.name ~= "" and argument.name or "value") .. ": " .. luaType(argument)
-            if argument.def and argument.def ~= "" then text = text .. " = " .. argument.def end
+            if argument.def and argument.def ~= "" then
+                text = text .. " = " .. ((argument.def == "NULL" or argument.def == "nullptr") and "nil" or argument.def)
+            end
             list[#list + 1] = text
         end
     end
@@ -66,7 +68,11 @@ local function results(func, owner)
         list[1] = luaType(func)
     end
     for _, argument in ipairs(func.args or {}) do
-        if argument.ret and argument.ret ~= "" and hasType(argument) then list[#list + 1] = luaType(argument) end
+        -- A text passed by reference comes back only where the declaration marks it `tolua_out`.
+        local text = luaType(argument) == "string" and not (argument.mod or ""):find("tolua_out")
+        if argument.ret and argument.ret ~= "" and hasType(argument) and not text then
+            list[#list + 1] = luaType(argument)
+        end
     end
     return table.concat(list, ", ")
 end

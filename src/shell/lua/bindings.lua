@@ -1,55 +1,94 @@
--- Run by the binding generator before it reads a package. It routes counted classes, script functions and script
--- tables through shell/lua/binding.h, and buffers the output so that a few casts can be mended afterwards.
+-- Run by the binding generator before it reads a package. Every class crosses through shell/lua/binding.h, which
+-- decides from the C++ type itself whether an object is counted or owned by Lua alone, so a package's word on bases
+-- never matters. The output is buffered, so that the few rules the generator has no hook for are applied afterwards.
 
--- Counted classes that another package binds; a package that only names them, or derives from them, must still
--- pass them as counted, or the scripts would keep the addresses of objects that have died.
-local kCountedElsewhere = {
-    "CCAction", "CCActionInterval", "CCArray", "CCAtlasNode", "CCControl", "CCLabelTTF", "CCLayer", "CCNode",
-    "CCObject", "CCPoint", "CCRect", "CCScene", "CCSet", "CCSize", "CCSprite", "CCSpriteBatchNode",
-}
-
-local function listedElsewhere(name)
-    for _, elsewhere in ipairs(kCountedElsewhere) do
-        if name == elsewhere then return true end
-    end
-    return false
+-- The C++ type of a bound type name.
+local function cppType(name)
+    return (name:gsub("^const%s+", ""))
 end
 
-local function isCounted(name)
-    local seen = {}
-    while name and not seen[name] do
-        if name == "CCObject" or listedElsewhere(name) then return true end
-        seen[name] = true
-        local class = _global_classes[name]
-        if not class then return false end
-        -- A base from another package that the list does not know: guessing wrong either way breaks the scripts.
-        if class.btype and class.btype ~= "" and not _global_classes[class.btype] and not listedElsewhere(class.btype) then
-            error("the base " .. class.btype .. " of " .. name .. " is bound in another package: list it as counted")
+local basePush, baseTo = get_push_function, get_to_function
+function get_push_function(name)
+    if _push_functions[name] then return _push_functions[name] end
+    if basePush(name) ~= "tolua_pushusertype" then return basePush(name) end
+    return "quellix::pushBound<" .. cppType(name) .. ">"
+end
+function get_to_function(name)
+    if _to_functions[name] then return _to_functions[name] end
+    if baseTo(name) ~= "tolua_tousertype" then return baseTo(name) end
+    return "quellix::toBound<" .. cppType(name) .. ">"
+end
+
+-- A text taken by reference is an argument, not a result, unless it is declared `tolua_out`: only numbers come back
+-- through arguments otherwise.
+local baseRetvalue = classDeclaration.retvalue
+function classDeclaration:retvalue()
+    local kind = isbasic(self.type)
+    if (kind == "cppstring" or kind == "string") and not (self.mod or ""):find("tolua_out") then return 0 end
+    return baseRetvalue(self)
+end
+
+-- Classes of this package, and the functions that hand out the one instance of a class that is not counted:
+-- a static function without arguments that gives the class itself, and that does not hand its result to Lua.
+local classes = {}
+local accessors = {}
+
+local function isAccessor(class, item)
+    if not item.args or not item.mod or not item.mod:find("static") then return false end
+    if item.mod:find("tolua_owned") or item.ptr ~= "*" then return false end
+    if item.args and item.args[1] and item.args[1].type ~= "void" then return false end
+    return item.type == class.type or item.type == class.name
+end
+
+-- How many results each function's Lua form gives: one for a value, and one for each argument the call gives back.
+-- Written beside the bindings, for the test that calls every function.
+local results = {}
+
+local function resultsOf(item)
+    local count = (item.type ~= "" and item.type ~= "void") and 1 or 0
+    if item.name == "delete" then count = 0 end
+    for _, arg in ipairs(item.args or {}) do
+        if arg.ret and arg.ret ~= "" then
+            local kind = isbasic(arg.type)
+            if not ((kind == "cppstring" or kind == "string") and not (arg.mod or ""):find("tolua_out")) then
+                count = count + 1
+            end
         end
-        name = class.btype
     end
-    return false
+    return count
 end
 
-local counted = {}
+local function noteResults(name, class)
+    for _, item in ipairs(class) do
+        if item.args and item.lname then
+            local lname = item.name == "new" and "new" or item.lname
+            local key = name .. " " .. lname
+            results[key] = results[key] or {}
+            results[key][resultsOf(item)] = true
+            if item.name == "new" then
+                results[name .. " new_local"] = { [1] = true }
+            end
+        end
+    end
+end
+
 local realWrite
 local buffer
 
 function pre_output_hook(package)
-    local names = {}
-    for name in pairs(_global_classes) do names[#names + 1] = name end
-    for _, name in ipairs(kCountedElsewhere) do
-        if not _global_classes[name] then names[#names + 1] = name end
-    end
-    for _, name in ipairs(names) do
-        if isCounted(name) then
-            counted[#counted + 1] = name
-            for _, spelling in ipairs({ name, "const " .. name }) do
-                _push_functions[spelling] = "quellix::pushCounted<" .. name .. ">"
-                _to_functions[spelling] = "quellix::toCounted<" .. name .. ">"
+    for name, class in pairs(_global_classes) do
+        classes[#classes + 1] = name
+        noteResults(name, class)
+        if not accessors[name] then
+            for _, item in ipairs(class) do
+                if isAccessor(class, item) then
+                    accessors[name] = item.name
+                    break
+                end
             end
         end
     end
+    table.sort(classes)
     _to_functions.LUA_FUNCTION = "quellix::refFunctionArgument"
     _is_functions.LUA_FUNCTION = "toluafix_isfunction"
     _to_functions.LUA_TABLE = "quellix::refTableArgument"
@@ -65,6 +104,38 @@ function pre_output_hook(package)
     output("#include \"shell/lua/binding.h\"\n")
 end
 
+-- Rules for one generated function.
+local function mendFunction(name, body)
+    -- The instance is checked before any argument is taken, and script functions and tables are registered only
+    -- once every other argument has been read: a call that fails keeps no registration.
+    local check = body:match("\n(#ifndef TOLUA_RELEASE\n  if %(!self%) tolua_error%([^\n]*\n#endif)\n")
+    local refs = {}
+    body = body:gsub("\n  LUA_[%u]+ [%w_]+ = %(%(LUA_[%u]+%) quellix::ref[%a]+Argument%([^\n]*", function(line)
+        refs[#refs + 1] = line
+        return ""
+    end)
+    if check then
+        local at = body:find(check, 1, true)
+        body = body:sub(1, at - 1) .. table.concat(refs):sub(2) .. (#refs > 0 and "\n" or "") ..
+            body:sub(at + #check + 1)
+        body = body:gsub("(\n  [^\n]* self = [^\n]*;)", function(line) return line .. "\n" .. check end, 1)
+    elseif #refs > 0 then
+        -- Without an instance, before the call itself.
+        local at = body:find("\n  {\n", 1, true)
+        body = body:sub(1, at - 1) .. table.concat(refs) .. body:sub(at)
+    end
+    -- An object that a script makes with new is the script's, as one made with new_local: the collector frees it
+    -- unless delete did first.
+    if name:find("_new%d%d$") and not body:find("tolua_register_gc") then
+        body = body:gsub("(\n%s*quellix::pushBound<[^\n]*%(tolua_S,%(void%*%)tolua_ret,\"[^\"]*\"%);)",
+            "%1\n    tolua_register_gc(tolua_S,lua_gettop(tolua_S));", 1)
+    end
+    body = body:gsub("\n  Mtolua_delete%(self%);", "\n  quellix::deleteBound(tolua_S,self);")
+    -- A value that a function hands out by reference is copied: the scripts could keep it beyond its owner.
+    body = body:gsub("quellix::pushBound<([^>]+)>%(tolua_S,%(void%*%)&tolua_ret,", "quellix::pushBoundResult<%1>(tolua_S,tolua_ret,")
+    return body
+end
+
 function post_output_hook(package)
     write = realWrite
     local text = table.concat(buffer)
@@ -78,15 +149,52 @@ function post_output_hook(package)
         if type == "float" or type == "double" or type == "lua_Number" then return nil end
         return "((" .. type .. ") quellix::boundInteger<" .. type .. ">("
     end)
-    -- Type checks remember their answers, which the state's closing forgets.
+    -- Texts cross with their length; nil is a text only where the declaration gives a default.
+    text = text:gsub("tolua_tocppstring%(", "quellix::toBoundString(")
+    text = text:gsub("tolua_pushcppstring%(tolua_S,%(const char%*%)", "quellix::pushBoundString(tolua_S,")
+    text = text:gsub("tolua_iscppstring%(", "quellix::isBoundText(")
+    text = text:gsub("tolua_isstring%(", "quellix::isBoundText(")
+    text = text:gsub("tolua_tostring%(", "quellix::toBoundText(")
+    -- A C text argument keeps its length too, for a callee that takes a std::string.
+    text = text:gsub("\n  const char%* ([%w_]+) = %(%(const char%*%)%s*quellix::toBoundText%((.-)%)%);",
+        "\n  const quellix::BoundText %1(%2);")
+    -- Type checks remember their answers, which the state's closing forgets; nil is an object only by default.
     text = text:gsub("tolua_isusertype%(", "quellix::isBoundUserType(")
-    text = text:gsub("\n tolua_open%(tolua_S%);", "\n tolua_open(tolua_S);\n quellix::watchBoundTypes(tolua_S);")
-    -- The collector reads the stored address as the class itself; it is that of the counted base.
-    for _, name in ipairs(counted) do
-        local stored = "%(" .. name .. "%*%) tolua_tousertype%(tolua_S,1,0%)"
-        text = text:gsub(stored, "static_cast<" .. name .. "*>(static_cast<quellix::CCObject*>(tolua_tousertype(tolua_S,1,0)))")
+    -- The collector reads the object as its push stored it.
+    text = text:gsub("(\n%s*)([%w_:]+)%* self = %(%2%*%) tolua_tousertype%(tolua_S,1,0%);", "%1%2* self = quellix::collectedAt<%2>(tolua_S);")
+    text = text:gsub("(static int (tolua_[%w_]+)%(lua_State%* tolua_S%)\n)(%b{})", function(head, name, body)
+        return head .. mendFunction(name, body)
+    end)
+    -- So is a field of a value that is not counted: the handle could outlive the value that holds the field.
+    text = text:gsub("quellix::pushBound<([^>]+)>%(tolua_S,%(void%*%)&self%->([%w_]+),", "quellix::pushBoundResult<%1>(tolua_S,self->%2,")
+    -- The opener tells the runtime each class's C++ type, for casts, and where each single instance is found.
+    local lines = { "\n quellix::watchBoundTypes(tolua_S);" }
+    for _, name in ipairs(classes) do
+        lines[#lines + 1] = "\n quellix::registerBoundClass<" .. name .. ">(tolua_S,\"" .. name .. "\");"
+        if accessors[name] then
+            lines[#lines + 1] = "\n quellix::followInstance<" .. name .. ">(tolua_S,\"" .. name ..
+                "\",[]() -> void* { return " .. name .. "::" .. accessors[name] .. "(); });"
+        end
     end
+    local opener = "TOLUA_API int tolua_" .. package.name .. "_open %(lua_State%* tolua_S%)\n{\n tolua_open%(tolua_S%);"
+    local at, finish = text:find(opener)
+    if not at then error("no opener for " .. package.name) end
+    local tail = text:sub(finish + 1)
+    local close = tail:find("\n return 1;\n}")
+    text = text:sub(1, finish) .. tail:sub(1, close - 1) .. table.concat(lines) .. tail:sub(close)
     write(text)
+
+    local lines = {}
+    for key, counts in pairs(results) do
+        local list = {}
+        for count in pairs(counts) do list[#list + 1] = count end
+        table.sort(list)
+        lines[#lines + 1] = key .. " " .. table.concat(list, ",")
+    end
+    table.sort(lines)
+    local file = assert(io.open(flags.o .. ".results", "w"))
+    file:write(table.concat(lines, "\n"), "\n")
+    file:close()
     -- What the package gives the scripts, for the docs' index.
     dofile((flags.L:match("^(.*)/") or ".") .. "/binding_index.lua")(package, text, flags.o .. ".index")
 end

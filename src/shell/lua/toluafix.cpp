@@ -124,6 +124,17 @@ int toluafix_remove_ccobject_by_refid(lua_State* L, int id) {
         }
     }
     lua_settop(L, top);
+    // Nor may the collector free the address again, once another object lives there.
+    if (object) {
+        lua_pushstring(L, "tolua_gc");
+        lua_rawget(L, LUA_REGISTRYINDEX);
+        if (lua_istable(L, -1)) {
+            lua_pushlightuserdata(L, object);
+            lua_pushnil(L);
+            lua_rawset(L, -3);
+        }
+        lua_settop(L, top);
+    }
     removeRegistered(L, kObjectPointers, id);
     removeRegistered(L, kObjectTypes, id);
     return 0;

@@ -19,8 +19,8 @@ std::string portText(int port) { return std::to_string(static_cast<uint16_t>(por
 /// sent, for a length below 0 or beyond the string.
 int sendFrame(lua_State* L) {
     tolua_Error error;
-    if (!tolua_isusertype(L, 1, "CCNetManager", 0, &error) || !tolua_isnumber(L, 2, 0, &error) ||
-        !tolua_isstring(L, 3, 0, &error) || !tolua_isnumber(L, 4, 0, &error) || !tolua_isnoobj(L, 5, &error)) {
+    if (!isBoundUserType(L, 1, "CCNetManager", 0, &error) || !tolua_isnumber(L, 2, 0, &error) ||
+        !isBoundText(L, 3, 0, &error) || !tolua_isnumber(L, 4, 0, &error) || !tolua_isnoobj(L, 5, &error)) {
         tolua_error(L, "#ferror in function 'Send'.", &error);
         return 0;
     }

@@ -16,7 +16,7 @@ namespace {
 /// The handle at index 1; a Lua error for anything else, for nil or for a dead one.
 XmlNode* selfNode(lua_State* L, const char* method) {
     tolua_Error error;
-    if (!tolua_isusertype(L, 1, "XmlNode", 0, &error)) {
+    if (!isBoundUserType(L, 1, "XmlNode", 0, &error)) {
         char message[64];
         snprintf(message, sizeof message, "#ferror in function '%s'.", method);
         tolua_error(L, message, &error);

@@ -8,6 +8,7 @@
 #include "foundation/math/matrix_stack.h"
 #include "foundation/object/autorelease_pool.h"
 #include "quellix/gl/shader_cache.h"
+#include "quellix/renderer/renderer.h"
 #include "quellix/sprites/texture_2d.h"
 #include "support/allocation_counter.h"
 #include "support/draw_fixture.h"
@@ -151,17 +152,28 @@ TEST_F(Models, SkinnedEntitiesOfOneMeshPoseByThemselvesAndTheirResourcesGoAfterT
     EXPECT_EQ(skeletons->GetByName("/res/models/hero.skeleton"), nullptr);
 }
 
-TEST_F(Models, SkinningAFrameAllocatesNothing) {
+TEST_F(Models, SkinningAndDrawingAFrameAllocateNothing) {
+    ASSERT_TRUE(draw.gl);
     write("mesh", "hero.mesh", kHero);
     write("skeleton", "hero.skeleton", kHeroSkeleton);
     CCEnt3D entity;
     entity.SetMesh("/res/models/hero.mesh");
+    entity.setTexture(texture);
     ASSERT_TRUE(loaded(entity));
     entity.SetAnimationEnable("lift", true, true);
-    entity.PreDraw(0.1f);
-    const long before = allocationCount();
+    const auto drawnFrame = [&] {
+        entity.PreDraw(0.1f);
+        entity.Draw();
+        draw.renderer->render();
+    };
+    drawnFrame();
+    long before = allocationCount();
     for (int i = 0; i < 10; ++i) entity.PreDraw(0.1f);
-    EXPECT_EQ(allocationCount() - before, 0);
+    EXPECT_EQ(allocationCount() - before, 0) << "skinning";
+    before = allocationCount();
+    for (int i = 0; i < 10; ++i) drawnFrame();
+    EXPECT_EQ(allocationCount() - before, 0) << "skinning and drawing";
+    EXPECT_EQ(draw.pixelAt(-20, 0), kRed);
 }
 
 TEST_F(Models, AStaticMeshHasAStaticBufferAndIsAlwaysReady) {

@@ -23,9 +23,27 @@ std::vector<T> valuesOf(const Bytes& block) {
     return values;
 }
 
-bool sameSubMesh(const SubMeshData& a, const SubMeshData& b) {
-    if (a.vertexCount != b.vertexCount || a.indices != b.indices || a.weights != b.weights) return false;
-    if (a.sources.size() != b.sources.size()) return false;
+/// Whether each bone assignment of `a` is one of `b`'s, in its place: what the assignments read before a cut give.
+bool assignmentsBegin(const std::map<uint32_t, VertexWeights>& a, const std::map<uint32_t, VertexWeights>& b) {
+    for (const auto& [vertex, weights] : a) {
+        const auto other = b.find(vertex);
+        if (other == b.end()) return false;
+        for (size_t slot = 0; slot < VertexWeights::kSlots; ++slot) {
+            if (weights.weights[slot] < VertexWeights::kEmptyWeight) break;
+            if (weights.bones[slot] != other->second.bones[slot] ||
+                weights.weights[slot] != other->second.weights[slot])
+                return false;
+        }
+    }
+    return true;
+}
+
+/// With `cut`, `a` may lack the vertex buffers and bone assignments that the end of the data fell before: a cut
+/// between a sub-mesh's chunks cannot be told from a sub-mesh that has fewer of them.
+bool sameSubMesh(const SubMeshData& a, const SubMeshData& b, bool cut = false) {
+    if (a.vertexCount != b.vertexCount || a.indices != b.indices) return false;
+    if (cut ? !assignmentsBegin(a.weights, b.weights) : a.weights != b.weights) return false;
+    if (cut ? a.sources.size() > b.sources.size() : a.sources.size() != b.sources.size()) return false;
     for (size_t i = 0; i < a.sources.size(); ++i) {
         if (a.sources[i].vertexSize != b.sources[i].vertexSize || a.sources[i].vertices != b.sources[i].vertices) {
             return false;
@@ -140,7 +158,8 @@ TEST(MeshFormat, ACutFileKeepsItsCompleteSubMeshes) {
         }
         ASSERT_LE(mesh->subMeshes.size(), whole.subMeshes.size()) << size;
         for (size_t i = 0; i < mesh->subMeshes.size(); ++i) {
-            EXPECT_TRUE(sameSubMesh(mesh->subMeshes[i], whole.subMeshes[i])) << size;
+            // The end of the data may fall between a sub-mesh's bone assignments, which cannot tell.
+            EXPECT_TRUE(sameSubMesh(mesh->subMeshes[i], whole.subMeshes[i], /*cut=*/true)) << size;
         }
         cutInsideTheSecond |= mesh->subMeshes.size() == 1;
     }

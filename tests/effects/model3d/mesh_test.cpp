@@ -110,6 +110,23 @@ TEST(Mesh, EveryCutOfAFileLoadsWithoutReadingPastIt) {
     EXPECT_EQ(present(whole)->GetVertexCount(), 7u);
 }
 
+TEST(Mesh, ChunkLengthsServeOnlyToSkipSoOverstatedOnesStillReadWhole) {
+    const Bytes whole = writeMesh(R"({"skeleton": "hero.skeleton", "sub_meshes": [)" +
+                                  subMesh(4, "[0, 1, 2, 2, 1, 3]") + ", " + subMesh(3, "[0, 1, 2]") + "]}");
+    // The lengths of the mesh chunk (after the 25 bytes of the file header) and of its first sub-mesh.
+    Bytes overstated = whole;
+    for (const size_t at : {25 + 2, 25 + 6 + 1 + 2}) {
+        const uint32_t length = 0x7FFFFFFF;
+        std::memcpy(overstated.data() + at, &length, sizeof length);
+    }
+    const Ref<CCMesh> mesh = present(overstated);
+    EXPECT_EQ(mesh->GetVertexCount(), 7u);
+    EXPECT_EQ(mesh->GetIndexCount(), 9u);
+    EXPECT_EQ(mesh->GetVertexMemory(), present(whole)->GetVertexMemory());
+    EXPECT_EQ(mesh->GetSkeletonName(), "/models/a/hero.skeleton");
+    EXPECT_FALSE(MeshSerializer().importMesh(whole, nullptr));
+}
+
 TEST(Mesh, BoneAssignmentsAndSkinning) {
     auto mesh = makeRef<CCMesh>("/plain.mesh", nullptr);
     mesh->AddBoneAssignment(2, 3, 0.25f);

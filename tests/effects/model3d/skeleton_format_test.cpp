@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "effects/model3d/skeleton.h"
+#include "effects/model3d/skeleton_animation.h"
+#include "foundation/object/create.h"
 #include "support/log_capture.h"
 #include "support/sample_writer.h"
 
@@ -118,6 +121,25 @@ TEST(SkeletonFormat, AnUnexpectedChunkEndsATrackAndAnAnimation) {
     EXPECT_EQ(skeleton.bones[0].handle, 9);
     ASSERT_EQ(skeleton.animations.size(), 1u);
     EXPECT_EQ(skeleton.animations[0].tracks.at(0).keyFrames.size(), 1u);
+}
+
+TEST(SkeletonFormat, TracksAreBuiltAsTheyAreReadSoABoneThatComesLaterHasNone) {
+    Bytes file = writeSkeleton(R"({"bones": [{"handle": 0}], "animations": [{"name": "a", "length": 1, "tracks": [
+        {"bone": 0, "key_frames": [{"time": 0}, {"time": 0.5}]}, {"bone": 1, "key_frames": [{"time": 0}]}]}]})");
+    const Bytes bone = writeSkeleton(R"({"bones": [{"handle": 1}]})");
+    file.insert(file.end(), bone.begin() + kHeaderSize, bone.end());
+    LogCapture log;
+    const auto skeleton = makeRef<CCSkeleton>("/models/rig.skeleton", nullptr);
+    CCSkeletonSerializer().importSkeleton(file, skeleton.get());
+    EXPECT_EQ(skeleton->getNumBones(), 2u);
+    CCSkeletonAnimation* animation = skeleton->getAnimation("a");
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->getNumNodeTracks(), 1u);
+    ASSERT_TRUE(animation->hasNodeTrack(0));
+    EXPECT_EQ(animation->getNodeTrack(0)->getNumKeyFrames(), 2u);
+    EXPECT_NE(log.take().find("moves bone 1, which it lacks"), std::string::npos);
+    // The record keeps every track as stored.
+    EXPECT_EQ(importSkeleton(file).animations.at(0).tracks.size(), 2u);
 }
 
 }  // namespace

@@ -170,6 +170,43 @@ TEST_F(ParticleDrawing, AScaledTurnedEffectWithoutCameraKeepsItsSize) {
     EXPECT_EQ(draw.gl.readPixels(), first);
 }
 
+TEST_F(ParticleDrawing, ThePlayingEffectTakesTheNodesOwnScaleSettersAsItsScale) {
+    ASSERT_TRUE(draw.gl);
+    Ref<CCTexture2D> white = textureOf({kWhite}, 1, 1);
+    // Short-lived particles of 64 x 64 emitted away from the origin, so that those drawn after the change were all
+    // emitted after it, where the scale puts them.
+    std::string script = stillQuad("1 1 1 1", 0, 0);
+    script.replace(script.find("<value>100</value>"), 18, "<value>0.3</value>");
+    script.replace(script.find("<emission_rate>1<"), 17, "<emission_rate>50<");
+    script.replace(script.find("<force_emit>true</force_emit>"), 29, "<position>60 60 0</position>");
+    const auto scaled = [&](float x, float y, bool nodeSetters) {
+        systems.clear();
+        myCCParticleDataManager::SharedParticleDataMgr()->DestoryAllTemplateSystem();
+        srand48(7);
+        myCCMyParticleSystem* system = play(script, white.get());
+        frame(0.2f);
+        if (!nodeSetters) {
+            system->SetParticleSystemScale(x, y, 1);
+        } else if (x == y) {
+            system->setScale(x);
+        } else {
+            system->setScaleX(x);
+            system->setScaleY(y);
+        }
+        frame(0.2f);
+        frame(0.2f);
+        return draw.gl.readPixels();
+    };
+    const std::vector<uint8_t> whole = scaled(1, 1, false);
+    const struct { float x, y; } scales[] = {{0.5f, 0.5f}, {0.25f, 0.5f}};
+    for (const auto& scale : scales) {
+        SCOPED_TRACE(testing::Message() << scale.x << " x " << scale.y);
+        const std::vector<uint8_t> expected = scaled(scale.x, scale.y, false);
+        EXPECT_NE(expected, whole);
+        EXPECT_EQ(scaled(scale.x, scale.y, true), expected);
+    }
+}
+
 TEST_F(ParticleDrawing, AnEffectInTheSceneDrawsWhereItIs) {
     ASSERT_TRUE(draw.gl);
     Ref<CCTexture2D> white = textureOf({kWhite}, 1, 1);

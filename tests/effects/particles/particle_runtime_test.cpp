@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -324,6 +325,53 @@ TEST_F(ParticleRuntime, ForcesMoveParticlesAsWorkedOutByHand) {
          0.5f,
          {1, 2, 3},
          {4, 5, 6}},
+        // Elasticity in world space: v = centre - position, k = |v|^2 x distance factor, direction += v / |v| x dt x k;
+        // a particle faster than the reverse limit that moves away is slowed by the reverse factor first. In a local
+        // technique v is the position itself.
+        {"Elasticity pulls toward the centre",
+         R"(<is_local>false</is_local><Affector type="Elasticity"><offset_radius>0</offset_radius>
+            <distance_factor>0.01</distance_factor></Affector>)",
+         {10, 0, 0},
+         {},
+         5,
+         0.5f,
+         {10, 0, 0},
+         {-0.5f, 0, 0}},
+        {"Elasticity reverses a fast particle that moves away",
+         R"(<is_local>false</is_local><Affector type="Elasticity"><offset_radius>0</offset_radius>
+            <distance_factor>0.01</distance_factor><reverse_factor>0.5</reverse_factor></Affector>)",
+         {10, 0, 0},
+         {50, 0, 0},
+         5,
+         0.5f,
+         {10, 0, 0},
+         {24.5f, 0, 0}},
+        {"Elasticity leaves a fast particle that comes back",
+         R"(<is_local>false</is_local><Affector type="Elasticity"><offset_radius>0</offset_radius>
+            <distance_factor>0.01</distance_factor><reverse_factor>0.5</reverse_factor></Affector>)",
+         {10, 0, 0},
+         {-50, 0, 0},
+         5,
+         0.5f,
+         {10, 0, 0},
+         {-50.5f, 0, 0}},
+        {"Elasticity of a local technique pushes along the position",
+         R"(<Affector type="Elasticity"><offset_radius>0</offset_radius><distance_factor>0.01</distance_factor>
+            </Affector>)",
+         {10, 0, 0},
+         {},
+         5,
+         0.5f,
+         {10, 0, 0},
+         {0.5f, 0, 0}},
+        {"Elasticity waits for the start time",
+         R"(<Affector type="Elasticity"><offset_radius>0</offset_radius></Affector>)",
+         {10, 0, 0},
+         {1, 2, 3},
+         9.7f,
+         0.5f,
+         {10, 0, 0},
+         {1, 2, 3}},
         {"PathFollower at half its life",
          R"(<Affector type="PathFollower"><pf_pos>0 0 0</pf_pos>
             <pf_pos>10 20 0</pf_pos></Affector>)",
@@ -390,6 +438,83 @@ TEST_F(ParticleRuntime, LooksChangeOverALife) {
     EXPECT_FLOAT_EQ(p->m_rotation, 35);  // 350 + 45 - 360
     // Four frames played once from frame 2: at 1 s it holds (3 + 2) mod 4.
     EXPECT_THAT(std::vector<float>(p->m_texRect, p->m_texRect + 4), ElementsAre(0.5f, 0, 1, 0.5f));
+}
+
+TEST_F(ParticleRuntime, AColourBeforeTheFirstKeyExtendsTheFirstSegment) {
+    myCCParticleTechnique* t = play(technique("Point", "", R"(
+        <Affector type="Colour"><time_colour>0.5 1 1 1 1</time_colour><time_colour>1 0 0 0 1</time_colour></Affector>)"))
+                                   ->GetTechnique(0);
+    t->Update(0);
+    myCCParticle* p = t->CreateParticle();
+    for (size_t i = 0; i < t->GetNumAffector(); ++i) t->GetAffector(i)->InitParticle(p);
+    p->m_totalTimeToLive = 4;
+    p->m_timeToLive = 3;  // a quarter of its life
+    t->TriggerAffectors(0.1f);
+    EXPECT_THAT((std::vector<float>{p->m_color.r, p->m_color.g, p->m_color.b, p->m_color.a}),
+                Pointwise(FloatNear(1e-5f), std::vector<float>{1.5f, 1.5f, 1.5f, 1}));
+}
+
+TEST_F(ParticleRuntime, MovedTurnedAndScaledEffectsForceTheirParticlesWhereStoredEffectsExpect) {
+    const auto techniqueOf = [&](const std::string& affector, const std::string& rest, const std::string& name,
+                                 const std::function<void(myCCMyParticleSystem*)>& place) {
+        myCCMyParticleSystem* system = play(technique("Point", "", rest + affector), name);
+        place(system);
+        system->update(0);  // the transform, and the techniques' pools
+        return system->GetTechnique(0);
+    };
+    // A world-space vortex turns about the technique's place in the world.
+    myCCParticleTechnique* vortex = techniqueOf(
+        R"(<Affector type="Vortex"><dyn type="vortex_rot_speed" dyn_type="fixed"><value>90</value></dyn></Affector>)",
+        "<is_local>false</is_local>", "vortex",
+        [](myCCMyParticleSystem* system) { system->setPosition(CCPoint(100, 0)); });
+    myCCParticle* p = vortex->CreateParticle();
+    p->m_position = {101, 0, 0};
+    p->m_timeToLive = p->m_totalTimeToLive = 10;
+    vortex->TriggerAffectors(1);
+    EXPECT_THAT(p->m_position, NearVec(kmVec3{100, 1, 0}));
+
+    // Suction under a local technique of a turned effect: the pull is worked out in the world and added unchanged.
+    myCCParticleTechnique* suction = techniqueOf(
+        R"(<Affector type="Suction"><suction_pos>100 0 0</suction_pos></Affector>)", "<is_local>true</is_local>",
+        "suction", [](myCCMyParticleSystem* system) { system->SetZRotation(static_cast<float>(M_PI / 2)); });
+    ASSERT_TRUE(suction->IsLocalSpace());
+    p = suction->CreateParticle();
+    p->m_position = {0, 0, 0};
+    p->m_timeToLive = p->m_totalTimeToLive = 10;
+    suction->TriggerAffectors(0.5f);
+    EXPECT_THAT(p->m_position, NearVec(kmVec3{0, 32, 0}));
+}
+
+TEST_F(ParticleRuntime, ARandomiserMovesWithinItsDeviationTimesTheParticleSize) {
+    for (const bool direction : {false, true}) {
+        SCOPED_TRACE(direction ? "direction" : "position");
+        myCCParticleTechnique* t =
+            play(technique("Point", "",
+                           std::string(R"(<Affector type="Randomiser"><max_deviation>1 0 0.5</max_deviation>
+                               <is_random_direction>)") +
+                               (direction ? "true" : "false") + "</is_random_direction></Affector>"),
+                 direction ? "direction" : "position")
+                ->GetTechnique(0);
+        t->Update(0);
+        myCCParticle* p = t->CreateParticle();
+        p->m_timeToLive = p->m_totalTimeToLive = 10;
+        kmVec3 sum{}, widest{};
+        for (int i = 0; i < 200; ++i) {
+            p->m_position = p->m_direction = {};
+            t->TriggerAffectors(0.5f);
+            const kmVec3 moved = direction ? p->m_direction : p->m_position;
+            EXPECT_EQ(direction ? p->m_position : p->m_direction, (kmVec3{})) << i;
+            EXPECT_EQ(moved.y, 0) << i;
+            // Up to the deviation x the default particle size of 64 x dt.
+            EXPECT_LE(std::abs(moved.x), 32.0f) << i;
+            EXPECT_LE(std::abs(moved.z), 16.0f) << i;
+            sum = sum + moved;
+            widest = {std::max(widest.x, std::abs(moved.x)), 0, std::max(widest.z, std::abs(moved.z))};
+        }
+        EXPECT_GT(widest.x, 24.0f);
+        EXPECT_GT(widest.z, 12.0f);
+        EXPECT_LT(std::abs(sum.x) / 200, 8.0f) << "drawn about 0";
+    }
 }
 
 TEST_F(ParticleRuntime, TextureAnimatorCountsAreHeldInRange) {

@@ -53,6 +53,26 @@ TEST_F(Clipping, StretchANineColourImageKeepingItsCorners) {
     EXPECT_TRUE(near(pixelAt(-175, -12), kGreen));
 }
 
+TEST_F(Clipping, AClipperDrawsItsChildrenInTheOrderTheyCameWhateverTheirZOrder) {
+    // The white square comes first with the higher z-order, the blue one after it: blue is drawn last.
+    start(R"(
+        clipper = CCControlClipper:create()
+        clipper:setContentSize(CCSize(100, 100))
+        root:addChild(clipper)
+        local white = sprite('white.png')
+        white:setScale(10)
+        white:setPosition(CCPoint(50, 50))
+        clipper:addChild(white, 2)
+        local blue = sprite('blue.png')
+        blue:setScale(4)
+        blue:setPosition(CCPoint(50, 50))
+        clipper:addChild(blue, 1)
+    )");
+    frames(2);
+    EXPECT_TRUE(near(pixelAt(50, 50), kBlue));
+    EXPECT_TRUE(near(pixelAt(15, 15), kWhite));
+}
+
 // An outer clipper of 100 × 100 at the origin holding an inner one of 100 × 100 at (50, 50); a white square covers
 // the inner one's whole area and beyond, and a button fills it.
 constexpr const char* kNested = R"(

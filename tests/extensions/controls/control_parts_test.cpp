@@ -105,6 +105,11 @@ TEST_F(ControlParts, CutNineSliceSpritesThatStayVisibleAndApart) {
     Ref<CCScale9Sprite> sprite = CCScale9Sprite::create(image30.c_str());
     ASSERT_TRUE(sprite);
     EXPECT_TRUE(sprite->getCapInsets().equals(CCRect()));
+    // The real content size is the rectangle given, not the whole image that a zero one stands for.
+    EXPECT_TRUE(sprite->getOriginalSize().equals(CCSize(30, 30)));
+    EXPECT_TRUE(sprite->getRealContentSize().equals(CCSize(0, 0)));
+    EXPECT_TRUE(
+        CCScale9Sprite::create(image30.c_str(), CCRect(5, 5, 20, 10))->getRealContentSize().equals(CCSize(20, 10)));
     sprite->setCapInsets(CCRect(10, 10, 10, 10));
     ASSERT_EQ(piecesOf(sprite).size(), 9u);
     for (myCCSprite* piece : piecesOf(sprite)) EXPECT_EQ(piece->getOpacity(), 255);

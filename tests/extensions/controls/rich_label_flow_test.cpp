@@ -88,6 +88,15 @@ TEST_F(RichLabelFlow, AlignElementsWithinTheirLineVertically) {
     EXPECT_EQ(at(label, 2).y, lineTop - 10 - 11);
     // A render size counts the widest line and the lines' heights.
     EXPECT_TRUE(label->getRenderSize().equals(CCSize(30 + 4, 21 + 1)));
+
+    // The label's own height keeps its fraction.
+    const auto renderHeight = [&](float height) {
+        Ref<CCControlRichLabel> sized = CCControlRichLabel::create(CCSize(200, height), "");
+        sized->setString(box(10, 10).c_str());
+        return sized->getRenderSize().height;
+    };
+    EXPECT_EQ(renderHeight(50.5f), renderHeight(50) + 0.5f);
+    EXPECT_EQ(renderHeight(50.5f), 11.5f);
 }
 
 TEST_F(RichLabelFlow, PlaceImagesAnimationsAndButtonsByTheirBoxes) {

@@ -370,6 +370,15 @@ TEST_F(RichLabels, ShowAnImageOnceItArrivesAndThenStopRebuilding) {
     const CCPoint inside = clipped->getSubControlByIndex(0)->convertToWorldSpace(CCPoint(3, 6));
     EXPECT_EQ(pixelAt(inside.x, inside.y), 0xFF0000FFu);
     EXPECT_EQ(pixelAt(inside.x + 6, inside.y), 0x000000FFu);
+
+    // A new label of an image that is already there shows it in its first layout and asks for no other.
+    CCControlRichLabel* again =
+        add(CCSize(40, 20), "<img name='/res/red.png' image='main' width='12' height='12'/>", CCPoint(100, 100));
+    frames(1);
+    myCCNode* shown = again->getSubControlByIndex(0);
+    EXPECT_EQ(shown->getContentSize().width, 12);
+    frames(3);
+    EXPECT_EQ(again->getSubControlByIndex(0), shown);
 }
 
 TEST_F(RichLabels, ReadANumberPastAnySizeAsNone) {

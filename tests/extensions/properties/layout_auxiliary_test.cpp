@@ -115,7 +115,7 @@ TEST_F(Layouts, BuildEveryTypeFromADeflatedFileForTheScriptAndCloneIt) {
     for (const auto& [name, type] : types) {
         EXPECT_EQ(eval(std::string("holder:getControlType('") + name + "')"), std::to_string(type)) << name;
     }
-    EXPECT_EQ(eval("control(holder, 'ok', 'CCControlButton'):getTitleForState(1)"), "好的");
+    EXPECT_EQ(eval("control(holder, 'ok', 'CCControlButton'):getTitleForState(1):getCString()"), "好的");
     EXPECT_EQ(eval("control(holder, 'label', 'CCLabelTTF'):getString()"), "HHHH");
     EXPECT_EQ(eval("control(holder, 'chat', 'CCControlRichLabel'):getString()"), "<b>hi</b> there");
     EXPECT_EQ(eval("control(holder, 'chat', 'CCControlRichLabel'):getDefaultFontSize()"), "18");
@@ -133,7 +133,7 @@ TEST_F(Layouts, BuildEveryTypeFromADeflatedFileForTheScriptAndCloneIt) {
         root:addChild(copy:getRootCtrl())
     )");
     EXPECT_EQ(eval("copy:getControl('ok') ~= holder:getControl('ok')"), "true");
-    EXPECT_EQ(eval("control(copy, 'ok', 'CCControlButton'):getTitleForState(1)"), "好的");
+    EXPECT_EQ(eval("control(copy, 'ok', 'CCControlButton'):getTitleForState(1):getCString()"), "好的");
     frames(2);
     saveFrame("layout_every_type.png");
     EXPECT_TRUE(redIn(-300, -100, -40, 40)) << "the window's label";
@@ -207,6 +207,22 @@ TEST_F(Layouts, KeepTheFirstOfANameAndLetAChildOfAnUnknownTypeStandAlone) {
     // twin, the first unnamed button, nested and after.
     EXPECT_EQ(root->getChildrenCount(), 4u);
     EXPECT_EQ(holder->getControlType("orphan"), kGUILabelTTF);
+}
+
+TEST_F(Layouts, ReadElementsAndAttributesByTheirLocalNames) {
+    // The reader is namespace-aware: a prefix, declared or on the attributes too, names the same elements.
+    Ref<CCControlLayoutAuxiliary> holder =
+        parse(R"(<ui:Window xmlns:ui="urn:quellix:layout" Type="CCControl" Name="root">
+          <ui:Window ui:Type="CCLabelTTF" ui:Name="label"><ui:Property Name="String" ui:Value="hi"/></ui:Window>
+          <Window Type="CCLabelTTF" Name="plain"/>
+        </ui:Window>)");
+    myCCNode* root = holder->getRootCtrl();
+    ASSERT_NE(root, nullptr);
+    auto* label = dynamic_cast<CCLabelTTF*>(holder->getControl("label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_STREQ(label->getString(), "hi");
+    EXPECT_EQ(label->getParent(), root);
+    EXPECT_EQ(holder->getControl("plain")->getParent(), root);
 }
 
 TEST_F(Layouts, KeepWhatACutFileBuiltAndBuildNothingWithoutARoot) {

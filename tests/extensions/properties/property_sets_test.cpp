@@ -158,6 +158,11 @@ TEST_F(Properties, ApplyValueTextsAsLayoutFilesGiveThem) {
         {kGUIControl, {{"Color", "FF00FF00"}}, "Color", "FF00FF00"},
         {kGUIControl, {{"Color", "ffffff"}, {"Color", "#00FF00"}}, "Color", "FF000000"},
         {kGUIControl, {{"Color", "ffffff"}}, "Color", "FFFFFFFF"},
+        // Digits only: no prefix and no sign.
+        {kGUIControl, {{"Color", "ffffff"}, {"Color", "0xFF0000"}}, "Color", "FF000000"},
+        {kGUIControl, {{"Color", "ffffff"}, {"Color", "-1"}}, "Color", "FF000000"},
+        {kGUIControl, {{"Color", "ffffff"}, {"Color", "+FF"}}, "Color", "FF000000"},
+        {kGUIControl, {{"Color", " \t00FF00"}}, "Color", "FF00FF00"},
         {kGUIControl, {{"Enabled", "maybe"}}, "Enabled", "false"},
         {kGUISprite, {{"FlipX", "yes"}}, "FlipX", "true"},
         {kGUISprite, {{"Opacity", "128"}}, "Opacity", "128"},

@@ -101,6 +101,15 @@ TEST_F(Object, InnerPoolLeavesTheOuterOneAlone) {
     EXPECT_EQ(deaths, 1);
     endFrame();
     EXPECT_EQ(deaths, 2);
+
+    // The director's end drains every pool at once.
+    mortal();
+    CCPoolManager::sharedPoolManager()->push();
+    mortal();
+    CCPoolManager::sharedPoolManager()->push();
+    CCPoolManager::sharedPoolManager()->purge();
+    EXPECT_EQ(deaths, 4);
+    CCPoolManager::sharedPoolManager()->push();
 }
 
 TEST_F(Object, IdsRiseByOneWithEveryConstructionEmbeddedObjectsIncluded) {

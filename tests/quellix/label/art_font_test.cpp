@@ -49,6 +49,28 @@ protected:
     std::map<std::string, Ref<myCCSpriteFrame>> frames;
 };
 
+TEST_F(ArtFont, ALabelRemovedByTagLeavesTheBatch) {
+    const Ref<CCArtFontBatchNode> batch = makeRef<CCArtFontBatchNode>();
+    const Ref<CCLabelArtFont> kept(CCLabelArtFont::create());
+    const Ref<CCLabelArtFont> removed(CCLabelArtFont::create());
+    kept->AddContent("n", "3");
+    kept->setPosition(CCPoint(12, -20));
+    removed->AddContent("n", "1");
+    removed->setPosition(CCPoint(-12, 10));
+    batch->addChild(kept);
+    batch->addChild(removed, 0, 7);
+    batch->OnGlyphsLoaded(texture, glyphs());
+    frame(batch);
+    EXPECT_EQ(draw.pixelAt(-12, 14), kRed);
+
+    batch->removeChildByTag(7);
+    EXPECT_EQ(removed->getParent(), nullptr);
+    EXPECT_EQ(batch->getLabels().size(), 1u);
+    frame(batch);
+    EXPECT_EQ(draw.pixelAt(-12, 14), kBlack);
+    EXPECT_EQ(draw.pixelAt(12, -16), kBlue);
+}
+
 TEST_F(ArtFont, GlyphsLieInARowCentredOnTheOrigin) {
     const Ref<CCLabelArtFont> label = makeRef<CCLabelArtFont>();
     label->AddContent("n", "12");
@@ -159,6 +181,42 @@ TEST_F(ArtFont, BatchedLabelsGrowFadeAndLeave) {
     EXPECT_TRUE(batch->getLabels().empty());
     frame(batch);
     EXPECT_EQ(draw.pixelAt(12, -16), kBlack);
+}
+
+TEST_F(ArtFont, ALabelNestedInABatchedLabelIsDrawnWhereItsParentPlacesIt) {
+    const Ref<CCArtFontBatchNode> batch = makeRef<CCArtFontBatchNode>();
+    batch->OnGlyphsLoaded(texture, glyphs());
+    const Ref<CCLabelArtFont> outer(CCLabelArtFont::create());
+    const Ref<CCLabelArtFont> inner(CCLabelArtFont::create());
+    outer->AddContent("n", "1");
+    outer->setPosition(CCPoint(-12, 10));
+    inner->AddContent("n", "3");
+    inner->setPosition(CCPoint(20, -24));
+    outer->addChild(inner);
+    batch->addChild(outer);
+    EXPECT_EQ(batch->getLabels().size(), 2u);
+    frame(batch);
+    EXPECT_EQ(draw.pixelAt(-12, 10), kRed);
+    EXPECT_EQ(draw.pixelAt(8, -14), kBlue) << "at its place in its parent";
+    EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 2u);
+
+    // It follows its parent, and hides with it.
+    outer->setPosition(CCPoint(-8, 10));
+    frame(batch);
+    EXPECT_EQ(draw.pixelAt(12, -14), kBlue);
+    outer->setVisible(false);
+    frame(batch);
+    EXPECT_EQ(draw.pixelAt(12, -14), kBlack);
+    outer->setVisible(true);
+
+    // Under a parent that is no sprite it has nothing to build on.
+    LogCapture log;
+    const Ref<myCCNode> plain = myCCNode::create();
+    outer->addChild(plain);
+    inner->removeFromParent();
+    plain->addChild(inner);
+    frame(batch);
+    EXPECT_THAT(log.take(), testing::HasSubstr("Logic error in CCSprite. Parent must be a CCSprite"));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <utility>
 
 #include "quellix/platform/file_utils.h"
 #include "support/temp_directory.h"
@@ -17,9 +19,16 @@ using testing::Not;
 
 constexpr const char* kEmptyFile = "<?xml version=\"1.0\"?>\n<userDefaultRoot/>\n";
 
+/// The store's file path is fixed for the process once computed, so the tests share one directory and each starts
+/// without a file.
 class UserDefault : public testing::Test {
 protected:
-    UserDefault() { CCFileUtils::sharedFileUtils()->setWritablePath(m_directory.path()); }
+    static void SetUpTestSuite() { s_directory = new TempDirectory; }
+    static void TearDownTestSuite() { delete std::exchange(s_directory, nullptr); }
+    UserDefault() {
+        CCFileUtils::sharedFileUtils()->setWritablePath(m_directory.path());
+        std::filesystem::remove(m_directory / "UserDefault.xml");
+    }
     ~UserDefault() override { myCCUserDefault::purgeSharedUserDefault(); }
 
     static myCCUserDefault& store() { return *myCCUserDefault::sharedUserDefault(); }
@@ -30,7 +39,8 @@ protected:
     }
     std::string file() const { return m_directory.read("UserDefault.xml").value_or("(missing)"); }
 
-    TempDirectory m_directory;
+    static inline TempDirectory* s_directory = nullptr;
+    const TempDirectory& m_directory = *s_directory;
 };
 
 TEST_F(UserDefault, AFirstStartCreatesTheFileWithAnEmptyRoot) {
@@ -80,19 +90,20 @@ TEST_F(UserDefault, ValuesAreLiteralTextAndSurviveARestart) {
     EXPECT_EQ(later.getStringForKey("replaced"), value);
 }
 
-TEST_F(UserDefault, ARestartFindsItsFileUnderTheWritablePathOfThatTime) {
+TEST_F(UserDefault, ThePathStaysWhereItWasFirstComputedAPurgeIncluded) {
     store().setStringForKey("where", "first");
+    const std::string path = myCCUserDefault::getXMLFilePath();
     myCCUserDefault::purgeSharedUserDefault();
+    EXPECT_EQ(myCCUserDefault::getXMLFilePath(), path);
     TempDirectory other;
     CCFileUtils::sharedFileUtils()->setWritablePath(other.path());
-    EXPECT_EQ(store().getStringForKey("where", "new"), "new");
+    EXPECT_EQ(store().getStringForKey("where", "new"), "first");
     store().setStringForKey("where", "second");
     myCCUserDefault::purgeSharedUserDefault();
-    EXPECT_EQ(myCCUserDefault::getXMLFilePath(), "");
 
-    EXPECT_THAT(other.read("UserDefault.xml").value_or("(missing)"), HasSubstr("<where>second</where>"));
-    EXPECT_THAT(file(), HasSubstr("<where>first</where>"));
-    CCFileUtils::sharedFileUtils()->setWritablePath(m_directory.path());
+    EXPECT_EQ(myCCUserDefault::getXMLFilePath(), path);
+    EXPECT_EQ(other.read("UserDefault.xml"), std::nullopt);
+    EXPECT_THAT(file(), HasSubstr("<where>second</where>"));
 }
 
 TEST_F(UserDefault, WhatTheFileCannotHoldAnswersThisRunAndStaysOutOfTheFile) {
@@ -154,10 +165,14 @@ TEST_F(UserDefault, AFailedSaveLeavesTheOldFile) {
 }
 
 TEST_F(UserDefault, NoStoreWhereNoFileCanBeMade) {
-    m_directory.write("plain", "a file, not a directory");
-    CCFileUtils::sharedFileUtils()->setWritablePath(m_directory / "plain");
-    // The path is fixed on first use, which is this test's first call.
+    store();
+    myCCUserDefault::purgeSharedUserDefault();
+    // A plain file where the directory was.
+    std::filesystem::remove_all(m_directory.path());
+    std::ofstream(m_directory.path()) << "a file, not a directory";
     EXPECT_EQ(myCCUserDefault::sharedUserDefault(), nullptr);
+    std::filesystem::remove(m_directory.path());
+    std::filesystem::create_directory(m_directory.path());
 }
 
 }  // namespace

@@ -166,13 +166,26 @@ TEST_F(Index, RemovalTakesEffectAtTheCommit) {
     EXPECT_EQ(sap.RemoveObject(a), 1);  // a second time is ignored
     EXPECT_THAT(query(box(1, 1, 2, 2)), ElementsAre(1));
     sap.DumpPairs();
-    EXPECT_THAT(log.take(), ElementsAre("-1,3", "-1,2"));  // each with its own value, checked by the log
+    EXPECT_THAT(log.take(), ElementsAre("-1,2", "-1,3"));  // each with its own value, checked by the log
     EXPECT_THAT(query(box(1, 1, 2, 2)), IsEmpty());
     EXPECT_THAT(sap.QueryObjectAssociatePairs(a), IsEmpty());
     EXPECT_EQ(sap.RemoveObject(a), 1);
     sap.DumpPairs();
     EXPECT_THAT(log.take(), IsEmpty());
     EXPECT_EQ(sap.AddObject(object(4), box(0, 0, 1, 1), 1, 1), a);
+}
+
+TEST_F(Index, ACommitReportsTheRemovedPairsInKeyOrderBeforeTheNewOnes) {
+    // The area of interest tells the scripts of the objects that leave it in this order.
+    for (uintptr_t n = 1; n <= 4; ++n) sap.AddObject(object(n), box(float(n), 0, float(n) + 1, 1), kNodes, kCamera);
+    const uint32_t camera = sap.AddObject(object(20), box(0, 0, 10, 10), kCamera, kNodes);
+    sap.DumpPairs();
+    EXPECT_THAT(log.take(), ElementsAre("+1,20", "+2,20", "+3,20", "+4,20"));
+
+    sap.RemoveObject(camera);
+    sap.AddObject(object(30), box(2.5f, 0, 3.5f, 1), kCamera, kNodes);
+    sap.DumpPairs();
+    EXPECT_THAT(log.take(), ElementsAre("-1,20", "-2,20", "-3,20", "-4,20", "+2,30", "+3,30"));
 }
 
 TEST_F(Index, QueriesFilterByGroupAndListInsideFirst) {

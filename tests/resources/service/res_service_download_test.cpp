@@ -5,6 +5,7 @@
 #include "foundation/system/clock.h"
 #include "resources/service/path_tool.h"
 #include "resources/service/res_service.h"
+#include "support/log_capture.h"
 #include "support/manual_clock.h"
 #include "support/sample_formats.h"
 #include "support/service_fixture.h"
@@ -14,7 +15,9 @@ namespace {
 
 using testing::Contains;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 
 enum class Kind { Raw, Sqlite };
 
@@ -133,6 +136,23 @@ TEST_P(Downloads, AFailedWriteLeavesTheOldFileAndItsVersion) {
     request("old", "/ui/a.txt");
     ASSERT_TRUE(deliverCount(3));
     EXPECT_EQ(journal.deliveries[2].bytes, "old");
+}
+
+TEST_P(Downloads, AStoredLayoutThatDoesNotInflateEndsItsRunWithoutBytesAndWithoutARetry) {
+    addPack(R"({"path": "/ui/w.layout", "version": 3})");
+    putOnBoth("/ui/w.layout", "not a deflate stream");
+    service->StartHttpThread(1);
+    LogCapture log;
+    request("layout", "/ui/w.layout", RRT_VERSIONED, 65505, 2);
+    ASSERT_TRUE(deliverCount(1));
+    EXPECT_EQ(journal.deliveries[0].result, RLR_LOAD_FAIL);
+    EXPECT_EQ(journal.deliveries[0].bytes, "");
+    EXPECT_THAT(primary.targets(), ElementsAre("/cdn/ui/w.layout?v1=3"));
+    EXPECT_EQ(localVersion("/ui/w.layout"), 3) << "stored as it came";
+    const std::string lines = log.take();
+    EXPECT_THAT(lines, HasSubstr("inflate [/ui/w.layout] failed"));
+    EXPECT_THAT(lines, Not(HasSubstr("ExcuteHttpResRequest_in_delay")));
+    EXPECT_THAT(lines, Not(HasSubstr("ExcuteHttpResRequest Fail")));
 }
 
 HttpRequestInfo plainRequest(const std::string& url, const char* file,

@@ -8,8 +8,14 @@
 #include "quellix/base/director.h"
 #include "quellix/base/scheduler.h"
 #include "quellix/platform/application.h"
+#include "quellix/platform/file_utils.h"
+#include "quellix/scene/layer.h"
+#include "resources/service/pack_database.h"
+#include "resources/service/path_tool.h"
 #include "shell/lua/lua_engine.h"
+#include "support/sample_formats.h"
 #include "support/service_fixture.h"
+#include "support/zip_writer.h"
 
 namespace quellix {
 namespace {
@@ -187,6 +193,46 @@ TEST_F(LoadingTest, WithoutTheChooseFlagOptionalFilesArePassedOverAndTheGameStar
     EXPECT_TRUE(service->IsHttpRunning());
 }
 
+/// A screen whose Wi-Fi prompt is a plain node, left for the player to answer.
+class PromptingScreen final : public LoadingScreen {
+public:
+    myCCNode* layer() override { return m_layer.get(); }
+    void AddParticle() override {}
+    void SetSlider(double) override {}
+    void setString(const std::string&) override {}
+    void seitipsColor(uint8_t, uint8_t, uint8_t) override {}
+    void setFontWeight(int) override {}
+    void updateloadResult(double) override {}
+    void VisibleProgressBar(bool) override {}
+    void showUpdateButton() override {}
+    myCCNode* CreateWifiAlertWindow(myCCLoadingManager*, float) override { return myCCNode::create(); }
+
+private:
+    Ref<myCCLayer> m_layer = makeRef<myCCLayer>();
+};
+
+TEST_F(LoadingTest, WithoutTheChooseFlagAWifiPromptBeforeTheOptionalEntriesHoldsNoEarlyStartBack) {
+    myCCLoadingManager::setScreenFactory([] { return std::make_unique<PromptingScreen>(); });
+    struct Plain {
+        ~Plain() { myCCLoadingManager::setScreenFactory(nullptr); }
+    } plain;
+    startDownloads();
+    listen();
+    // As many must files as go out at once, while the size asks for no prompt; then the prompt comes up, off Wi-Fi,
+    // before the dispatch has come to the optional entry.
+    for (int priority = 1; priority <= myCCLoadingManager::kMaxDownloading; ++priority) {
+        const std::string path = "/assets/media/" + std::to_string(priority);
+        list({{path.c_str(), priority}});
+    }
+    list({{"/assets/media/optional", 300}});
+    scheduler->update(0);
+    ASSERT_EQ(manager->m_downloading, myCCLoadingManager::kMaxDownloading);
+    manager->m_must_size = 1'024;
+    ASSERT_TRUE(tickUntil([&] { return manager->GetLoadingState() == LS_MUST_LOADIN_SUCCESS; }));
+    EXPECT_THAT(outcome.told, ElementsAre(true));
+    EXPECT_EQ(manager->m_downloading, 0);
+}
+
 TEST_F(LoadingTest, WithTheChooseFlagAFailedOptionalFileReportsFailure) {
     manager->CreateChooseFlag();
     EXPECT_TRUE(manager->IsChooseFlagExist());
@@ -236,6 +282,37 @@ TEST_F(LoadingTest, EachFirstRunReleaseWaitsForItsOwnItemsAndThenAsksForTheVersi
     manager->myBeginWithFileRelease(new RecordingFinish(outcome), "/version/remote/version.wvf");
     scheduler->update(0);
     EXPECT_EQ(manager->GetLoadingState(), LS_GET_VERSION);
+}
+
+TEST_F(LoadingTest, AFirstRunOverAnEarlierBuildsPatchGivesWhatItCopiesThePackagesVersions) {
+    // The package holds the script pack and its version list, at 1, but no version database for the pack.
+    writeVersionList(directory / "ulua.wvf", R"({"entries": [{"path": "/scriptspak/game.ulua", "version": 1}]})");
+    std::ifstream list(directory / "ulua.wvf", std::ios::binary);
+    const std::string package = directory / "game.apk";
+    writeZip(package, {{"assets/scriptspak/game.ulua", "shipped"},
+                       {"assets/version/remote/ulua.wvf", std::string(std::istreambuf_iterator<char>(list), {})}});
+    CCFileUtils::setApkPath(package);
+    struct NoPackage {
+        ~NoPackage() { CCFileUtils::setApkPath(""); }
+    } noPackage;
+    // An earlier build's update left the pack at 2, and a file that the package does not hold at 3.
+    const std::string database = gameRoot + "/pack/databrief/ulua.data";
+    writePackDatabase(database, R"({"kind": "raw", "files": [{"path": "/scriptspak/game.ulua", "version": 2},
+                                                              {"path": "/scriptspak/extra.ulua", "version": 3}]})");
+
+    manager->Start();
+    manager->myBeginWithFileRelease(new RecordingFinish(outcome), "/version/remote/version.wvf");
+    ASSERT_TRUE(tickUntil([&] { return manager->GetLoadingState() == LS_GET_VERSION; }));
+    sqlite3* handle = mySqlite3Tool::OpenOrCreateDb(database);
+    const auto version = [&](const char* path) {
+        int found = -1;
+        std::string sign;
+        mySqlite3Tool::QueryFileVersionByHashInfo(handle, GetRealPathInfo(path).pathHash, found, sign);
+        return found;
+    };
+    EXPECT_EQ(version("/scriptspak/game.ulua"), 1) << "the update fetches the patch again";
+    EXPECT_EQ(version("/scriptspak/extra.ulua"), 3) << "what was not copied keeps its version";
+    mySqlite3Tool::CloseDb(handle);
 }
 
 TEST_F(LoadingTest, TheBarRampsByStateAndRestartsOnAChange) {

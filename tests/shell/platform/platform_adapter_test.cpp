@@ -225,8 +225,9 @@ TEST_F(PlatformAdapterTest, ScriptTextOfAnyBytesReachesJavaWithoutHarm) {
     EXPECT_EQ(javaChars("takeCalls"),
               u"CallPlatformFunc 9988,\xD800\nsendSDKStatistic 5,ok\nDoAction 4\n"
               u"setUserInfo 1,2,3,d,e,f,g,8,\uFFFD\uFFFD\nopenUserPanel\nclearCache");
-    run("PlatformAdapter:CopyToClipBoard(nil)");
-    EXPECT_EQ(javaChars("getClipboard"), u"");
+    // Nil is no text: the script's mistake is its own error, and the clipboard keeps what it had.
+    EXPECT_THAT(errorOf("PlatformAdapter:CopyToClipBoard(nil)"), HasSubstr("argument #2 is 'nil'; 'string' expected"));
+    EXPECT_EQ(javaChars("getClipboard"), u"\U0001F600 \uFFFD \uFFFD\uFFFD \uFFFD");
 }
 
 TEST_F(PlatformAdapterTest, PaymentPassesTheStoredParametersAndNeedsThemFirst) {
