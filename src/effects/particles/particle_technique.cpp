@@ -529,7 +529,8 @@ void myCCParticleTechnique::Retire(std::list<myCCParticle*>::iterator particle) 
 void myCCParticleTechnique::Update(float dt) {
     if (m_particleQuota > kMaxParticleQuota || m_emittedEmitterQuota > kMaxEmitterQuota) {
         if (!m_quotaRefused) {
-            CCLog(1, "particle technique \"%s\" refused: quotas of %u particles and %u emitters, past %u and %u",
+            CCLog(kLogError,
+                  "particle technique \"%s\" refused: quotas of %u particles and %u emitters, past %u and %u",
                   GetName().c_str(), m_particleQuota, m_emittedEmitterQuota, kMaxParticleQuota, kMaxEmitterQuota);
         }
         m_quotaRefused = true;
