@@ -59,7 +59,9 @@ void myResObj::Depresent(bool force) {
 }
 
 void myResObj::Unload() {
-    std::map<unsigned, FreeingPtr<Listner>>().swap(m_listeners);
+    std::map<unsigned, FreeingPtr<Listner>> listeners;
+    listeners.swap(m_listeners);
+    for (auto& [id, listener] : listeners) listener.reset();  // in id order
 
     switch (m_load_state) {
     case kNotLoaded: return;
