@@ -644,7 +644,7 @@ bool myCCMapInstance::IsObjectActive(unsigned id) {
 }
 
 void myCCMapInstance::SetObjectAOICallback(ITerrianObjectAOICallBack* callback) {
-    if (callback) m_callbacks.emplace_back(callback, CallbackDeleter());
+    if (callback) m_callbacks.emplace_back(callback, CallFree());
 }
 
 void myCCMapInstance::SetObjectAOICallback(int onEnter, int onLeave, int onZoneEnter, int onZoneLeave) {

@@ -8,6 +8,7 @@
 
 #include "foundation/math/quaternion.h"
 #include "foundation/math/vector.h"
+#include "foundation/memory/freeing_ptr.h"
 #include "foundation/object/object.h"
 #include "foundation/object/ref.h"
 #include "quellix/scene/game_scene.h"
@@ -369,10 +370,7 @@ private:
     myAStarFindPath m_pathZones;
     std::vector<kmVec2> m_wayResult;
     std::map<unsigned, std::unique_ptr<SceneObjectInfo>> m_objects;
-    struct CallbackDeleter {
-        void operator()(ITerrianObjectAOICallBack* callback) const { callback->Free(); }
-    };
-    /// Shared so that a report in progress keeps the callback it calls alive.
+    /// Each freed once, by `CallFree`; shared so that a report in progress keeps the callback it calls alive.
     std::vector<std::shared_ptr<ITerrianObjectAOICallBack>> m_callbacks;
     unsigned m_callbackGeneration = 0;
     unsigned m_objectSerial = 0;
