@@ -108,6 +108,25 @@ TEST_F(LuaTest, TypedCallsPushEachTypeAsItsLetterAndStoreTheResults) {
     EXPECT_EQ(i, 0);
 }
 
+TEST_F(LuaTest, AHandlersTypedCallPushesTheLettersOfItsTypesAndLeavesTheStack) {
+    run("function describe(...) local t = {} for i = 1, select('#', ...) do t[i] = tostring((select(i, ...))) end "
+        "seen = table.concat(t, ' ') return 40 + select('#', ...) end");
+    lua_getglobal(L, "describe");
+    const ScriptHandler handler(toluafix_ref_function(L, -1));
+    lua_settop(L, 0);
+    EXPECT_TRUE(handler.invoke("describe", false, 3u, 2.5, std::string_view("a b")));
+    run("assert(seen == 'false 3 2.5 a b', seen)");
+    EXPECT_TRUE(handler.invoke("describe"));
+    run("assert(seen == '', seen)");
+    int result = 0;
+    lua_getglobal(L, "describe");
+    EXPECT_EQ(callInStackTop(*engine, "describe", int64_t{-5}, &result), 0);
+    EXPECT_EQ(result, 41);
+    lua_settop(L, 0);
+    EXPECT_FALSE(ScriptHandler().invoke("nobody", 1));
+    EXPECT_EQ(top(), 0);
+}
+
 TEST_F(LuaTest, ATextResultNeverRunsPastItsBuffer) {
     run("function long() return string.rep('x', 100), 12.5 end");
     char buffer[6] = "?????";

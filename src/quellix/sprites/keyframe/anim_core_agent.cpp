@@ -21,7 +21,7 @@ bool LuaAnimSetter::OnSetValue(const AnimValue& value) {
 }
 
 void LuaAnimSetter::OnRegularEnd() {
-    if (m_end) m_end.call("OnAnimEndCallBack", "");
+    if (m_end) m_end.invoke("OnAnimEndCallBack");
 }
 
 KeyFrameSet::KeyFrameSet(double from, double to, double duration) {
