@@ -105,12 +105,11 @@ TEST(AnimationManager, AnimationsLoopWithAFloorAndEndOnlyPastTheirPeriod) {
 /// Counts how often each getter and setter is freed, by name.
 using Frees = std::map<std::string, int>;
 
-class FreedGetter final : public IAnimValGetter {
+/// Counts its frees under its name.
+template <class Interface>
+class Counted : public Interface {
 public:
-    FreedGetter(Frees& frees, std::string name) : m_frees(frees), m_name(std::move(name)) {}
-    AnimValue GetValue(double) override { return {}; }
-    double GetPeriod() override { return 1; }
-    bool IsLoop() override { return false; }
+    Counted(Frees& frees, std::string name) : m_frees(frees), m_name(std::move(name)) {}
     void Free() override {
         ++m_frees[m_name];
         delete this;
@@ -121,22 +120,24 @@ private:
     std::string m_name;
 };
 
-class FreedSetter final : public IAnimValSetter {
+class FreedGetter final : public Counted<IAnimValGetter> {
+public:
+    using Counted::Counted;
+    AnimValue GetValue(double) override { return {}; }
+    double GetPeriod() override { return 1; }
+    bool IsLoop() override { return false; }
+};
+
+class FreedSetter final : public Counted<IAnimValSetter> {
 public:
     FreedSetter(Frees& frees, std::string name, std::function<void()> onEnd = {})
-        : m_frees(frees), m_name(std::move(name)), m_onEnd(std::move(onEnd)) {}
+        : Counted(frees, std::move(name)), m_onEnd(std::move(onEnd)) {}
     bool OnSetValue(const AnimValue&) override { return false; }
     void OnRegularEnd() override {
         if (m_onEnd) m_onEnd();
     }
-    void Free() override {
-        ++m_frees[m_name];
-        delete this;
-    }
 
 private:
-    Frees& m_frees;
-    std::string m_name;
     std::function<void()> m_onEnd;
 };
 
