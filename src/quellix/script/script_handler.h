@@ -50,6 +50,7 @@ public:
     }
 
     /// Calls the function with a format, as `CallFunctionInStackTop` does. False when there is none or it fails.
+    /// Prefer `invoke`: here nothing checks the letters against the arguments.
     template <class... Args>
     bool call(const char* name, const char* format, Args... args) const {
         CCScriptEngineProtocol* engine = m_id != 0 ? scriptEngine() : nullptr;
