@@ -354,7 +354,7 @@ void myAppDelegate::FirstLoadScript() {
         CCLog(kLogInfo, "require file  %s %s  ", kBootModule, kMainModule);
         timer.reset();
         for (const char* module : {kBootModule, kMainModule}) {
-            if (engine->CallFunctionDirectly("require", "s", module) != 0) reportUnloadedModule(module);
+            if (engine->CallFunction("require", module) != 0) reportUnloadedModule(module);
         }
         CCLog(kLogInfo, "require time  %lu   ", static_cast<unsigned long>(timer.getMicroseconds()));
     }
@@ -377,7 +377,7 @@ void myAppDelegate::StartScript() {
     if (!scriptsOpen()) return;
     setStatus(0, 0);
     myTimer timer;
-    myCCLuaEngine::defaultEngine()->CallFunctionDirectly("Start", "");
+    myCCLuaEngine::defaultEngine()->CallFunction("Start");
     CCLog(kLogInfo, "start timer  %lu ", static_cast<unsigned long>(timer.getMicroseconds()));
     m_scriptsStarted = true;
 }
@@ -445,7 +445,7 @@ void myAppDelegate::myframeUpdate() {
         const double elapsed = m_scriptClock.GetLastElapseTime();
         setStatus(now, elapsed);
         myCCLuaEngine* engine = myCCLuaEngine::defaultEngine();
-        engine->CallFunctionDirectly("Update", "dd", now, elapsed);
+        engine->CallFunction("Update", now, elapsed);
         if (lua_State* L = engine->getLuaState()) lua_gc(L, LUA_GCSTEP, kGcStepSize);
         if (m_staticPanel) m_staticPanel->update();
     }
@@ -478,7 +478,7 @@ void myAppDelegate::uploadErrorLog() {
 void myAppDelegate::Stop() {
     if (!m_scriptsStarted || m_scriptsStopped) return;
     myCCLuaEngine* engine = myCCLuaEngine::defaultEngine();
-    engine->CallFunctionDirectly("Stop", "");
+    engine->CallFunction("Stop");
     engine->Close();
     m_scriptsStopped = true;
 }
@@ -552,7 +552,7 @@ void myAppDelegate::applicationDidEnterBackground() {
     IsTemporaryDisableStopAnimationOnBackground = false;
     AudioEngine::sharedEngine()->pauseBackgroundMusic();
     myPerformanceModule::sharePerformance()->SetBackgroundHold(true);
-    if (m_scriptsStarted && scriptsOpen()) myCCLuaEngine::defaultEngine()->CallFunctionDirectly("Deactive", "");
+    if (m_scriptsStarted && scriptsOpen()) myCCLuaEngine::defaultEngine()->CallFunction("Deactive");
 }
 
 void myAppDelegate::applicationWillEnterForeground() {
@@ -560,7 +560,7 @@ void myAppDelegate::applicationWillEnterForeground() {
     myPerformanceModule* performance = myPerformanceModule::sharePerformance();
     performance->SetBackgroundHold(false);
     performance->IgnoreSCLevelFTS();
-    if (m_scriptsStarted && scriptsOpen()) myCCLuaEngine::defaultEngine()->CallFunctionDirectly("BeforeActive", "");
+    if (m_scriptsStarted && scriptsOpen()) myCCLuaEngine::defaultEngine()->CallFunction("BeforeActive");
     myCCDirector* director = myCCDirector::sharedDirector();
     director->startAnimation();
     AudioEngine::sharedEngine()->resumeBackgroundMusic();
@@ -575,16 +575,16 @@ void myAppDelegate::applicationWillEnterForeground() {
 
 void myAppDelegate::BackLogin() {
     CCLog(kLogInfo, "AppDelegate::BackLogin");
-    if (scriptsOpen()) myCCLuaEngine::defaultEngine()->CallFunctionDirectly("BackLogin", "");
+    if (scriptsOpen()) myCCLuaEngine::defaultEngine()->CallFunction("BackLogin");
 }
 
 void myAppDelegate::ShareCallBack() {
     CCLog(kLogInfo, "AppDelegate::ShareCallBack");
-    if (scriptsOpen()) myCCLuaEngine::defaultEngine()->CallFunctionDirectly("ShareCallBack", "");
+    if (scriptsOpen()) myCCLuaEngine::defaultEngine()->CallFunction("ShareCallBack");
 }
 
 void myAppDelegate::CallScriptFunc(const char* text) {
-    if (scriptsOpen()) myCCLuaEngine::defaultEngine()->CallFunctionDirectly("CallScriptFunc", "s", text ? text : "");
+    if (scriptsOpen()) myCCLuaEngine::defaultEngine()->CallFunction("CallScriptFunc", text ? text : "");
 }
 
 void myAppDelegate::ReceiveMemoryWarning() {

@@ -644,7 +644,7 @@ bool myCCMapInstance::IsObjectActive(unsigned id) {
 }
 
 void myCCMapInstance::SetObjectAOICallback(ITerrianObjectAOICallBack* callback) {
-    if (callback) m_callbacks.emplace_back(callback, CallbackDeleter());
+    if (callback) m_callbacks.emplace_back(callback, CallFree());
 }
 
 void myCCMapInstance::SetObjectAOICallback(int onEnter, int onLeave, int onZoneEnter, int onZoneLeave) {
@@ -768,14 +768,14 @@ void myCCMapInstance::ResEnsureFinish(bool allOk) {
     // The request ids are done with; the map file's own failure makes the report false.
     m_requestIds.clear();
     const Ref<myCCMapInstance> keep = keepAlive();
-    m_sceneInfoHandler.call("SceneInfoLoadCallBack", "b", allOk && !m_fileFailed);
+    m_sceneInfoHandler.invoke("SceneInfoLoadCallBack", allOk && !m_fileFailed);
 }
 
 void myCCMapInstance::ResEnsureProcesss(double receivedMiB, double totalMiB, double rate, unsigned finished,
                                         unsigned entries) {
     const Ref<myCCMapInstance> keep = keepAlive();
-    m_sceneInfoProgressHandler.call("SceneInfoLoadProcessCallBack", "dddii", receivedMiB, totalMiB, rate,
-                                    static_cast<int>(finished), static_cast<int>(entries));
+    m_sceneInfoProgressHandler.invoke("SceneInfoLoadProcessCallBack", receivedMiB, totalMiB, rate,
+                                      static_cast<int>(finished), static_cast<int>(entries));
 }
 
 }  // namespace quellix

@@ -8,6 +8,7 @@
 
 #include "foundation/math/quaternion.h"
 #include "foundation/math/vector.h"
+#include "foundation/memory/freeing_ptr.h"
 #include "foundation/object/object.h"
 #include "foundation/object/ref.h"
 #include "quellix/scene/game_scene.h"
@@ -100,7 +101,7 @@ protected:
 class ScriptTerrianLoadCallBack final : public ITerrianLoadCallBack {
 public:
     explicit ScriptTerrianLoadCallBack(int luaFunction) : m_function(luaFunction) {}
-    void LoadTerrianFinish() override { m_function.call("ScriptTerrianLoadCallBack", ""); }
+    void LoadTerrianFinish() override { m_function.invoke("ScriptTerrianLoadCallBack"); }
     void LoadTerrianProgress(unsigned, unsigned, double) override {}
     void Free() override { delete this; }
 
@@ -127,13 +128,13 @@ class LuaTerrianObjectAOICallBack final : public ITerrianObjectAOICallBack {
 public:
     LuaTerrianObjectAOICallBack(int onEnter, int onLeave, int onZoneEnter, int onZoneLeave)
         : m_enter(onEnter), m_leave(onLeave), m_zoneEnter(onZoneEnter), m_zoneLeave(onZoneLeave) {}
-    void ObjectEnterAOI(int first, int second) override { m_enter.call("SceneObjectEnterAOI", "ii", first, second); }
-    void ObjectLeaveAOI(int first, int second) override { m_leave.call("SceneObjectLeaveAOI", "ii", first, second); }
+    void ObjectEnterAOI(int first, int second) override { m_enter.invoke("SceneObjectEnterAOI", first, second); }
+    void ObjectLeaveAOI(int first, int second) override { m_leave.invoke("SceneObjectLeaveAOI", first, second); }
     void MainRoleEnterZone(int first, int second) override {
-        m_zoneEnter.call("LuaTerrianObjectAOICallBack", "ii", first, second);
+        m_zoneEnter.invoke("LuaTerrianObjectAOICallBack", first, second);
     }
     void MainRoleLeaveZone(int first, int second) override {
-        m_zoneLeave.call("LuaTerrianObjectAOICallBack", "ii", first, second);
+        m_zoneLeave.invoke("LuaTerrianObjectAOICallBack", first, second);
     }
     void Free() override { delete this; }
 
@@ -369,10 +370,7 @@ private:
     myAStarFindPath m_pathZones;
     std::vector<kmVec2> m_wayResult;
     std::map<unsigned, std::unique_ptr<SceneObjectInfo>> m_objects;
-    struct CallbackDeleter {
-        void operator()(ITerrianObjectAOICallBack* callback) const { callback->Free(); }
-    };
-    /// Shared so that a report in progress keeps the callback it calls alive.
+    /// Each freed once, by `CallFree`; shared so that a report in progress keeps the callback it calls alive.
     std::vector<std::shared_ptr<ITerrianObjectAOICallBack>> m_callbacks;
     unsigned m_callbackGeneration = 0;
     unsigned m_objectSerial = 0;

@@ -38,8 +38,6 @@ private:
     myTerrianResLoader* m_loader;
 };
 
-void myTerrianResLoader::CallbackDeleter::operator()(ITerrianLoadCallBack* callback) const { callback->Free(); }
-
 myTerrianResLoader::~myTerrianResLoader() { Stop(); }
 
 void myTerrianResLoader::Init(myCCMapInstance* map, myResService* service) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/memory/freeing_ptr.h"
 #include "foundation/object/ref.h"
 #include "world/map_file.h"
 
@@ -40,9 +41,6 @@ public:
 private:
     /// The loader's listener on the resource service; the service has a class of the same name, hence nested.
     class ResLoadCallback;
-    struct CallbackDeleter {
-        void operator()(ITerrianLoadCallBack* callback) const;
-    };
 
     void OnAsyncLoadFinish(const ResLoadInfo& info);
     /// The records in file order; each record is numbered from 1 within its kind.
@@ -54,7 +52,7 @@ private:
 
     myCCMapInstance* m_map = nullptr;
     Ref<myResService> m_service;
-    std::unique_ptr<ITerrianLoadCallBack, CallbackDeleter> m_callback;
+    FreeingPtr<ITerrianLoadCallBack> m_callback;
     unsigned long long m_requestId = 0;
     ResLoadCallback* m_listener = nullptr;
     bool m_loaded = false;

@@ -39,7 +39,7 @@ private:
 };
 
 void ScriptMapFileLoadCallBack::LoadFileFinish(bool blocked) {
-    m_function.call("ScriptMapFileLoadCallBack", "b", blocked);
+    m_function.invoke("ScriptMapFileLoadCallBack", blocked);
 }
 
 myCCTerrianHelper* myCCTerrianHelper::create() { return createObject<myCCTerrianHelper>(); }

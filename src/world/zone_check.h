@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/math/vector.h"
+#include "foundation/memory/freeing_ptr.h"
 #include "foundation/object/object.h"
 #include "foundation/object/ref.h"
 #include "foundation/system/clock.h"
@@ -64,10 +65,7 @@ public:
 
 private:
     friend class MapFileLoadCallback;
-    struct CallbackDeleter {
-        void operator()(IMapFileLoadCallBack* callback) const { callback->Free(); }
-    };
-    using Callback = std::unique_ptr<IMapFileLoadCallBack, CallbackDeleter>;
+    using Callback = FreeingPtr<IMapFileLoadCallBack>;
     struct MapData {
         std::unique_ptr<myAStarFindPath> zones;
         Callback pending;

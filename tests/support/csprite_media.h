@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/memory/freeing_ptr.h"
 #include "quellix/sprites/csprite/csprite_media.h"
 
 namespace quellix {
@@ -58,7 +59,7 @@ inline std::string describeAnimation(CCObject* object) {
 class TestMedia : public CspriteMedia {
 public:
     uint32_t Decode(const std::vector<CspriteDecodeItem>& items, CspriteDecodeListner* listener, uint8_t) override {
-        Batch batch{++m_lastId, listener, {}};
+        Batch batch{++m_lastId, FreeingPtr<CspriteDecodeListner>(listener), {}};
         for (const CspriteDecodeItem& item : items) {
             batch.items.push_back({item.name, item.imageIndex, toBytes(item.colour)});
             ++m_decoded[item.name];
@@ -69,10 +70,9 @@ public:
     void AbortDecode(uint32_t id) override {
         for (auto batch = m_queue.begin(); batch != m_queue.end(); ++batch) {
             if (batch->id != id) continue;
-            CspriteDecodeListner* listener = batch->listener;
+            const FreeingPtr<CspriteDecodeListner> listener = std::move(batch->listener);
             m_queue.erase(batch);
             ++m_aborted;
-            listener->Free();
             return;
         }
     }
@@ -105,7 +105,7 @@ public:
                 results.push_back(result);
             }
             batch.listener->OnDecodeCompleted(results, allOk);
-            batch.listener->Free();
+            batch.listener.reset();
         }
     }
 
@@ -132,7 +132,7 @@ private:
     };
     struct Batch {
         uint32_t id = 0;
-        CspriteDecodeListner* listener = nullptr;
+        FreeingPtr<CspriteDecodeListner> listener;
         std::vector<Item> items;
     };
 

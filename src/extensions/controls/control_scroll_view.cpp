@@ -68,8 +68,7 @@ CCTableViewCell* CCControlScrollView::tableCellAtIndex(CCTableView*, unsigned id
     cell->setContentSize(tableCellSizeForIndex(this, idx));
     if (m_cellAtIndexHandler) {
         const Ref<CCControlScrollView> held = this;
-        m_cellAtIndexHandler.call("CCControlScrollView::tableCellAtIndex", "In", idx,
-                                  static_cast<myCCNode*>(cell.get()));
+        m_cellAtIndexHandler.invoke("CCControlScrollView::tableCellAtIndex", idx, static_cast<myCCNode*>(cell.get()));
     }
     return autoreleased(std::move(cell));
 }
@@ -162,8 +161,8 @@ void CCControlScrollView::stoppedAnimatedScroll(myCCNode* node) {
     if (m_pendingStopIndex == -1) return;
     const unsigned idx = static_cast<unsigned>(m_pendingStopIndex);
     m_pendingStopIndex = -1;
-    m_stopAtBoundHandler.call("CCControlScrollView::stoppedAnimatedScroll", "In", idx,
-                              static_cast<myCCNode*>(cellAtIndex(idx)));
+    m_stopAtBoundHandler.invoke("CCControlScrollView::stoppedAnimatedScroll", idx,
+                                static_cast<myCCNode*>(cellAtIndex(idx)));
 }
 
 bool CCControlScrollView::ccTouchBegan(CCTouch* touch, CCEvent* event) {
@@ -201,9 +200,9 @@ void CCControlScrollView::ccTouchEnded(CCTouch* touch, CCEvent* event) {
         const float minY = minContainerOffset().y;
         const float maxY = maxContainerOffset().y;
         if (y < minY) {
-            m_pullToRefreshHandler.call("CCControlScrollView::ccTouchEnded", "d", static_cast<double>(y - minY));
+            m_pullToRefreshHandler.invoke("CCControlScrollView::ccTouchEnded", static_cast<double>(y - minY));
         } else if (y > maxY) {
-            m_pullToRefreshHandler.call("CCControlScrollView::ccTouchEnded", "d", static_cast<double>(y - maxY));
+            m_pullToRefreshHandler.invoke("CCControlScrollView::ccTouchEnded", static_cast<double>(y - maxY));
         }
     }
     if (!m_stopAtBound || m_eDirection != kCCScrollViewDirectionHorizontal) {

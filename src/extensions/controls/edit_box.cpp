@@ -238,9 +238,9 @@ void CCEditBox::sendScriptEvent(int event, const char* name, bool hasNumber, uns
     if (!m_scriptHandler) return;
     const Ref<CCEditBox> held = this;
     if (hasNumber) {
-        m_scriptHandler.call(name, "InI", static_cast<unsigned>(event), static_cast<myCCNode*>(this), number);
+        m_scriptHandler.invoke(name, static_cast<unsigned>(event), static_cast<myCCNode*>(this), number);
     } else {
-        m_scriptHandler.call(name, "In", static_cast<unsigned>(event), static_cast<myCCNode*>(this));
+        m_scriptHandler.invoke(name, static_cast<unsigned>(event), static_cast<myCCNode*>(this));
     }
 }
 

@@ -141,7 +141,7 @@ bool CCLanguageManager::loadLanguageFileForScript(const char* path, int handler)
 void CCLanguageManager::_finishedLoading(bool succeeded, const unsigned char* bytes, int length) {
     if (bytes && length > 0) parse(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
     if (m_delegate) m_delegate->languageFileLoaded(succeeded);
-    m_nScriptCallback.call("LanguageManager::_finishedLoading", "b", succeeded);
+    m_nScriptCallback.invoke("LanguageManager::_finishedLoading", succeeded);
 }
 
 void CCLanguageManager::parse(const char* bytes, size_t length) {

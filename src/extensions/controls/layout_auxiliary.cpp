@@ -163,7 +163,7 @@ public:
         if (!info.data || info.result != 0) return;
         if (!CCControlLayoutAuxiliary::LoadControlLayoutforData(info.data, info.length, m_holder)) return;
         m_holder->addCloneData(autoreleased(makeRef<CCControlLayoutAuxiliary::CloneData>(info.data, info.length)));
-        m_handler.call("LayoutFileLoadCallback:OperationCompleted", "n", static_cast<myCCNode*>(m_holder.get()));
+        m_handler.invoke("LayoutFileLoadCallback:OperationCompleted", static_cast<myCCNode*>(m_holder.get()));
     }
     void Free() override { delete this; }
 

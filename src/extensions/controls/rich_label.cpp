@@ -338,7 +338,7 @@ void CCControlRichLabel::linkTouched(CCObject* sender, unsigned) {
     // The handler may clear the label or let it go.
     const Ref<CCControlRichLabel> held = this;
     const std::string target = m_linkTargets[index];
-    m_linkHandler.call("CCControlRichLabel::linkTouched", "s", target.c_str());
+    m_linkHandler.invoke("CCControlRichLabel::linkTouched", target.c_str());
 }
 
 void CCControlRichLabel::keepArrivedImages() {

@@ -257,7 +257,7 @@ void myCCHttpClient::deliver(CCHttpResponse* response) {
         if (CCScriptEngineProtocol* engine = scriptEngine()) {
             engine->SaveStackTop();
             if (engine->pushFunction(request->m_luaHandler)) {
-                engine->CallFunctionInStackTop("real_callback", "isib", code, text, length, written ? 1 : 0);
+                callInStackTop(*engine, "real_callback", code, text, length, written);
             }
             engine->RestoreStackTop();
         }

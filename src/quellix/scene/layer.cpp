@@ -205,8 +205,8 @@ void myCCLayer::keyMenuClicked() { sendKey(KeypadEvent::Menu); }
 void myCCLayer::didAccelerate(CCAcceleration* sample) {
     if (!hasScriptType() || !m_accelerateHandler || !sample) return;
     const Ref<myCCLayer> held = this;
-    m_accelerateHandler.call("CCLuaEngine::executeAccelerometerEvent", "ndddd", static_cast<myCCNode*>(this), sample->x,
-                             sample->y, sample->z, sample->timestamp);
+    m_accelerateHandler.invoke("CCLuaEngine::executeAccelerometerEvent", static_cast<myCCNode*>(this), sample->x,
+                               sample->y, sample->z, sample->timestamp);
 }
 
 // Script touch events

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "quellix/script/call_arguments.h"
 #include "quellix/script/script_engine.h"
 
 namespace quellix {
@@ -37,7 +38,19 @@ public:
         return engine ? (engine->*event)(m_id, std::forward<Args>(args)...) : 0;
     }
 
+    /// Calls the function with the letters of the arguments' own types (see call_arguments.h), results through
+    /// pointers after them. False when there is none or it fails.
+    ///
+    ///     m_handler.invoke("CCControlScrollView::tableCellAtIndex", index, static_cast<myCCNode*>(cell));  // "In"
+    template <class... Args>
+    requires LuaCallArguments<Args...>
+    bool invoke(const char* name, const Args&... args) const {
+        return callWithFormat([&](const char* format, auto... values) { return call(name, format, values...) ? 0 : 1; },
+                              args...) == 0;
+    }
+
     /// Calls the function with a format, as `CallFunctionInStackTop` does. False when there is none or it fails.
+    /// Prefer `invoke`: here nothing checks the letters against the arguments.
     template <class... Args>
     bool call(const char* name, const char* format, Args... args) const {
         CCScriptEngineProtocol* engine = m_id != 0 ? scriptEngine() : nullptr;
@@ -51,5 +64,14 @@ public:
 private:
     int m_id = 0;
 };
+
+/// `CallFunctionInStackTop` with the letters of the arguments' own types, results through pointers after them.
+template <class... Args>
+requires LuaCallArguments<Args...>
+int callInStackTop(CCScriptEngineProtocol& engine, const char* name, const Args&... args) {
+    return callWithFormat(
+        [&](const char* format, auto... values) { return engine.CallFunctionInStackTop(name, format, values...); },
+        args...);
+}
 
 }  // namespace quellix

@@ -65,11 +65,7 @@ void myTexDecoder::Stop() {
     }
     m_delivering.clear();
     m_nextDelivery = 0;
-    std::unordered_map<uint32_t, std::unique_ptr<Request>> left;
-    left.swap(m_requests);
-    for (auto& [id, request] : left) {
-        if (request->listener) request->listener->Free();
-    }
+    std::unordered_map<uint32_t, std::unique_ptr<Request>>().swap(m_requests);
 }
 
 void myTexDecoder::BeginMultiDecode() {
@@ -100,7 +96,7 @@ uint32_t myTexDecoder::DecodeMultiTextureAsync(const std::vector<SrcImageInfo>& 
     request->results.resize(items.size());
     request->id = ++m_lastRequestId;
     request->priority = priority;
-    request->listener = listener;
+    request->listener.reset(listener);
     Request* queued = request.get();
     m_requests.emplace(queued->id, std::move(request));
     {
@@ -227,7 +223,6 @@ void myTexDecoder::update(float) {
         if (!request->aborted && request->listener) {
             request->listener->OnDecodeCompleted(request->results, request->allOk);
         }
-        if (request->listener) request->listener->Free();
     }
 }
 

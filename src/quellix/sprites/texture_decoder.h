@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/data/byte_buffer.h"
+#include "foundation/memory/freeing_ptr.h"
 #include "foundation/object/object.h"
 #include "foundation/object/ref.h"
 #include "foundation/system/synchronization.h"
@@ -69,7 +70,7 @@ public:
         uint32_t id = 0;
         uint8_t priority = 0;
         bool aborted = false;  // GL thread only
-        Listner* listener = nullptr;
+        FreeingPtr<Listner> listener;
         bool allOk = true;
     };
 

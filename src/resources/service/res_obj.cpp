@@ -59,9 +59,9 @@ void myResObj::Depresent(bool force) {
 }
 
 void myResObj::Unload() {
-    std::map<unsigned, Listner*> listeners;
+    std::map<unsigned, FreeingPtr<Listner>> listeners;
     listeners.swap(m_listeners);
-    for (const auto& [id, listener] : listeners) listener->Free();
+    for (auto& [id, listener] : listeners) listener.reset();  // in id order
 
     switch (m_load_state) {
     case kNotLoaded: return;
@@ -100,15 +100,15 @@ void myResObj::SetAsEmbededByFlag() {
 }
 
 void myResObj::AddLoadedListner(unsigned id, Listner* listener) {
-    if (listener) m_listeners.emplace(id, listener);
+    FreeingPtr<Listner> owned(listener);
+    if (owned && !m_listeners.contains(id)) m_listeners.emplace(id, std::move(owned));
 }
 
 void myResObj::RemoveLoadedListner(unsigned id) {
     const auto found = m_listeners.find(id);
     if (found == m_listeners.end()) return;
-    Listner* listener = found->second;
+    const FreeingPtr<Listner> listener = std::move(found->second);
     m_listeners.erase(found);
-    listener->Free();
 }
 
 void myResObj::NotifyLoadFinish() {
@@ -119,10 +119,9 @@ void myResObj::NotifyLoadFinish() {
         // Each leaves the map before it is told, so a cancel or an unload during a call cannot free it again.
         const auto found = m_listeners.find(id);
         if (found == m_listeners.end()) continue;
-        Listner* listener = found->second;
+        const FreeingPtr<Listner> listener = std::move(found->second);
         m_listeners.erase(found);
         listener->OnPreparedCompleted(this);
-        listener->Free();
     }
 }
 

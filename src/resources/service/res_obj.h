@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/io/bytes.h"
+#include "foundation/memory/freeing_ptr.h"
 #include "foundation/object/object.h"
 #include "resources/service/res_listener.h"
 
@@ -62,7 +63,7 @@ public:
     void SetAsEmbeded(const unsigned char* data, unsigned size);
     void SetAsEmbededByFlag();
 
-    /// An id already present keeps its first listener.
+    /// An id already present keeps its first listener; the second is freed.
     void AddLoadedListner(unsigned id, Listner* listener);
     void RemoveLoadedListner(unsigned id);
     /// Tells every listener present when it begins, in id order, and frees each. A listener may cancel, add or
@@ -113,7 +114,7 @@ protected:
     int m_release_mode = kReleaseDelayed;
     unsigned long long m_request_id = 0;
     uint16_t m_priority = kDefaultPriority;
-    std::map<unsigned, Listner*> m_listeners;
+    std::map<unsigned, FreeingPtr<Listner>> m_listeners;
     uint32_t m_due_time = 0;
     myResObjManager* m_manager = nullptr;
     bool m_async_present = false;

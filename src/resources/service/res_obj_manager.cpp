@@ -55,23 +55,21 @@ void myResObjManager::AddResource(myResObj* object) {
 
 unsigned myResObjManager::myAsyncLoad(const std::string& name, myResObj::Listner* listener, myResObj** out,
                                       unsigned short priority, unsigned int word, bool flag) {
+    FreeingPtr<myResObj::Listner> owned(listener);
     const unsigned id = GetNextRequestId();
     const std::string normalised = myPathTool::NormalizePath(name);
     myResObj* object = find(normalised);
     if (!object) object = Create(normalised);
     if (out) *out = object;
-    if (!object) {
-        if (listener) listener->Free();
-        return id;
-    }
+    if (!object) return id;
     object->SetPriority(priority);
     object->SetRequest(static_cast<int>(word), flag);
 
     if (object->IsInAir()) {
-        if (listener) m_delay_calls.push_back({listener, object, id, ""});
+        if (owned) m_delay_calls.push_back({std::move(owned), object, id, ""});
         return id;
     }
-    object->AddLoadedListner(id, listener);
+    object->AddLoadedListner(id, owned.release());
     if (object->GetLoadState() == myResObj::kNotLoaded) {
         object->myPrepareResAsync();
     } else if (object->GetLoadState() == myResObj::kBytesHeld) {
@@ -100,11 +98,11 @@ void myResObjManager::CancelAsyncLoad(const std::string& name, unsigned id) {
     for (std::vector<DelayCallListner>* calls : {&m_delay_calls, &m_running_calls}) {
         for (auto call = calls->begin(); call != calls->end(); ++call) {
             if (call->id != id || call->object != object || !call->listener) continue;
-            myResObj::Listner* listener = std::exchange(call->listener, nullptr);
+            FreeingPtr<myResObj::Listner> listener = std::move(call->listener);
             const Ref<myResObj> held = call->object;
             const std::string text = call->text;
             if (calls == &m_delay_calls) calls->erase(call);
-            listener->Free();
+            listener.reset();
             held->SubRelease(text);
             return;
         }
@@ -136,9 +134,6 @@ void myResObjManager::DestroyAll() {
     for (std::vector<DelayCallListner>* calls : {&m_delay_calls, &m_running_calls}) {
         std::vector<DelayCallListner> taken;
         taken.swap(*calls);
-        for (DelayCallListner& call : taken) {
-            if (call.listener) call.listener->Free();
-        }
     }
     std::map<unsigned, myResObj*> objects;
     objects.swap(m_handle_map);
@@ -156,12 +151,12 @@ void myResObjManager::runDelayedCalls() {
     // Calls added meanwhile wait for the next tick.
     m_running_calls.swap(m_delay_calls);
     for (size_t i = 0; i < m_running_calls.size(); ++i) {
-        myResObj::Listner* listener = std::exchange(m_running_calls[i].listener, nullptr);
+        FreeingPtr<myResObj::Listner> listener = std::move(m_running_calls[i].listener);
         if (!listener) continue;
         const Ref<myResObj> object = m_running_calls[i].object;
         const std::string text = m_running_calls[i].text;
         listener->OnPreparedCompleted(object);
-        listener->Free();
+        listener.reset();
         object->SubRelease(text);
     }
     m_running_calls.clear();

@@ -67,7 +67,7 @@ public:
     // Called by the objects.
     /// The listener is told in the next tick, then `SubRelease(text)` runs on the object.
     void AddDelayCall(myResObj::Listner* listener, myResObj* object, unsigned id, std::string text) {
-        m_delay_calls.push_back({listener, object, id, std::move(text)});
+        m_delay_calls.push_back({FreeingPtr<myResObj::Listner>(listener), object, id, std::move(text)});
     }
     void AddFastRelease(unsigned handle) { m_fast_release.insert(handle); }
     void AddTimedRelease(uint32_t due, unsigned handle) { m_timed_release.emplace(due, handle); }
@@ -78,7 +78,7 @@ public:
 
 private:
     struct DelayCallListner {
-        myResObj::Listner* listener = nullptr;
+        FreeingPtr<myResObj::Listner> listener;
         Ref<myResObj> object;
         unsigned id = 0;
         std::string text;

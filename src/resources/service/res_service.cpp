@@ -93,10 +93,7 @@ int myResService::Stop() {
 }
 
 void myResService::freeListeners(ResRequest& request) {
-    for (const auto& callback : request.callbacks) {
-        m_callbacks.erase(callback->id);
-        callback->listener->Free();
-    }
+    for (const auto& callback : request.callbacks) m_callbacks.erase(callback->id);
     request.callbacks.clear();
 }
 
@@ -160,9 +157,9 @@ uint64_t myResService::CombineLoadPriority(unsigned char priority, unsigned long
     return (id & 0x00FF'FFFF'FFFF'FFFFull) | static_cast<uint64_t>(255 - priority) << 56;
 }
 
-unsigned long long myResService::addCallback(ResRequest& request, IResourceLoadListner* listener) {
+unsigned long long myResService::addCallback(ResRequest& request, FreeingPtr<IResourceLoadListner> listener) {
     auto callback = std::make_unique<ResCallbackInfo>();
-    callback->listener = listener;
+    callback->listener = std::move(listener);
     callback->id = GetHandle();
     m_callbacks[callback->id] = callback.get();
     request.callbacks.push_back(std::move(callback));
@@ -178,14 +175,12 @@ unsigned long long myResService::myRequestAsyncLoad(const char* path, IResourceL
                                                     unsigned short priority, ResRequestType type,
                                                     ResHttpRetryType retry, std::string md5) {
     if (!checkThat(listener != nullptr, "listener", "myRequestAsyncLoad needs a listener")) return 0;
+    FreeingPtr<IResourceLoadListner> owned(listener);
     myPerformanceModule::sharePerformance()->TimePrintf("[RES_TM]RequestAsyncLoad %s", path ? path : "");
     const RealPathInfo info = GetRealPathInfo(path ? path : "");
-    if (m_stopped) {
-        listener->Free();
-        return 0;
-    }
+    if (m_stopped) return 0;
     if (const auto pending = m_pending.find(info.pathHash); pending != m_pending.end()) {
-        return addCallback(*pending->second, listener);
+        return addCallback(*pending->second, std::move(owned));
     }
 
     auto request = std::make_unique<ResRequest>();
@@ -194,7 +189,7 @@ unsigned long long myResService::myRequestAsyncLoad(const char* path, IResourceL
     request->priority = priority;
     request->retry = retry;
     ResRequest& entered = *m_pending.emplace(info.pathHash, std::move(request)).first->second;
-    const unsigned long long id = addCallback(entered, listener);
+    const unsigned long long id = addCallback(entered, std::move(owned));
 
     ResLoadInfo record;
     record.pathInfo = info;
@@ -397,7 +392,7 @@ void myResService::deliver(ResLoadInfo& record) {
             // Still in the callback map while earlier listeners run, so that they can abort it.
             if (!callback->aborted && !m_stopped) callback->listener->myOperationCompleted(callback->id, record);
             m_callbacks.erase(callback->id);
-            callback->listener->Free();
+            callback->listener.reset();
         }
     }
     myMemTool::FreeResLoadInfo(record);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/memory/freeing_ptr.h"
 #include "foundation/object/object.h"
 #include "foundation/system/clock.h"
 #include "foundation/system/synchronization.h"
@@ -155,7 +156,7 @@ public:
 
 private:
     struct ResCallbackInfo {
-        IResourceLoadListner* listener = nullptr;
+        FreeingPtr<IResourceLoadListner> listener;
         unsigned long long id = 0;
         uint8_t aborted = 0;
     };
@@ -205,7 +206,7 @@ private:
     Roots roots() const;
     void setRoot(std::string Roots::*root, const std::string& path);
 
-    unsigned long long addCallback(ResRequest& request, IResourceLoadListner* listener);
+    unsigned long long addCallback(ResRequest& request, FreeingPtr<IResourceLoadListner> listener);
     void queueLocal(const ResLoadInfo& record, uint64_t key);
     static void push(RecordQueue& queue, uint64_t key, const ResLoadInfo& record);
     static void push(RecordQueue& queue, RecordNode node);

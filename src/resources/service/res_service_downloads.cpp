@@ -36,10 +36,8 @@ unsigned long long myResService::AsyncHttpRequest(const HttpRequestInfo& info, I
                                                   bool save, const char* save_path, bool body_flag,
                                                   ResHttpRetryType retry, std::string md5, int type) {
     if (!checkThat(listener != nullptr, "listener", "AsyncHttpRequest needs a listener")) return 0;
-    if (m_stopped) {
-        listener->Free();
-        return 0;
-    }
+    FreeingPtr<IResourceLoadListner> owned(listener);
+    if (m_stopped) return 0;
     ++m_http_request_counter;
     const std::string url = myStrUtil::replaceAll(textOf(info.url), "\\", "/");
     const std::string key = std::to_string(m_http_request_counter) + std::string(textOf(info.url));
@@ -67,7 +65,7 @@ unsigned long long myResService::AsyncHttpRequest(const HttpRequestInfo& info, I
     }
 
     ResRequest& entered = *m_pending.emplace(record.pathInfo.pathHash, std::move(request)).first->second;
-    const unsigned long long id = addCallback(entered, listener);
+    const unsigned long long id = addCallback(entered, std::move(owned));
     queueLocal(record, CombineLoadPriority(static_cast<unsigned char>(info.priority & 0xFF), id));
     return id;
 }

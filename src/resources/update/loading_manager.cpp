@@ -253,7 +253,7 @@ void myCCLoadingManager::Start() {
 void myCCLoadingManager::Stop() {
     // Every listener of this flow compares its flow with this one from now on, and drops its answer.
     ++m_flow;
-    if (ILoadFinishListner* listener = std::exchange(m_load_finish_listner, nullptr)) listener->Free();
+    m_load_finish_listner.reset();
     m_remote_path.clear();
     m_downloading = 0;
     m_total_size = m_must_size = 0;
@@ -370,10 +370,7 @@ void myCCLoadingManager::unscheduleAllSelectors() {
 }
 
 void myCCLoadingManager::tellListener(bool ok) {
-    if (ILoadFinishListner* listener = std::exchange(m_load_finish_listner, nullptr)) {
-        listener->batchLoadFinish(ok);
-        listener->Free();
-    }
+    if (const FreeingPtr<ILoadFinishListner> listener = std::move(m_load_finish_listner)) listener->batchLoadFinish(ok);
 }
 
 void myCCLoadingManager::mustLoadingSuccessEnterGame() { tellListener(true); }
@@ -387,8 +384,7 @@ void myCCLoadingManager::myBeginWithFileRelease(ILoadFinishListner* listener, st
     CCLog(kLogInfo, "Key-Path  [BeginWithFileRelease]");
     memoryMark("Key-Path  [BeginWithFileRelease]");
     GetLoadingLayer();
-    if (m_load_finish_listner && m_load_finish_listner != listener) m_load_finish_listner->Free();
-    m_load_finish_listner = listener;
+    holdListener(listener);
     m_remote_path = std::move(path);
     m_export_items.clear();
     if (!XFileHelper::IsExist(revisionFlagPath())) {
@@ -441,7 +437,7 @@ void myCCLoadingManager::releaseStep() {
             audio->setBackgroundMusicVolume(0.5f);
         }
         if (complete) {
-            startBatchLoad(m_load_finish_listner, m_remote_path);
+            startBatchLoad(m_load_finish_listner.get(), m_remote_path);
         } else {
             setWorkConfig();
             delayFinish();
@@ -776,8 +772,7 @@ int myCCLoadingManager::GetDefauleInMaintain() {
 }
 
 void myCCLoadingManager::FakeGetConfigFileRequest(ILoadFinishListner* listener, std::string path) {
-    if (m_load_finish_listner && m_load_finish_listner != listener) m_load_finish_listner->Free();
-    m_load_finish_listner = listener;
+    holdListener(listener);
     m_remote_path = std::move(path);
     m_loading_state = LS_GET_CONFIG;
     ResLoadInfo failed;

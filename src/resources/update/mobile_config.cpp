@@ -208,8 +208,7 @@ MobileConfigRun runMobileConfig(lua_State* L, std::string_view chunk, std::strin
 }
 
 void UpdateSteps::SendGetConfigFileRequest(ILoadFinishListner* listener, std::string path) {
-    if (m_load_finish_listner && m_load_finish_listner != listener) m_load_finish_listner->Free();
-    m_load_finish_listner = listener;
+    holdListener(listener);
     m_remote_path = std::move(path);
     m_loading_state = LS_GET_CONFIG;
 
@@ -323,7 +322,7 @@ void UpdateSteps::OnConfigFinish(unsigned long long, const ResLoadInfo& info) {
                                    m_update_url.c_str());
     }
     if (IsK9IOSMaintainReport()) K9IOSMaintainReport("config_got", "");
-    myBeginWithFileRelease(m_load_finish_listner, m_remote_path);
+    myBeginWithFileRelease(m_load_finish_listner.get(), m_remote_path);
 }
 
 void UpdateSteps::popUpdateMessage() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/io/bytes.h"
+#include "foundation/memory/freeing_ptr.h"
 #include "foundation/object/object.h"
 #include "resources/service/loading_items.h"
 #include "resources/service/path_info.h"
@@ -110,7 +111,12 @@ protected:
     /// A process-memory mark of the performance module.
     static void memoryMark(const char* text);
 
-    ILoadFinishListner* m_load_finish_listner = nullptr;
+    /// Takes the listener of the flow; the one held before is freed unless it is the same.
+    void holdListener(ILoadFinishListner* listener) {
+        if (m_load_finish_listner.get() != listener) m_load_finish_listner.reset(listener);
+    }
+
+    FreeingPtr<ILoadFinishListner> m_load_finish_listner;
     std::string m_remote_path;
     unsigned long long m_wvf_request_id = 0;
     unsigned long long m_wvf_resend_request_id = 0;

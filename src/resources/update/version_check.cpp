@@ -113,8 +113,7 @@ void UpdateSteps::startBatchLoad(ILoadFinishListner* listener, std::string path)
     CCLog(kLogInfo, "Key-Path  [startBatchLoad]");
     memoryMark("Key-Path  [startBatchLoad]");
     prepareLoadingLayer();
-    if (m_load_finish_listner && m_load_finish_listner != listener) m_load_finish_listner->Free();
-    m_load_finish_listner = listener;
+    holdListener(listener);
     m_remote_path = std::move(path);
     sendVersionListRequest(m_wvf_request_id);
     m_wvf_ticks = 0;

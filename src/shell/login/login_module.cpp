@@ -132,7 +132,6 @@ LoginData myCCLoginMudule::ReadLastLogin() {
 }
 
 myCCLoginMudule::~myCCLoginMudule() {
-    if (m_listener) m_listener->Free();
     // A newer module may have started the workers for its own request.
     if (g_module || (g_loadingFinished && !g_loadingFinished())) return;
     if (myResService* service = myResService::sharedResService()) service->StopHttpThread();
@@ -140,8 +139,7 @@ myCCLoginMudule::~myCCLoginMudule() {
 }
 
 void myCCLoginMudule::SetLoginListener(ILoginListner* listener) {
-    if (m_listener && m_listener != listener) m_listener->Free();
-    m_listener = listener;
+    if (m_listener.get() != listener) m_listener.reset(listener);
 }
 
 void myCCLoginMudule::OpenLogin(int mode, const char* name) {
@@ -253,10 +251,7 @@ void myCCLoginMudule::LoginFinsh(LoginData login) {
 
     // The listener may free this module; it lives on until the pool drains, and this frame holds it too.
     const Ref<myCCLoginMudule> self(this);
-    if (ILoginListner* listener = std::exchange(m_listener, nullptr)) {
-        listener->LoginFinish();
-        listener->Free();
-    }
+    if (const FreeingPtr<ILoginListner> listener = std::move(m_listener)) listener->LoginFinish();
     myCCDirector::sharedDirector()->getScheduler()->unscheduleAllForTarget(this);
     m_keepPlatformLogin = false;
 }

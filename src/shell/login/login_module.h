@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "foundation/memory/freeing_ptr.h"
 #include "foundation/object/object.h"
 #include "foundation/object/ref.h"
 #include "quellix/scene/scene.h"
@@ -98,7 +99,7 @@ public:
 private:
     myCCLoginMudule();
 
-    ILoginListner* m_listener = nullptr;
+    FreeingPtr<ILoginListner> m_listener;
     bool m_keepPlatformLogin = false;
     bool m_reconnecting = false;
     std::string m_loginAccount;

@@ -91,7 +91,7 @@ int myEncryptLuaLoader::Init(myCCLuaEngine* engine, lua_State* state, const std:
     }
     PutInLuaLoader();
     int installed = 0;
-    if (engine) engine->CallFunctionDirectly("PutEncryptLuaLoader", ">i", &installed);
+    if (engine) engine->CallFunction("PutEncryptLuaLoader", &installed);
     if (installed == 0) {
         CCLog(kLogInfo, "PutEncryptLuaLoader Failed!");
         return 0;

@@ -717,7 +717,7 @@ int myCCLuaEngine::ReLoader(const std::string& path) { return m_state ? m_packLo
 void myCCLuaEngine::LoadConfigFile() {
     addSearchPath(resourceRootPath() + "/");
     for (const char* name : {"scriptspak/engineconfig", "platform/platform", "scriptspak/device", "scriptspak/cn"}) {
-        CallFunctionDirectly("require", "s", name);
+        CallFunction("require", name);
     }
 }
 
@@ -786,7 +786,7 @@ void myCCLuaEngine::hotReload(const std::string& module, bool report) {
     }
     if (module.empty()) return;
     m_reloadTimer.reset();
-    CallFunctionDirectly("require", "s", module.c_str());
+    CallFunction("require", module.c_str());
     if (report) LUA_ERROR("Reload Time Cost:%d", static_cast<int>(m_reloadTimer.getMicroseconds()));
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/system/clock.h"
+#include "quellix/script/call_arguments.h"
 #include "quellix/script/script_engine.h"
 #include "shell/lua/cookie_handler.h"
 #include "shell/lua/encrypt_lua_loader.h"
@@ -70,6 +71,15 @@ public:
 
     /// Calls the global function; 0 on success, 1 when it is no function, -1 when it raised an error.
     int CallFunctionDirectly(const char* name, const char* format, ...);
+    /// `CallFunctionDirectly` with the format made from the types, results through pointers after the arguments:
+    ///
+    ///     engine->CallFunction("OnHandleSceneChange", argument, &restore);  // "I>I"
+    template <class... Args>
+    requires LuaCallArguments<Args...>
+    int CallFunction(const char* name, const Args&... args) {
+        return callWithFormat(
+            [&](const char* format, auto... values) { return CallFunctionDirectly(name, format, values...); }, args...);
+    }
     int CallGlobalFunctionAdv(const char* name, const char* format, ...) override;
     /// The function stays on the stack.
     int CallFunctionInStackTop(const char* name, const char* format, ...) override;

@@ -47,7 +47,7 @@ void myProtocalAnalyzer::OnRecv(uint32_t connectionId, const char* body, int len
 
 void myProtocalAnalyzer::deliver(int32_t type, uint32_t connectionId, const char* payload, int32_t length) {
     Exporter::SetReadMessage(type, payload, length);
-    m_engine->CallFunctionDirectly("OnNetRecv", "ii", type, static_cast<int>(connectionId));
+    m_engine->CallFunction("OnNetRecv", type, static_cast<int>(connectionId));
 }
 
 // [u32 type word][u32 scene argument][u32 inner length L][u32 inner type][L - 4 bytes of payload]; the inner type
@@ -60,10 +60,10 @@ void myProtocalAnalyzer::unwrapSceneChange(uint32_t connectionId, const char* bo
     const int32_t innerType = static_cast<int32_t>(wordAt(body + 12));
     // When the first call fails the second is given 0.
     uint32_t restore = 0;
-    m_engine->CallFunctionDirectly("OnHandleSceneChange", "I>I", sceneArgument, &restore);
+    m_engine->CallFunction("OnHandleSceneChange", sceneArgument, &restore);
     deliver(innerType, connectionId, body + 16, static_cast<int32_t>(innerLength) - 4);
     uint32_t ignored = 0;
-    m_engine->CallFunctionDirectly("OnHandleSceneChange", "I>I", restore, &ignored);
+    m_engine->CallFunction("OnHandleSceneChange", restore, &ignored);
 }
 
 // The payload's plain text is [u32 inner type word][payload]; the outer type only says that it is enciphered.
@@ -84,12 +84,12 @@ void myProtocalAnalyzer::OnDisconnect(uint32_t connectionId) {
         m_engine->ErrorReport(error.c_str());
         m_network->CleanError();
     }
-    m_engine->CallFunctionDirectly("OnNetDisconnect", "I", connectionId);
+    m_engine->CallFunction("OnNetDisconnect", connectionId);
 }
 
 void myProtocalAnalyzer::OnConnect(bool connected, int32_t connectId, uint32_t connectionId, const char*, const char*) {
     if (!m_engine) return;
-    m_engine->CallFunctionDirectly("OnNetAsyncConnected", "biI", connected ? 1 : 0, connectId, connectionId);
+    m_engine->CallFunction("OnNetAsyncConnected", connected, connectId, connectionId);
 }
 
 }  // namespace quellix

@@ -109,9 +109,9 @@ void myGameState::run(Callback callback, float dt) {
                                        : callback == Callback::Update ? m_update
                                                                       : m_exit;
         if (callback == Callback::Update) {
-            handler.call(names.call, "sd", m_name.c_str(), static_cast<double>(dt));
+            handler.invoke(names.call, m_name.c_str(), static_cast<double>(dt));
         } else {
-            handler.call(names.call, "s", m_name.c_str());
+            handler.invoke(names.call, m_name.c_str());
         }
         break;
     }
@@ -123,9 +123,9 @@ void myGameState::run(Callback callback, float dt) {
         // The member is called without its table.
         if (lua_isfunction(engine->getLuaState(), -1)) {
             if (callback == Callback::Update) {
-                engine->CallFunctionInStackTop(names.call, "sd", m_name.c_str(), static_cast<double>(dt));
+                callInStackTop(*engine, names.call, m_name.c_str(), static_cast<double>(dt));
             } else {
-                engine->CallFunctionInStackTop(names.call, "s", m_name.c_str());
+                callInStackTop(*engine, names.call, m_name.c_str());
             }
         }
         engine->RestoreStackTop();

@@ -168,6 +168,15 @@ TEST_F(ResObjects, ListenersMayCancelAddAndReleaseWhileTheyAreTold) {
     EXPECT_EQ(TestObj::s_alive, 0);
 }
 
+TEST_F(ResObjects, AListenerForAnIdAlreadyWaitingIsFreedAndTheFirstIsToldOnce) {
+    directory.write("game/res/a.bin", "a");
+    const unsigned id = load("/res/a.bin", "first");
+    object->AddLoadedListner(id, new ObjListener(trace, "second"));
+    EXPECT_THAT(trace, ElementsAre("second freed"));
+    ASSERT_TRUE(traced("first freed"));
+    EXPECT_THAT(trace, ElementsAre("second freed", "present /res/a.bin", "first ok", "first freed"));
+}
+
 TEST_F(ResObjects, AnUnheldObjectLeavesAfterItsDelayUnlessRetaken) {
     directory.write("game/res/a.bin", "a");
     load("/res/a.bin", "holder");

@@ -90,7 +90,7 @@ protected:
         CCPoolManager::sharedPoolManager()->pop();
     }
 
-    void listen() { manager->m_load_finish_listner = new RecordingFinish(outcome); }
+    void listen() { manager->m_load_finish_listner.reset(new RecordingFinish(outcome)); }
     void tick() {
         service->update(0);
         scheduler->update(1.0f / 60);
@@ -356,7 +356,7 @@ TEST_F(LoadingTest, FailedOutcomesShowTheirTipTellTheApplicationAndStop) {
         SCOPED_TRACE(test.state);
         Outcome told;
         manager->Start();
-        manager->m_load_finish_listner = new RecordingFinish(told);
+        manager->m_load_finish_listner.reset(new RecordingFinish(told));
         manager->m_loading_state = test.state;
         manager->m_disk_full = test.diskFull;
         manager->LoadingFinsh();

@@ -60,7 +60,7 @@ protected:
     void LoadingFinsh() override { finishedIn.push_back(m_loading_state); }
     void setWorkConfig() override { ++workConfigs; }
     void myBeginWithFileRelease(ILoadFinishListner* listener, std::string path) override {
-        EXPECT_EQ(listener, m_load_finish_listner);
+        EXPECT_EQ(listener, m_load_finish_listner.get());
         releases.push_back(path);
         m_loading_state = LS_FILE_RELEASE;
     }
@@ -77,8 +77,15 @@ private:
 
 class NoListener final : public ILoadFinishListner {
 public:
+    explicit NoListener(int& freed) : m_freed(freed) {}
     void batchLoadFinish(bool) override {}
-    void Free() override { delete this; }
+    void Free() override {
+        ++m_freed;
+        delete this;
+    }
+
+private:
+    int& m_freed;
 };
 
 /// A service over a fresh game root, a new Lua state for the scripts with the platform settings, and the steps.
@@ -88,11 +95,13 @@ protected:
         engine.reset(myCCLuaEngine::defaultEngine());
         run("PlatformTable = {common = {ditch_name = 'qa', android_sdk_version = '9', part_pak = 0}}");
         steps = makeRef<RecordingSteps>(gameRoot, cacheRoot);
+        steps->m_load_finish_listner.reset(listener);
         service->StartHttpThread(2);
     }
     ~Steps() override {
-        delete listener;
         stop();
+        steps = nullptr;
+        EXPECT_EQ(listenerFrees, 1) << "the steps own the flow's listener and free it once";
     }
 
     static void run(const std::string& code) {
@@ -125,8 +134,9 @@ protected:
     const std::string shippedFile = gameRoot + "/platform/mobile_config.lua";
     FileServer server;
     Ref<RecordingSteps> steps;
-    /// Owned by the manager, which frees it in `Stop`; here the test does.
-    NoListener* listener = new NoListener;
+    int listenerFrees = 0;
+    /// Held by the steps from the start, as the loading manager's own flow hands it over.
+    NoListener* listener = new NoListener(listenerFrees);
 };
 
 // The configuration.

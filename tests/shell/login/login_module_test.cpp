@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 
 #include "foundation/object/autorelease_pool.h"
@@ -31,14 +32,19 @@ std::string grant() {
 
 /// Counts what the login module tells the application.
 struct RecordingLoginListener final : ILoginListner {
-    explicit RecordingLoginListener(int& finished, int& freed) : finished(finished), freed(freed) {}
-    void LoginFinish() override { ++finished; }
+    explicit RecordingLoginListener(int& finished, int& freed, std::function<void()> then = {})
+        : finished(finished), freed(freed), then(std::move(then)) {}
+    void LoginFinish() override {
+        ++finished;
+        if (then) then();
+    }
     void Free() override {
         ++freed;
         delete this;
     }
     int& finished;
     int& freed;
+    std::function<void()> then;
 };
 
 /// The channel's configuration, read once per process, and per test a fresh script state whose `MobileTable`
@@ -287,6 +293,43 @@ TEST_F(LoginTest, AReconnectKeepingThePlatformLoginCompletesOnceWithTheStoredLog
     scheduler->update(1.0f / 60);
     EXPECT_EQ(lua("LoginHelp"), "nil");
     EXPECT_EQ(finished, 1);
+}
+
+}  // namespace
+}  // namespace quellix
+
+namespace quellix {
+namespace {
+
+TEST_F(LoginTest, EachListenerIsFreedOnceWhenReplacedWhenTheModuleGoesAndWhenItFreesTheModule) {
+    int finished = 0;
+    int replacedFrees = 0, keptFrees = 0, waitingFrees = 0, stopperFrees = 0;
+    myCCLoginMudule* module = myCCLoginMudule::sharedCCLoginMudule();
+    module->SetLoginListener(new RecordingLoginListener(finished, replacedFrees));
+    auto* kept = new RecordingLoginListener(finished, keptFrees);
+    module->SetLoginListener(kept);
+    EXPECT_EQ(replacedFrees, 1);
+    module->SetLoginListener(kept);
+    EXPECT_EQ(keptFrees, 0) << "the listener it holds is kept";
+    module->SetLoginListener(new RecordingLoginListener(finished, waitingFrees));
+    EXPECT_EQ(keptFrees, 1);
+    myCCLoginMudule::Free();
+    CCPoolManager::sharedPoolManager()->pop();  // the end of the frame
+    CCPoolManager::sharedPoolManager()->push();
+    EXPECT_EQ(waitingFrees, 1);
+
+    // A listener that frees the module from its call is still freed once, after it returns.
+    module = myCCLoginMudule::sharedCCLoginMudule();
+    module->SetLoginListener(new RecordingLoginListener(finished, stopperFrees, [] { myCCLoginMudule::Free(); }));
+    module->SetKeepPlatformLogin(true);
+    myCCScheduler* scheduler = myCCDirector::sharedDirector()->getScheduler();
+    scheduler->scheduleUpdateForTarget(module, 0, false);
+    scheduler->update(1.0f / 60);
+    CCPoolManager::sharedPoolManager()->pop();
+    CCPoolManager::sharedPoolManager()->push();
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(stopperFrees, 1);
+    EXPECT_EQ(replacedFrees + keptFrees + waitingFrees, 3);
 }
 
 }  // namespace

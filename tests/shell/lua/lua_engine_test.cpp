@@ -1,9 +1,14 @@
 #include <cstring>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "foundation/geometry/geometry.h"
 #include "foundation/log/log.h"
 #include "foundation/object/ref.h"
 #include "quellix/script/script_handler.h"
+#include "quellix/sprites/sprite.h"
 #include "shell/lua/toluafix.h"
 #include "support/file_roots.h"
 #include "support/lua_fixture.h"
@@ -39,6 +44,87 @@ TEST_F(LuaTest, ArgumentAndResultLettersCrossBothWays) {
     EXPECT_EQ(std::string(text, 3), std::string("a\0b", 3));  // the whole string, zero byte and all
     EXPECT_STREQ(cut, "lon");
     EXPECT_EQ(cutCapacity, 3u);
+    EXPECT_EQ(top(), 0);
+}
+
+// Each C++ type gives its letter; results follow a '>' in the order given.
+static_assert(std::string_view(luaCallFormat<>()).empty());
+static_assert(std::string_view(
+                  luaCallFormat<bool, int, int16_t, uint8_t, unsigned, uint32_t, int64_t, uint64_t, float, double>()) ==
+              "biiIIIlLdd");
+static_assert(std::string_view(luaCallFormat<const char*, char*, std::string, std::string_view, ScriptObject>()) ==
+              "sss#s#u");
+static_assert(std::string_view(luaCallFormat<myCCNode*, const myCCSprite*, CCObject*, CCArray*>()) == "nnoo");
+static_assert(
+    std::string_view(luaCallFormat<uint32_t, int*, uint32_t*, int64_t*, uint64_t*, double*, std::span<char>>()) ==
+    "I>iIlLds");
+static_assert(std::string_view(luaCallFormat<int*>()) == ">i");
+
+// A type with no letter, or an argument after a result, does not compile.
+template <class... Args>
+concept Callable = requires(myCCLuaEngine& engine, const Args&... args) {
+    engine.CallFunction("f", args...);
+};
+static_assert(Callable<int, const char*, double*>);
+static_assert(!Callable<char>);
+static_assert(!Callable<std::nullptr_t>);
+static_assert(!Callable<TouchEvent>);
+static_assert(!Callable<long double>);
+static_assert(!Callable<std::vector<int>>);
+static_assert(!Callable<short*>);
+static_assert(!Callable<const int*>);
+static_assert(!Callable<std::span<const char>>);
+static_assert(!Callable<std::string*>);
+static_assert(!Callable<int*, int>);
+
+TEST_F(LuaTest, TypedCallsPushEachTypeAsItsLetterAndStoreTheResults) {
+    run("function echo(...) local t = {} for i = 1, select('#', ...) do t[i] = type((select(i, ...))) end "
+        "return table.concat(t, ','), select(2, ...) end");
+    char kinds[64] = "";
+    int i = 0;
+    uint32_t u = 0;
+    int64_t l = 0;
+    uint64_t ul = 0;
+    double d = 0;
+    char text[8] = "";
+    const std::string bytes("a\0b", 3);
+    EXPECT_EQ(engine->CallFunction("echo", true, -7, 4000000000u, int64_t{-1} << 40, uint64_t{1} << 50, 2.5f, bytes,
+                                   std::span<char>(kinds), &i, &u, &l, &ul, &d, std::span<char>(text)),
+              0);
+    EXPECT_STREQ(kinds, "boolean,number,number,number,number,number,string");
+    EXPECT_EQ(i, -7);
+    EXPECT_EQ(u, 4000000000u);
+    EXPECT_EQ(l, int64_t{-1} << 40);
+    EXPECT_EQ(ul, uint64_t{1} << 50);
+    EXPECT_EQ(d, 2.5);
+    EXPECT_EQ(std::string(text, 3), bytes);  // the exact bytes, zero byte and all
+    EXPECT_EQ(log.take(), "");
+    EXPECT_EQ(top(), 0);
+
+    run("function count(...) return select('#', ...) end");
+    EXPECT_EQ(engine->CallFunction("count", &i), 0);
+    EXPECT_EQ(i, 0);
+    run("function flag(b) return b and 1 or 0 end");
+    EXPECT_EQ(engine->CallFunction("flag", false, &i), 0);
+    EXPECT_EQ(i, 0);
+}
+
+TEST_F(LuaTest, AHandlersTypedCallPushesTheLettersOfItsTypesAndLeavesTheStack) {
+    run("function describe(...) local t = {} for i = 1, select('#', ...) do t[i] = tostring((select(i, ...))) end "
+        "seen = table.concat(t, ' ') return 40 + select('#', ...) end");
+    lua_getglobal(L, "describe");
+    const ScriptHandler handler(toluafix_ref_function(L, -1));
+    lua_settop(L, 0);
+    EXPECT_TRUE(handler.invoke("describe", false, 3u, 2.5, std::string_view("a b")));
+    run("assert(seen == 'false 3 2.5 a b', seen)");
+    EXPECT_TRUE(handler.invoke("describe"));
+    run("assert(seen == '', seen)");
+    int result = 0;
+    lua_getglobal(L, "describe");
+    EXPECT_EQ(callInStackTop(*engine, "describe", int64_t{-5}, &result), 0);
+    EXPECT_EQ(result, 41);
+    lua_settop(L, 0);
+    EXPECT_FALSE(ScriptHandler().invoke("nobody", 1));
     EXPECT_EQ(top(), 0);
 }
 

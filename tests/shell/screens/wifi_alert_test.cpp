@@ -66,7 +66,7 @@ protected:
             manager = makeRef<Manager>();
             scene->addChild(manager->GetLoadingLayer(), 10);
         });
-        manager->m_load_finish_listner = new Told(told);
+        manager->m_load_finish_listner.reset(new Told(told));
         manager->m_loading_state = LS_DOWNLOAD_MUST;
         manager->m_must_size = 12'636;
         manager->m_must_update = 1;

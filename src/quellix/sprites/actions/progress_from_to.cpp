@@ -38,10 +38,10 @@ void CCProgressFromTo::update(float time) {
 void CCProgressFromTo::DealFinishCallBackFunc() {
     // Taken out before the call, so that it runs once even when the call leads here again.
     const ScriptHandler finish = std::move(m_finishFunction);
-    finish.call(kCallLabel, "");
+    finish.invoke(kCallLabel);
 }
 
-void CCProgressFromTo::DealUpdateCallBackFunc() { m_updateFunction.call(kCallLabel, ""); }
+void CCProgressFromTo::DealUpdateCallBackFunc() { m_updateFunction.invoke(kCallLabel); }
 
 CCObject* CCProgressFromTo::copyWithZone(CCZone*) {
     Ref<CCProgressFromTo> copy = makeRef<CCProgressFromTo>();

@@ -121,10 +121,10 @@ void myCCResSpriteAnimate::LoadFinishCallBack() {
     m_bArrivalToldScripts = true;
     if (m_bArrivedWhileRunning) {
         const ScriptObject action{"CCResSpriteAnimate", this};
-        m_whileRunningFunction.call(kCallLabel, "u", &action);
+        m_whileRunningFunction.invoke(kCallLabel, action);
     } else if (m_pTarget) {
         const ScriptObject node{"CCNode", m_pTarget};
-        m_beforeStartFunction.call(kCallLabel, "u", &node);
+        m_beforeStartFunction.invoke(kCallLabel, node);
     }
     ClearLuaFuncHandle();
 }
@@ -138,7 +138,7 @@ void myCCResSpriteAnimate::FirstStepCallBack() {
     if (m_bFirstStepDone || !m_pTarget) return;
     m_bFirstStepDone = true;
     const ScriptObject node{"CCNode", m_pTarget};
-    m_firstStepFunction.call(kCallLabel, "u", &node);
+    m_firstStepFunction.invoke(kCallLabel, node);
     ClearLuaFirstStepFuncHandle();
 }
 

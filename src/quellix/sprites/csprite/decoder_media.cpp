@@ -1,5 +1,6 @@
 #include "quellix/sprites/csprite/decoder_media.h"
 
+#include "foundation/memory/freeing_ptr.h"
 #include "foundation/object/containers.h"
 #include "quellix/sprites/animation.h"
 #include "quellix/sprites/sprite_frame.h"
@@ -22,13 +23,10 @@ public:
         }
         m_listener->OnDecodeCompleted(decoded, allOk);
     }
-    void Free() override {
-        m_listener->Free();
-        delete this;
-    }
+    void Free() override { delete this; }
 
 private:
-    CspriteDecodeListner* m_listener;
+    FreeingPtr<CspriteDecodeListner> m_listener;
 };
 
 }  // namespace

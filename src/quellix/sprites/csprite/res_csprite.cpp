@@ -137,49 +137,50 @@ bool myCCResCsprite::AnswersAtOnce() const {
 
 void myCCResCsprite::RequestAnimation(const std::string& name, Listner* listener, unsigned id) {
     if (!listener) return;
+    FreeingPtr<Listner> owned(listener);
     if (IsAnimatinPresented(name) || m_load_state == kFailed ||
         (m_resource_type != kCspriteType && m_load_state == kLoaded)) {
-        answerLater(listener, id, name);
+        answerLater(std::move(owned), id, name);
         return;
     }
     // A whole-file build under way, or a plain image, answers with what it builds.
     const bool wholeBuildRunning = m_lazy_stage == kWholeFile && m_load_state == kPresenting;
     if (IsAnimatinPresenting(name) || wholeBuildRunning || m_resource_type != kCspriteType) {
-        AddLoadedListner(id, listener);
+        AddLoadedListner(id, owned.release());
         if (m_load_state == kNotLoaded) myPrepareResAsync();
         return;
     }
     AddAnimatinPresentRequest(name);
     switch (m_load_state) {
     case kNotLoaded:
-        AddLoadedListner(id, listener);
+        AddLoadedListner(id, owned.release());
         myPrepareResAsync();
         return;
-    case kLoading: AddLoadedListner(id, listener); return;
+    case kLoading: AddLoadedListner(id, owned.release()); return;
     case kBytesHeld: Present(); break;
     default: myPresentImplAsync(); break;
     }
     if (AnswersAtOnce()) {
-        answerLater(listener, id, name);
+        answerLater(std::move(owned), id, name);
     } else {
-        AddLoadedListner(id, listener);
+        AddLoadedListner(id, owned.release());
     }
 }
 
-void myCCResCsprite::answerLater(Listner* listener, unsigned id, const std::string& name) {
+void myCCResCsprite::answerLater(FreeingPtr<Listner> listener, unsigned id, const std::string& name) {
     SubReatin(name);
     if (m_manager) {
-        m_manager->AddDelayCall(listener, this, id, name);
+        m_manager->AddDelayCall(listener.release(), this, id, name);
     } else {
-        listener->Free();
+        listener.reset();
         SubRelease(name);
     }
 }
 
 void myCCResCsprite::answerListenersLater() {
-    std::map<unsigned, Listner*> listeners;
+    std::map<unsigned, FreeingPtr<Listner>> listeners;
     listeners.swap(m_listeners);
-    for (const auto& [id, listener] : listeners) answerLater(listener, id, "");
+    for (auto& [id, listener] : listeners) answerLater(std::move(listener), id, "");
 }
 
 bool myCCResCsprite::parse() {

@@ -102,7 +102,7 @@ private:
     void dropEverything();
     /// Unloads, then tells every listener of the failure.
     void fail();
-    void answerLater(Listner* listener, unsigned id, const std::string& name);
+    void answerLater(FreeingPtr<Listner> listener, unsigned id, const std::string& name);
     void answerListenersLater();
 
     std::set<uint32_t> m_decode_request_ids;

@@ -60,12 +60,11 @@ myCCSpriteFrameLoader* myCCSpriteFrameLoader::create(const std::string& path, IS
 myCCSpriteFrameLoader::~myCCSpriteFrameLoader() {
     if (m_fileRequest) myResService::sharedResService()->AbortAsyncLoad(m_fileRequest);
     m_textureLoader.reset();
-    if (m_callback) m_callback->Free();
 }
 
 bool myCCSpriteFrameLoader::init(const std::string& path, ISpriteFrameLoadCallBack* callback) {
     m_path = path;
-    m_callback = callback;
+    m_callback.reset(callback);
     start();
     return true;
 }

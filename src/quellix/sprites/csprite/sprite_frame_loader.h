@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/geometry/geometry.h"
+#include "foundation/memory/freeing_ptr.h"
 #include "foundation/memory/pooled.h"
 #include "foundation/object/object.h"
 #include "quellix/platform/sax_parser.h"
@@ -68,7 +69,7 @@ private:
     void finish(bool ok);
 
     std::string m_path;
-    ISpriteFrameLoadCallBack* m_callback = nullptr;  // owned
+    FreeingPtr<ISpriteFrameLoadCallBack> m_callback;
     unsigned long long m_fileRequest = 0;
     std::string m_imageFile;
     std::unique_ptr<myCCResCspriteLoader> m_textureLoader;

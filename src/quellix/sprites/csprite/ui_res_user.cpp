@@ -4,27 +4,25 @@
 
 namespace quellix {
 
-CCUIResUser::~CCUIResUser() {
-    for (UIResLoadCallback* callback : m_callbacks) callback->Free();
-}
+CCUIResUser::~CCUIResUser() = default;
 
 void CCUIResUser::registerUserCallback(UIResLoadCallback* callback) {
-    if (!callback) return;
+    FreeingPtr<UIResLoadCallback> owned(callback);
+    if (!owned) return;
     if (!m_loaded) {
-        m_callbacks.push_back(callback);
+        m_callbacks.push_back(std::move(owned));
         return;
     }
-    callback->onSourceLoaded();
-    callback->Free();
+    owned->onSourceLoaded();
 }
 
 void CCUIResUser::onUISourceLoaded() {
     m_loaded = true;
     // A callback may register more, or destroy the node: the taken list is this call's own.
-    const std::vector<UIResLoadCallback*> callbacks = std::exchange(m_callbacks, {});
-    for (UIResLoadCallback* callback : callbacks) {
+    std::vector<FreeingPtr<UIResLoadCallback>> callbacks = std::exchange(m_callbacks, {});
+    for (FreeingPtr<UIResLoadCallback>& callback : callbacks) {
         callback->onSourceLoaded();
-        callback->Free();
+        callback.reset();
     }
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/memory/freeing_ptr.h"
+
 namespace quellix {
 
 /// Run once a UI node's image is there; `Free` follows each call, or comes alone when the node goes first.
@@ -34,7 +36,7 @@ public:
 
 protected:
     bool m_loaded = false;
-    std::vector<UIResLoadCallback*> m_callbacks;  // owned
+    std::vector<FreeingPtr<UIResLoadCallback>> m_callbacks;
     std::string m_resName;
     std::string m_imageName;
 };

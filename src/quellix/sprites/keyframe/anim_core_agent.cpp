@@ -1,6 +1,7 @@
 #include "quellix/sprites/keyframe/anim_core_agent.h"
 
 #include "foundation/log/log.h"
+#include "foundation/memory/freeing_ptr.h"
 
 namespace quellix {
 namespace {
@@ -20,7 +21,7 @@ bool LuaAnimSetter::OnSetValue(const AnimValue& value) {
 }
 
 void LuaAnimSetter::OnRegularEnd() {
-    if (m_end) m_end.call("OnAnimEndCallBack", "");
+    if (m_end) m_end.invoke("OnAnimEndCallBack");
 }
 
 KeyFrameSet::KeyFrameSet(double from, double to, double duration) {
@@ -52,10 +53,14 @@ bool myAnimCoreSAgent::hasModule(int setFunction, int otherFunction, const char*
 }
 
 bool myAnimCoreSAgent::startTrack(LuaAnimSetter* setter, const KeyFrameSet& keys, bool loop, bool spline) {
-    const bool started = m_module->CreateAnimationByKeyFrameData(setter, kSpeed, ADT_VECTOR4, keys._GetDataPtr(),
-                                                                 keys._GetTotoalNum(), loop, spline);
-    if (!started) setter->Free();
-    return started;
+    // The module takes the setter only when it starts the animation.
+    FreeingPtr<LuaAnimSetter> owned(setter);
+    if (!m_module->CreateAnimationByKeyFrameData(setter, kSpeed, ADT_VECTOR4, keys._GetDataPtr(), keys._GetTotoalNum(),
+                                                 loop, spline)) {
+        return false;
+    }
+    owned.release();
+    return true;
 }
 
 bool myAnimCoreSAgent::SaveKeyFrame(const char* name, const KeyFrameSet& keys, bool loop, bool spline) {
@@ -72,10 +77,10 @@ bool myAnimCoreSAgent::CreateKeyAnim(int setFunction, const KeyFrameSet& keys, b
 
 bool myAnimCoreSAgent::CreateKeyAnimFromSave(int setFunction, const char* name, int endFunction) {
     if (!hasModule(setFunction, endFunction, "CreateKeyAnimFromSave")) return false;
-    auto* setter = new LuaAnimSetter(setFunction, endFunction);
-    const bool started = m_module->CreateAnimationByTemplateGetter(name, setter, kSpeed);
-    if (!started) setter->Free();
-    return started;
+    FreeingPtr<LuaAnimSetter> setter(new LuaAnimSetter(setFunction, endFunction));
+    if (!m_module->CreateAnimationByTemplateGetter(name, setter.get(), kSpeed)) return false;
+    setter.release();
+    return true;
 }
 
 bool myAnimCoreSAgent::CreateCustomAnim(int setFunction, int getFunction, bool loop, double period, int endFunction) {
@@ -83,11 +88,12 @@ bool myAnimCoreSAgent::CreateCustomAnim(int setFunction, int getFunction, bool l
         const ScriptHandler get(getFunction);
         return false;
     }
-    auto* setter = new LuaAnimSetter(setFunction, endFunction);
-    const bool started =
-        m_module->CreateAnimationByCustomGetter(new LuaAnimGetter(getFunction, loop, period), setter, kSpeed);
-    if (!started) setter->Free();
-    return started;
+    FreeingPtr<LuaAnimSetter> setter(new LuaAnimSetter(setFunction, endFunction));
+    if (!m_module->CreateAnimationByCustomGetter(new LuaAnimGetter(getFunction, loop, period), setter.get(), kSpeed)) {
+        return false;
+    }
+    setter.release();
+    return true;
 }
 
 bool myAnimCoreSAgent::CreateFastAnimThreeOther(int setFunction, double from, double to, double duration, bool loop,

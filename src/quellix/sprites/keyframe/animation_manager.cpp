@@ -4,21 +4,16 @@
 
 namespace quellix {
 
-AnimationState::AnimationState(std::string name, AnimationManager& manager, IAnimValGetter* getter, bool ownsGetter,
-                               IAnimValSetter* setter, double speed)
+AnimationState::AnimationState(std::string name, AnimationManager& manager, IAnimValGetter* shared,
+                               FreeingPtr<IAnimValGetter> owned, IAnimValSetter* setter, double speed)
     : m_name(std::move(name)),
       m_manager(manager),
-      m_getter(getter),
-      m_ownsGetter(ownsGetter),
+      m_ownedGetter(std::move(owned)),
+      m_getter(m_ownedGetter ? m_ownedGetter.get() : shared),
       m_setter(setter),
-      m_period(getter ? getter->GetPeriod() : 0),
-      m_loop(getter && getter->IsLoop()),
+      m_period(m_getter ? m_getter->GetPeriod() : 0),
+      m_loop(m_getter && m_getter->IsLoop()),
       m_speed(speed) {}
-
-AnimationState::~AnimationState() {
-    if (m_setter) m_setter->Free();
-    if (m_getter && m_ownsGetter) m_getter->Free();
-}
 
 void AnimationState::AddTime(double seconds) {
     m_time += seconds * m_speed;
@@ -58,20 +53,20 @@ IAnimValGetter* AnimationManager::CreateKeyAnimGetterOnFly(AnimDataType type, co
 bool AnimationManager::CreateKeyAnimGetterAsTemplate(const std::string& name, AnimDataType type, const AnimValue* keys,
                                                      unsigned count, bool loop, bool spline) {
     if (m_templates.contains(name)) return false;
-    m_templates.emplace(name, CreateKeyAnimGetterOnFly(type, keys, count, loop, spline));
+    m_templates.emplace(name, FreeingPtr<IAnimValGetter>(CreateKeyAnimGetterOnFly(type, keys, count, loop, spline)));
     return true;
 }
 
-AnimationState* AnimationManager::add(const std::string& name, IAnimValGetter* getter, bool ownsGetter,
+AnimationState* AnimationManager::add(const std::string& name, IAnimValGetter* shared, FreeingPtr<IAnimValGetter> owned,
                                       IAnimValSetter* setter, double speed) {
-    auto state = std::make_unique<AnimationState>(name, *this, getter, ownsGetter, setter, speed);
+    auto state = std::make_unique<AnimationState>(name, *this, shared, std::move(owned), setter, speed);
     return m_states.emplace(name, std::move(state)).first->second.get();
 }
 
 AnimationState* AnimationManager::CreateAnimStateAdv(const std::string& name, IAnimValGetter* getter,
                                                      IAnimValSetter* setter, double speed) {
     if (!canCreate(name)) return nullptr;
-    return add(name, getter, true, setter, speed);
+    return add(name, nullptr, FreeingPtr<IAnimValGetter>(getter), setter, speed);
 }
 
 AnimationState* AnimationManager::CreateAnimStateAdv(IAnimValGetter* getter, IAnimValSetter* setter, double speed) {
@@ -83,7 +78,7 @@ AnimationState* AnimationManager::CreateAnimStateFromTemplateGetter(const std::s
                                                                     IAnimValSetter* setter, double speed) {
     const auto track = m_templates.find(templateName);
     if (!canCreate(name) || track == m_templates.end()) return nullptr;
-    return add(name, track->second, false, setter, speed);
+    return add(name, track->second.get(), nullptr, setter, speed);
 }
 
 AnimationState* AnimationManager::CreateAnimStateFromTemplateGetter(const std::string& templateName,
@@ -116,7 +111,6 @@ void AnimationManager::ClearAllAnimationInfo() {
     }
     // Animations first: they may share the templates.
     m_states.clear();
-    for (const auto& [name, track] : m_templates) track->Free();
     m_templates.clear();
 }
 

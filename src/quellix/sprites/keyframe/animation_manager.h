@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/memory/freeing_ptr.h"
 #include "quellix/sprites/keyframe/animation_interfaces.h"
 
 namespace quellix {
@@ -26,11 +27,11 @@ private:
 /// One running animation: its time, read through the getter and handed to the setter at every step.
 class AnimationState {
 public:
-    AnimationState(std::string name, AnimationManager& manager, IAnimValGetter* getter, bool ownsGetter,
-                   IAnimValSetter* setter, double speed);
+    /// Reads a template's `shared` getter, or its own.
+    AnimationState(std::string name, AnimationManager& manager, IAnimValGetter* shared,
+                   FreeingPtr<IAnimValGetter> owned, IAnimValSetter* setter, double speed);
     AnimationState(const AnimationState&) = delete;
     AnimationState& operator=(const AnimationState&) = delete;
-    ~AnimationState();
 
     void AddTime(double seconds);
     void SetTimePosition(double seconds);
@@ -45,9 +46,9 @@ private:
 
     std::string m_name;
     AnimationManager& m_manager;
+    FreeingPtr<IAnimValGetter> m_ownedGetter;
     IAnimValGetter* m_getter;
-    bool m_ownsGetter;
-    IAnimValSetter* m_setter;  // owned
+    FreeingPtr<IAnimValSetter> m_setter;  // freed before the getter
     double m_period;
     bool m_loop;
     double m_time = 0;
@@ -89,14 +90,14 @@ public:
 
 private:
     bool canCreate(const std::string& name) const { return !m_inSetter && !m_states.contains(name); }
-    AnimationState* add(const std::string& name, IAnimValGetter* getter, bool ownsGetter, IAnimValSetter* setter,
-                        double speed);
+    AnimationState* add(const std::string& name, IAnimValGetter* shared, FreeingPtr<IAnimValGetter> owned,
+                        IAnimValSetter* setter, double speed);
 
     static inline NameGenerator m_state_name_gen{"_unname_anim_state_"};
     static inline NameGenerator m_getter_name_gen{"_unname_anim_getter_"};
 
     std::map<std::string, std::unique_ptr<AnimationState>> m_states;
-    std::map<std::string, IAnimValGetter*> m_templates;  // owned
+    std::map<std::string, FreeingPtr<IAnimValGetter>> m_templates;
     std::vector<std::string> m_deleting;
     bool m_inSetter = false;
     bool m_updating = false;

@@ -25,11 +25,6 @@ void GameAnimationModule::ManualUpdate() {
     m_manager->Update(m_clock->GetLastElapseTimeI() / 1000.0);
 }
 
-bool GameAnimationModule::startedOrFreed(AnimationState* state, IAnimValGetter* getter) {
-    if (!state && getter) getter->Free();
-    return state != nullptr;
-}
-
 bool GameAnimationModule::CreateKeyFrameAnimGetterAsTemplate(const char* name, AnimDataType type, const AnimValue* keys,
                                                              unsigned count, bool loop, bool spline) {
     return name && m_manager && m_manager->CreateKeyAnimGetterAsTemplate(name, type, keys, count, loop, spline);
@@ -48,13 +43,18 @@ bool GameAnimationModule::CreateAnimationByTemplateGetter(const char* templateNa
 
 bool GameAnimationModule::CreateAnimationByCustomGetterWithName(const char* name, IAnimValGetter* getter,
                                                                 IAnimValSetter* setter, double speed) {
-    AnimationState* state = name && m_manager ? m_manager->CreateAnimStateAdv(name, getter, setter, speed) : nullptr;
-    return startedOrFreed(state, getter);
+    // Refused, the getter is this call's to free.
+    FreeingPtr<IAnimValGetter> owned(getter);
+    if (!name || !m_manager || !m_manager->CreateAnimStateAdv(name, owned.get(), setter, speed)) return false;
+    owned.release();
+    return true;
 }
 
 bool GameAnimationModule::CreateAnimationByCustomGetter(IAnimValGetter* getter, IAnimValSetter* setter, double speed) {
-    AnimationState* state = m_manager ? m_manager->CreateAnimStateAdv(getter, setter, speed) : nullptr;
-    return startedOrFreed(state, getter);
+    FreeingPtr<IAnimValGetter> owned(getter);
+    if (!m_manager || !m_manager->CreateAnimStateAdv(owned.get(), setter, speed)) return false;
+    owned.release();
+    return true;
 }
 
 bool GameAnimationModule::CreateAnimationByKeyFrameDataWithName(const char* name, IAnimValSetter* setter, double speed,

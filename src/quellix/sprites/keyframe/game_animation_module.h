@@ -49,9 +49,6 @@ public:
     AnimationManager* GetManager() const { return m_manager.get(); }
 
 private:
-    /// Frees the getter when the creation failed.
-    static bool startedOrFreed(AnimationState* state, IAnimValGetter* getter);
-
     std::unique_ptr<myTimerHolder> m_clock;
     std::unique_ptr<AnimationManager> m_manager;
     static inline GameAnimationModule* s_module = nullptr;

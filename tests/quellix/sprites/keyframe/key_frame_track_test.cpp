@@ -1,8 +1,12 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "quellix/sprites/keyframe/animation_manager.h"
+#include "quellix/sprites/keyframe/game_animation_module.h"
 #include "quellix/sprites/keyframe/key_frame_getter.h"
 
 namespace quellix {
@@ -96,6 +100,86 @@ TEST(AnimationManager, AnimationsLoopWithAFloorAndEndOnlyPastTheirPeriod) {
     EXPECT_EQ(loopEnds, 0);
     EXPECT_EQ(manager.GetAnimationCount(), 1u);
     EXPECT_TRUE(manager.CreateAnimStateAdv("once", nullptr, nullptr, 1.0)) << "free again after the step";
+}
+
+/// Counts how often each getter and setter is freed, by name.
+using Frees = std::map<std::string, int>;
+
+/// Counts its frees under its name.
+template <class Interface>
+class Counted : public Interface {
+public:
+    Counted(Frees& frees, std::string name) : m_frees(frees), m_name(std::move(name)) {}
+    void Free() override {
+        ++m_frees[m_name];
+        delete this;
+    }
+
+private:
+    Frees& m_frees;
+    std::string m_name;
+};
+
+class FreedGetter final : public Counted<IAnimValGetter> {
+public:
+    using Counted::Counted;
+    AnimValue GetValue(double) override { return {}; }
+    double GetPeriod() override { return 1; }
+    bool IsLoop() override { return false; }
+};
+
+class FreedSetter final : public Counted<IAnimValSetter> {
+public:
+    FreedSetter(Frees& frees, std::string name, std::function<void()> onEnd = {})
+        : Counted(frees, std::move(name)), m_onEnd(std::move(onEnd)) {}
+    bool OnSetValue(const AnimValue&) override { return false; }
+    void OnRegularEnd() override {
+        if (m_onEnd) m_onEnd();
+    }
+
+private:
+    std::function<void()> m_onEnd;
+};
+
+TEST(AnimationManager, EveryGetterAndSetterIsFreedOnceHoweverItsAnimationEnds) {
+    Frees frees;
+    GameAnimationModule module;
+    AnimationManager& manager = *module.GetManager();
+    const AnimValue keys[] = {key(0, 0), key(1, 10)};
+    ASSERT_TRUE(manager.CreateKeyAnimGetterAsTemplate("shared", ADT_NUMERIC, keys, 2, false, false));
+
+    // Ends by itself, and its setter clears everything from its end: the clear waits for the step's end.
+    ASSERT_TRUE(module.CreateAnimationByCustomGetterWithName(
+        "ends", new FreedGetter(frees, "ends getter"),
+        new FreedSetter(frees, "ends setter", [&] { manager.ClearAllAnimationInfo(); }), 1.0));
+    // Two animations read one template track.
+    ASSERT_TRUE(module.CreateAnimationByTemplateGetterWithName("first", "shared", new FreedSetter(frees, "first"), 1));
+    ASSERT_TRUE(
+        module.CreateAnimationByTemplateGetterWithName("second", "shared", new FreedSetter(frees, "second"), 1));
+    // A taken name is refused: the module frees the getter it was handed, the setter stays the caller's.
+    auto* refused = new FreedSetter(frees, "refused setter");
+    EXPECT_FALSE(
+        module.CreateAnimationByCustomGetterWithName("ends", new FreedGetter(frees, "refused getter"), refused, 1.0));
+    EXPECT_EQ(frees, (Frees{{"refused getter", 1}}));
+    refused->Free();
+
+    manager.Update(2);
+    EXPECT_EQ(manager.GetAnimationCount(), 0u);
+    EXPECT_EQ(frees, (Frees{{"refused getter", 1},
+                            {"refused setter", 1},
+                            {"ends getter", 1},
+                            {"ends setter", 1},
+                            {"first", 1},
+                            {"second", 1}}));
+    EXPECT_TRUE(manager.CreateKeyAnimGetterAsTemplate("shared", ADT_NUMERIC, keys, 2, false, false))
+        << "the template went with the clear";
+
+    // Stopped with the module: what is still running is freed once.
+    ASSERT_TRUE(module.CreateAnimationByCustomGetter(new FreedGetter(frees, "left getter"),
+                                                     new FreedSetter(frees, "left setter"), 1.0));
+    module.Release();
+    EXPECT_EQ(frees["left getter"], 1);
+    EXPECT_EQ(frees["left setter"], 1);
 }
 
 }  // namespace

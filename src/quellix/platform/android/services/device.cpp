@@ -34,7 +34,7 @@ void getDeviceIdFinish() {
     g_deviceIdReady = true;
     // Taken out first, so that the function may ask again; it is given back to the engine afterwards.
     const ScriptHandler handler = std::exchange(g_deviceIdHandler, ScriptHandler());
-    handler.call("CCDevice::getDeviceIdFinish", "s", CCDevice::getDeviceId());
+    handler.invoke("CCDevice::getDeviceIdFinish", CCDevice::getDeviceId());
 }
 
 }  // namespace

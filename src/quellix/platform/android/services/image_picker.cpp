@@ -35,7 +35,7 @@ bool ImagePicker::OpenCamera(int handler) {
 }
 
 void ImagePicker::OnPickFinish(bool ok, const char* path) {
-    m_handler.call("ImagePicker::OnPickFinish", "bs", static_cast<int>(ok), path ? path : "");
+    m_handler.invoke("ImagePicker::OnPickFinish", ok, path ? path : "");
 }
 
 bool ImagePicker::ResizeJpegImage(const std::string& source, const std::string& target, int width, int height,

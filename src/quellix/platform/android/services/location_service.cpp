@@ -57,7 +57,7 @@ void LocationService::_update() {
     const float latitude = getGPSLatitude();
     const float longitude = getGPSLongitude();
     if (pending) {
-        m_handler.call("LocationService::_update", "dd", static_cast<double>(latitude), static_cast<double>(longitude));
+        m_handler.invoke("LocationService::_update", static_cast<double>(latitude), static_cast<double>(longitude));
     }
     kLocationHelper.call("setPendingUpdate", false);
 }

@@ -43,7 +43,7 @@ bool SoundRecorder::StopRecord() {
 }
 
 void SoundRecorder::OnRecordFinish(bool ok, const std::string& path, int seconds) {
-    m_handler.call("SoundRecorder::OnRecordFinish", "bsi", static_cast<int>(ok), path.c_str(), seconds);
+    m_handler.invoke("SoundRecorder::OnRecordFinish", ok, path.c_str(), seconds);
 }
 
 void SoundRecorder::PlayRecord(const char* path) { kSoundRecorderHelper.call("playRecord", path); }
