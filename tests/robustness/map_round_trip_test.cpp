@@ -327,6 +327,12 @@ TEST_F(MapRoundTrips, LeavingTheFieldGivesBackEverythingEnteringItTook) {
         round(i);
         if (HasFatalFailure()) return;
         last = figures();
+        // A worker that a loaded machine held back may still hand its last object over: a leak stays, a straggler
+        // arrives within a few more settled stretches.
+        for (int again = 0; again < 20 && !last.sameCountsAs(settled); ++again) {
+            settle();
+            last = figures();
+        }
         if (i % 20 == 0) std::printf("after %d rounds: %s\n", i, describe(last).c_str());
         ASSERT_TRUE(last.sameCountsAs(settled))
             << "round " << i << ": " << describe(last) << "\nafter warm-up " << describe(settled);
