@@ -741,13 +741,6 @@ void myCCNode::setSortWeight(int weight) {
     m_nSortWeight = weight;
 }
 
-std::optional<int> myCCNode::sortWeightBeforeDraw() {
-    for (myCCNode* node = this; node; node = node->m_pParent) {
-        if (node->m_bSortBeforeDraw) return node->m_nSortWeight;
-    }
-    return std::nullopt;
-}
-
 // Index
 
 void myCCNode::registerIntoSAP(SweepAndPrune::myArraySAP* index) {

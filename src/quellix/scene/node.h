@@ -218,8 +218,13 @@ public:
     bool isSortBeforeDraw() { return sortWeightBeforeDraw().has_value(); }
     int getSortWeight() { return sortWeightBeforeDraw().value_or(0); }
     /// Both in one walk: the weight of the nearest node, this one or an ancestor, that sorts before drawing; null
-    /// when none does.
-    std::optional<int> sortWeightBeforeDraw();
+    /// when none does. Inline, so that a draw takes the answer from registers rather than through memory.
+    std::optional<int> sortWeightBeforeDraw() {
+        for (myCCNode* node = this; node; node = node->m_pParent) {
+            if (node->m_bSortBeforeDraw) return node->m_nSortWeight;
+        }
+        return std::nullopt;
+    }
 
     // Index
     void registerIntoSAP(SweepAndPrune::myArraySAP* index);
