@@ -34,13 +34,15 @@ def spread(name, sizes):
 # (what, how its ratio follows from the medians, the bound, whether the bound is the largest or the smallest allowed)
 TARGETS = [
     ("a frame of 10,000 sprites moved natively, against the floor", ratio("SpritesMovedNatively/10000", "Floor/10000"),
-     5, "most"),
+     2, "most"),
     ("the same moved from Lua, against the floor", ratio("SpritesMovedFromLua/10000", "Floor/10000"), 15, "most"),
     ("a frame of 10,000 billboard particles with force, colour and scale affectors, against the floor",
-     ratio("BillboardParticles", "Floor/10000"), 8, "most"),
+     ratio("BillboardParticles", "Floor/10000"), 1.5, "most"),
     ("a still off-screen sprite, against a drawn one", off_screen, 0.1, "most"),
     ("cost per sprite across 1,000 to 100,000 sprites, largest against smallest",
      spread("SpritesBySize", [1000, 10_000, 100_000]), 3, "most"),
+    ("cost per sprite of 100,000 sprites against that of 10,000", growth("SpritesBySize/%d", 10_000, 100_000), 1.3,
+     "most"),
     ("adding and removing, per sprite across 1,000 to 100,000", spread("SpritesAddedAndRemoved", [1000, 10_000, 100_000]),
      3, "most"),
     ("decoding a 1024 x 1024 colour-and-alpha JPEG pair, against libjpeg alone", ratio("JpegPairDecoded",
