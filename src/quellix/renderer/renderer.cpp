@@ -177,8 +177,11 @@ void myRenderer::clean() {
 }
 
 void myRenderer::visitRenderQueue(const myRenderQueue& queue) {
+    // Commands lie in their nodes, apart in memory: the walk asks early for the one it reaches a few places on.
+    constexpr size_t kAhead = 8;
     const size_t size = queue.size();
     for (size_t i = 0; i < size; ++i) {
+        if (i + kAhead < size) __builtin_prefetch(queue[i + kAhead]);
         RenderCommand* command = queue[i];
         if (m_bWeightMode) {
             visitWeightCommand(command);
