@@ -138,7 +138,7 @@ myAppDelegate::myAppDelegate() { m_scriptClock.Update(); }
 myAppDelegate::~myAppDelegate() { AudioEngine::end(); }
 
 bool myAppDelegate::applicationDidFinishLaunching() {
-    CCLog(4, "applicationDidFinishLaunching");
+    CCLog(kLogInfo, "applicationDidFinishLaunching");
     myCCDirector* director = myCCDirector::sharedDirector();
     CCFileUtils* files = CCFileUtils::sharedFileUtils();
     if (files->getWritablePath().empty()) files->setWritablePath(getResourceRootPath());
@@ -148,7 +148,7 @@ bool myAppDelegate::applicationDidFinishLaunching() {
     performance->SetLogModule(director->getLogModule());
 
     director->setEngineRevision(kRevision);
-    CCLog(4, "ZK_SEQ_NUM: %d", kRevision);
+    CCLog(kLogInfo, "ZK_SEQ_NUM: %d", kRevision);
     const std::string versionDirectory =
         myPathTool::CombinePath(root, myPathTool::CombinePath("/version/", std::to_string(kRevision)));
     performance->Start();
@@ -165,7 +165,7 @@ bool myAppDelegate::applicationDidFinishLaunching() {
     director->setOpenGLView(CCEGLView::sharedOpenGLView());
 
     const bool firstRun = !XFileHelper::IsExist(versionDirectory);
-    CCLog(4, "version_dir%s  %d", versionDirectory.c_str(), !firstRun);
+    CCLog(kLogInfo, "version_dir%s  %d", versionDirectory.c_str(), !firstRun);
     if (firstRun) exportFirstRunFiles();
 
     myCCScriptEngineManager* scripts = myCCScriptEngineManager::sharedManager();
@@ -205,17 +205,17 @@ void myAppDelegate::exportFirstRunFiles() {
          {std::pair{"platform/", true}, std::pair{"scriptspak/engineconfig.lua", false},
           std::pair{"scriptspak/device.lua", false}, std::pair{"scriptspak/cn.lua", false},
           std::pair{"pack/datadetail/res.data", false}, std::pair{"res/loading_music.xx", false}}) {
-        CCLog(4, "AppDelegate: copying %s out of the package", asset);
+        CCLog(kLogInfo, "AppDelegate: copying %s out of the package", asset);
         if (directory ? exportResourceDirectory(asset, true) : exportResourceFile(asset, true)) continue;
         // A package may go without a file (the loading music, say): only a copy that could not be written fails.
         if (!CCFileUtils::sharedFileUtils()->packageHolds(asset)) {
-            CCLog(4, "AppDelegate: the package has no %s", asset);
+            CCLog(kLogInfo, "AppDelegate: the package has no %s", asset);
             continue;
         }
         CCLog(kLogError, "AppDelegate: cannot copy %s out of the package", asset);
         written = false;
     }
-    CCLog(4, "exportResourceFile cost: %u ms", static_cast<unsigned>(timer.getMilliseconds()));
+    CCLog(kLogInfo, "exportResourceFile cost: %u ms", static_cast<unsigned>(timer.getMilliseconds()));
     if (!written) {
         service->NoteExportFailure();
         CCMessageBox(kDiskFullMessage, "");
@@ -232,10 +232,11 @@ void myAppDelegate::setDesignResolution() {
         myScreenAdaptRate::RateCalc(inches, static_cast<int32_t>(screen.width), static_cast<int32_t>(screen.height));
     const float width = std::ceil(static_cast<float>(screen.width / rate - 0.0001));
     const float height = std::ceil(static_cast<float>(screen.height / rate - 0.0001));
-    view->setDesignResolutionSize(width, height);
+    // Scaled evenly: a surface of another aspect than the screen's (one beside a system bar) cuts the edges off.
+    view->setDesignResolutionSize(width, height, CCEGLView::ResolutionPolicy::kNoBorder);
     CCEGLView::screenAdaptRate = static_cast<float>(rate);
     myCCDirector::sharedDirector()->refreshWinSize();
-    CCLog(4,
+    CCLog(kLogInfo,
           "screen adapt: frame_inch %.2f frame_size.width %.2f frame_size.height %.2f screen_adapt_rate %.8f "
           "game_width %.2f game_height %.2f",
           inches, screen.width, screen.height, rate, width, height);
@@ -249,7 +250,8 @@ void myAppDelegate::sendStartupReport() {
     request->m_url = platform.plat_url_device_static;
     request->setRequestData("ditch_name", platform.ditch_name);
     request->setRequestData("client_uid", CCDevice::getDeviceId());
-    request->setRequestData("client_type", std::string(CCDevice::getDeviceModel()) + " " + CCDevice::GetManufacturer());
+    // The model's text already holds its manufacturer.
+    request->setRequestData("client_type", CCDevice::getDeviceModel());
     request->setRequestData("ac", "init_loading");
     request->m_readTimeout = kStartupReportReadSeconds;
     request->m_connectTimeout = kStartupReportConnectSeconds;
@@ -300,7 +302,7 @@ void myAppDelegate::DispatchALLConfig() {
         static_cast<float>(configNumber("sss>i", "ConfigTable", "ScriptModule", "gc_collect_time", 30)));
     myCCResCspriteManager::mysharedCCResCspriteManger()->SetDelayMem(
         static_cast<unsigned>(std::max(0, CCDeviceConfig::sharedDeviceConfig()->GetResUpdateMem())));
-    CCLog(4, "AppDelegate::DispatchALLConfig end");
+    CCLog(kLogInfo, "AppDelegate::DispatchALLConfig end");
 }
 
 void myAppDelegate::DispatchLoadinConfig() {
@@ -342,19 +344,19 @@ std::string myAppDelegate::scriptsRoot() {
 
 void myAppDelegate::FirstLoadScript() {
     const std::string root = scriptsRoot();
-    CCLog(4, "AppDelegate::FirstLoadScript %s", root.c_str());
+    CCLog(kLogInfo, "AppDelegate::FirstLoadScript %s", root.c_str());
     myCCLuaEngine* engine = myCCLuaEngine::defaultEngine();
     myTimer timer;
     engine->FirstLoader(root);
-    CCLog(4, "FirstLoader time  %lu   ", static_cast<unsigned long>(timer.getMicroseconds()));
+    CCLog(kLogInfo, "FirstLoader time  %lu   ", static_cast<unsigned long>(timer.getMicroseconds()));
     {
         AscendingResCounter counter("memory", "lua_script_ex", "", "");
-        CCLog(4, "require file  %s %s  ", kBootModule, kMainModule);
+        CCLog(kLogInfo, "require file  %s %s  ", kBootModule, kMainModule);
         timer.reset();
         for (const char* module : {kBootModule, kMainModule}) {
             if (engine->CallFunctionDirectly("require", "s", module) != 0) reportUnloadedModule(module);
         }
-        CCLog(4, "require time  %lu   ", static_cast<unsigned long>(timer.getMicroseconds()));
+        CCLog(kLogInfo, "require time  %lu   ", static_cast<unsigned long>(timer.getMicroseconds()));
     }
     if (FxxkIOS::sharedFxxIOS()->GetStatus() == kDeferredStartMode)
         myPlatFormAdapter::sharedInstance()->CallPlatformFunc(kScriptsLoadedCall, "");
@@ -376,7 +378,7 @@ void myAppDelegate::StartScript() {
     setStatus(0, 0);
     myTimer timer;
     myCCLuaEngine::defaultEngine()->CallFunctionDirectly("Start", "");
-    CCLog(4, "start timer  %lu ", static_cast<unsigned long>(timer.getMicroseconds()));
+    CCLog(kLogInfo, "start timer  %lu ", static_cast<unsigned long>(timer.getMicroseconds()));
     m_scriptsStarted = true;
 }
 
@@ -408,20 +410,20 @@ void myAppDelegate::myframeUpdate() {
         BackLogin();
     }
     if (m_reconnectRequested) {
-        CCLog(4, "Key-Path  [reconnect]");
+        CCLog(kLogInfo, "Key-Path  [reconnect]");
         myCCLoadingManager* loading = myCCLoadingManager::mysharedLoadingManager();
-        CCLog(4, "Key-Path  [CCLoadingManager stop]");
+        CCLog(kLogInfo, "Key-Path  [CCLoadingManager stop]");
         loading->Stop();
-        CCLog(4, "Key-Path  [CCLoadingManager start]");
+        CCLog(kLogInfo, "Key-Path  [CCLoadingManager start]");
         loading->Start();
         if (!m_keepPlatformLogin) {
-            CCLog(4, "sdk [PlatFormAdapter::sharedInstance()->Logout()]");
+            CCLog(kLogInfo, "sdk [PlatFormAdapter::sharedInstance()->Logout()]");
             myPlatFormAdapter::sharedInstance()->Logout();
         }
-        CCLog(4, "Key-Path  [DispatchLoadinConfig]");
+        CCLog(kLogInfo, "Key-Path  [DispatchLoadinConfig]");
         DispatchLoadinConfig();
-        CCLog(4, "Key-Path  [new LoadingLayer]");
-        CCLog(4, "Key-Path  [add LoadingLayer]");
+        CCLog(kLogInfo, "Key-Path  [new LoadingLayer]");
+        CCLog(kLogInfo, "Key-Path  [add LoadingLayer]");
         myCCScene* scene = loadingScene();
         // A second request while one runs takes the place of the first loading scene, which is popped only once.
         if (m_reconnecting) {
@@ -429,7 +431,7 @@ void myAppDelegate::myframeUpdate() {
         } else {
             director->pushScene(scene);
         }
-        CCLog(4, "Key-Path  [runWithScene loading]");
+        CCLog(kLogInfo, "Key-Path  [runWithScene loading]");
         requestVersionList();
         m_reconnectRequested = false;
         m_reconnecting = true;
@@ -518,7 +520,7 @@ void myAppDelegate::ReconnectPlatfrom(bool keep) {
 void myAppDelegate::ExitGame() { m_exitRequested = true; }
 
 void myAppDelegate::CallSdkLogout() {
-    CCLog(4, "CallSdkLogout [PlatFormAdapter::sharedInstance()->Logout()]");
+    CCLog(kLogInfo, "CallSdkLogout [PlatFormAdapter::sharedInstance()->Logout()]");
     myPlatFormAdapter::sharedInstance()->Logout();
 }
 
@@ -544,7 +546,7 @@ void myAppDelegate::SendLuaCmd(const char* cmd) {
 }
 
 void myAppDelegate::applicationDidEnterBackground() {
-    CCLog(4, "applicationDidEnterBackground");
+    CCLog(kLogInfo, "applicationDidEnterBackground");
     myCCDirector* director = myCCDirector::sharedDirector();
     if (!IsTemporaryDisableStopAnimationOnBackground) director->stopAnimation();
     IsTemporaryDisableStopAnimationOnBackground = false;
@@ -554,7 +556,7 @@ void myAppDelegate::applicationDidEnterBackground() {
 }
 
 void myAppDelegate::applicationWillEnterForeground() {
-    CCLog(4, "applicationWillEnterForeground m_loading_result %d", m_loadingResult);
+    CCLog(kLogInfo, "applicationWillEnterForeground m_loading_result %d", m_loadingResult);
     myPerformanceModule* performance = myPerformanceModule::sharePerformance();
     performance->SetBackgroundHold(false);
     performance->IgnoreSCLevelFTS();
@@ -572,12 +574,12 @@ void myAppDelegate::applicationWillEnterForeground() {
 }
 
 void myAppDelegate::BackLogin() {
-    CCLog(4, "AppDelegate::BackLogin");
+    CCLog(kLogInfo, "AppDelegate::BackLogin");
     if (scriptsOpen()) myCCLuaEngine::defaultEngine()->CallFunctionDirectly("BackLogin", "");
 }
 
 void myAppDelegate::ShareCallBack() {
-    CCLog(4, "AppDelegate::ShareCallBack");
+    CCLog(kLogInfo, "AppDelegate::ShareCallBack");
     if (scriptsOpen()) myCCLuaEngine::defaultEngine()->CallFunctionDirectly("ShareCallBack", "");
 }
 
@@ -586,7 +588,7 @@ void myAppDelegate::CallScriptFunc(const char* text) {
 }
 
 void myAppDelegate::ReceiveMemoryWarning() {
-    CCLog(4, "AppDelegate::ReceiveMemoryWarning");
+    CCLog(kLogInfo, "AppDelegate::ReceiveMemoryWarning");
     if (LogConfig::g_http_log != 0 && !m_memoryWarningReported && !LogConfig::g_error_http_url.empty()) {
         char text[kMemoryTextCapacity];
         std::snprintf(text, sizeof text, "[memory warning] [%s] [%s] [%s] [%s] %lld %lld", CCDevice::getDeviceModel(),

@@ -160,6 +160,8 @@ DirectorServices directorServices() {
                                                          myCCScheduler::kPrioritySystem, false);
     };
     services.stop = [] {
+        // The update ends with the director: its screens hold sprites of the resources released below.
+        myCCLoadingManager::mysharedLoadingManager()->Stop();
         // The sprite resources give their file requests back to the service while it runs.
         myCCSprite::setFileLoader(nullptr);
         myCCResCspriteManager::purgeSharedManager();

@@ -32,16 +32,17 @@ def main(root, jar, libraries, work):
                   file=sys.stderr)
             return 1
     run(shot, root, work, jar, libraries)
-    # The hero walks at (-250, 0) in the scene; the burst is yellow about the centre.
+    # The hero stands at (-250, 0) in the scene, in the blue of its wave's last frame; the burst's sparks are yellow
+    # (the labels are white).
     with Image.open(os.path.join(second, "shot.png")) as picture:
         rgb = picture.convert("RGB")
-        hero = rgb.getpixel((230, 320))
-        burst = [rgb.getpixel((480 + dx, 320 + dy)) for dx in range(-40, 41, 4) for dy in range(-40, 41, 4)]
-    if max(hero) < 150:
-        print("the screenshot shows %r where the hero walks" % (hero,), file=sys.stderr)
+        red, green, blue = rgb.getpixel((230, 320))
+        burst = [rgb.getpixel((x, y)) for x in range(0, 960, 3) for y in range(0, 640, 3)]
+    if not (blue > 200 and red < 120):
+        print("the screenshot shows %r where the hero holds its wave" % ((red, green, blue),), file=sys.stderr)
         return 1
-    if not any(r > 200 and g > 180 and b < 180 for r, g, b in burst):
-        print("the screenshot shows no burst about the centre", file=sys.stderr)
+    if sum(r > 200 and g > 180 and b < 180 for r, g, b in burst) < 30:
+        print("the screenshot shows no burst", file=sys.stderr)
         return 1
     return 0
 

@@ -3,7 +3,7 @@ import os
 import re
 import subprocess
 
-HOST = "java -Djava.awt.headless=true -Djava.library.path=%s -cp %s com.vornix.talvera.kemlo.TalveraMainActivity"
+HOST = "java -Djava.awt.headless=true -Djava.library.path=%s -cp %s org.quellix.launcher.Launcher"
 
 
 def read_page(root, name):

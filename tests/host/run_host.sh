@@ -6,7 +6,7 @@ jar=$1 libraries=$2 work=$3 tools=$4
 rm -rf "$work" && mkdir -p "$work"
 host() {
     java -Djava.awt.headless=true -Djava.library.path="$libraries" -cp "$jar" \
-        com.vornix.talvera.kemlo.TalveraMainActivity "$@"
+        org.quellix.launcher.Launcher "$@"
 }
 fail() {
     echo "FAILED: $*" >&2

@@ -15,7 +15,7 @@ fail() {
 }
 host() {
     java -Djava.awt.headless=true -Djava.library.path="$libraries" -cp "$jar" \
-        com.vornix.talvera.kemlo.TalveraMainActivity --headless "$@" >>"$work/host.out" 2>&1
+        org.quellix.launcher.Launcher --headless "$@" >>"$work/host.out" 2>&1
 }
 # start OUT [--no-servers]: starts the servers, unless told not to, and sets $apk once the package is ready.
 start() {

@@ -26,6 +26,7 @@
 #include "foundation/system/socket.h"
 #include "mutations.h"
 #include "quellix/label/bmfont_format.h"
+#include "quellix/platform/application.h"
 #include "quellix/platform/sax_parser.h"
 #include "quellix/sprites/csprite/csprite_format.h"
 #include "quellix/sprites/csprite/sprite_frame_loader.h"
@@ -85,7 +86,9 @@ public:
 class GameLink {
 public:
     explicit GameLink(Readers& test) : m_test(test) {
-        setMessageFileDirectory(test.directory.path());
+        // Files that messages carry go to the application's cache directory.
+        m_application.reset(CCApplication::createFromFactory());
+        m_application->setCachePath(test.directory.path());
         m_manager = myNetworkManager::GetSingleton();
         m_analyzer.Init(test.engine, m_manager);
         m_manager->RegisterCallback(&m_analyzer);
@@ -161,6 +164,7 @@ private:
     }
 
     Readers& m_test;
+    std::unique_ptr<CCApplication> m_application;
     myNetworkManager* m_manager = nullptr;
     Analyzer m_analyzer;
     uint16_t m_port = 0;

@@ -22,7 +22,7 @@ printf '5 down 0 480 320\n6 up 0 480 320\n' >"$work/skip_film.txt"
 # reaches the client itself, not a shell that would leave it running on.
 client() {
     exec java -Djava.awt.headless=true -Djava.library.path="$libraries" -cp "$jar" \
-        com.vornix.talvera.kemlo.TalveraMainActivity --headless --apk "$apk" --input "$work/skip_film.txt" "$@" \
+        org.quellix.launcher.Launcher --headless --apk "$apk" --input "$work/skip_film.txt" "$@" \
         >>"$work/host.out" 2>&1
 }
 host() { (client "$@"); }

@@ -3,7 +3,9 @@
 
 #include <functional>
 
+#include "extensions/network/http_client.h"
 #include "quellix/base/director.h"
+#include "quellix/platform/android/services/device.h"
 #include "quellix/scene/scene.h"
 #include "resources/update/loading_manager.h"
 #include "shell/app_delegate.h"
@@ -12,6 +14,7 @@
 #include "support/engine_host.h"
 #include "support/frames_until.h"
 #include "support/log_capture.h"
+#include "support/loopback_http_server.h"
 #include "support/temp_directory.h"
 
 namespace quellix {
@@ -23,7 +26,10 @@ class DelegateFilm : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(host.gl());
-        directory.write("platform/platform.lua", "PlatformTable = {common = {ditch_name = 'qa', no_film = 0}}");
+        directory.write("platform/platform.lua",
+                        "PlatformTable = {common = {ditch_name = 'qa', no_film = 0, "
+                        "plat_url_device_static = '" +
+                            reports.url("/stat") + "'}}");
         directory.write("scriptspak/engineconfig.lua",
                         "ConfigTable = {lua_cmd = 1} starts = starts or 0 "
                         "function Start() starts = starts + 1 end function Update() end");
@@ -31,13 +37,7 @@ protected:
         directory.write("scriptspak/cn.lua", "");
         // A first run's files are out already.
         directory.write("version/" + std::to_string(myAppDelegate::kRevision) + "/flag", "");
-        JNIEnv* env = host.env();
-        jstring root = env->NewStringUTF(directory.path().c_str());
-        jstring apk = env->NewStringUTF("");
-        ASSERT_TRUE(host.callStatic("org/quellix/lib/QuellixHelper", "configure",
-                                    "(Ljava/lang/String;Ljava/lang/String;II)V", root, apk, 960, 640));
-        env->DeleteLocalRef(root);
-        env->DeleteLocalRef(apk);
+        host.configure(directory.path());
         composeSubsystems();
         host.init();
         application = static_cast<myAppDelegate*>(CCApplication::sharedApplication());
@@ -46,6 +46,9 @@ protected:
         ASSERT_TRUE(framesUntil([] { return myCCLoadingManager::mysharedLoadingManager()->IsLoadingFinish(); }));
         ASSERT_FALSE(application->GetLoadingResult());
     }
+
+    /// The scripts' state goes with the test's game.
+    void TearDown() override { myCCScriptEngineManager::purgeSharedManager(); }
 
     bool framesUntil(const std::function<bool()>& done) {
         return runFramesUntil([this] { host.frame(); }, done);
@@ -65,6 +68,8 @@ protected:
     static unsigned layersShown() { return myCCDirector::sharedDirector()->getRunningScene()->getChildrenCount(); }
 
     LogCapture capture;
+    /// Where the start-up report goes.
+    LoopbackHttpServer reports{LoopbackHttpServer::replying("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n")};
     TempDirectory directory;
     EngineHost host;
     myAppDelegate* application = nullptr;
@@ -93,6 +98,13 @@ TEST_F(DelegateFilm, AVersionResultAfterTheFilmsEndStartsTheScriptsAtOnce) {
     application->FilmPlayEnd();
     host.frame();
     EXPECT_EQ(starts(), 1);
+}
+
+TEST_F(DelegateFilm, TheStartUpReportNamesTheDevicesModelWhichHoldsItsMaker) {
+    ASSERT_TRUE(framesUntil([&] { return !reports.requests().empty(); }));
+    const std::string model = CCDevice::getDeviceModel();
+    ASSERT_FALSE(model.empty());
+    EXPECT_THAT(reports.requests()[0], testing::HasSubstr("&client%5Ftype=" + HttpUrlEncode(model.c_str()) + "&"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "quellix/base/director.h"
 #include "quellix/platform/egl_view.h"
 #include "quellix/scene/game_scene.h"
+#include "quellix/scene/node.h"
 #include "quellix/scene/scene.h"
 #include "resources/service/res_service.h"
 #include "resources/update/loading_manager.h"
@@ -36,6 +37,11 @@ protected:
     ~DelegateTest() override {
         myCCLoginMudule::Free();
         LogConfig::g_error_http_url.clear();
+        // The director goes with the test, unless the test ended the game.
+        if (myCCDirector::hasSharedDirector()) {
+            CCEGLView::sharedOpenGLView()->setTouchDelegate(nullptr);
+            myCCDirector::sharedDirector()->release();
+        }
     }
 
     int global(const char* name) {
@@ -74,6 +80,26 @@ TEST_F(DelegateTest, TheScriptsStartOnTheLaterOfTheVersionResultAndTheFilmsEnd) 
     // Once started, another result starts nothing again.
     application.VersionUpdateFinsh(true);
     EXPECT_EQ(global("started"), 1);
+}
+
+TEST_F(DelegateTest, AnEngineRegistersItselfWithTheDirectorToReloadTheScriptsAndTakesItselfBack) {
+    myCCDirector* director = myCCDirector::sharedDirector();
+    auto other = std::unique_ptr<myCCLuaEngine>(myCCLuaEngine::create());
+    EXPECT_EQ(director->getScriptsLoader(), other.get());
+    other.reset();
+    EXPECT_EQ(director->getScriptsLoader(), nullptr);
+    director->ReloadAllScripts(false);
+}
+
+TEST_F(DelegateTest, ADirectorThatGoesTakesItsServicesWithItThoughANodeStillHoldsItsScheduler) {
+    myCCDirector* director = myCCDirector::sharedDirector();
+    myResService::sharedResService()->SetGameRootPath("/first/run/");
+    const Ref<myCCNode> kept = myCCNode::create();
+    ASSERT_EQ(kept->getScheduler(), director->getScheduler());
+    director->release();
+    // The next director's service is a new one, without the roots of the run before.
+    myCCDirector::sharedDirector();
+    EXPECT_EQ(myResService::sharedResService()->GetAbsolutePath("/x"), "x");
 }
 
 TEST_F(DelegateTest, OnceTheScriptsAreStoppedNoHookCallsThem) {

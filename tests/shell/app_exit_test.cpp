@@ -29,12 +29,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(host.gl());
         composeSubsystems();
-        jstring root = host.env()->NewStringUTF(directory.path().c_str());
-        jstring apk = host.env()->NewStringUTF("");
-        ASSERT_TRUE(host.callStatic("org/quellix/lib/QuellixHelper", "configure",
-                                    "(Ljava/lang/String;Ljava/lang/String;II)V", root, apk, 960, 640));
-        host.env()->DeleteLocalRef(root);
-        host.env()->DeleteLocalRef(apk);
+        host.configure(directory.path());
     }
 
     LogCapture log;
@@ -97,6 +92,26 @@ TEST_F(AppExit, TheEndOfTheGameReleasesTheServicesInTheirOrderAndTheUiManagersFo
     EXPECT_NE(factories->getFactory(kGUIButton), nullptr);
     EXPECT_EQ(factories->getRegisterTypeArray().size(), 13u);
     factories->release();
+
+    // After the end every entry does nothing: none makes a director again, with its threads.
+    JNIEnv* env = host.env();
+    jclass activity = env->FindClass("com/vornix/talvera/kemlo/TalveraMainActivity");
+    jclass picker = env->FindClass("org/quellix/lib/ImagePickerHelper");
+    ASSERT_TRUE(activity && picker);
+    jstring shot = env->NewStringUTF("/shot.png");
+    EXPECT_FALSE(env->CallStaticBooleanMethod(
+        activity, env->GetStaticMethodID(activity, "nativeScreenShot", "(Ljava/lang/String;IIII)Z"), shot, 0, 0, 8, 8));
+    jstring picked = env->NewStringUTF(directory.path().c_str());
+    env->CallStaticVoidMethod(picker, env->GetStaticMethodID(picker, "nativeOnPickFinish", "(ZLjava/lang/String;)V"),
+                              JNI_TRUE, picked);
+    host.frame();
+    host.pause();
+    host.resume();
+    EXPECT_FALSE(myCCDirector::hasSharedDirector());
+    for (jobject local : {static_cast<jobject>(shot), static_cast<jobject>(picked), static_cast<jobject>(activity),
+                          static_cast<jobject>(picker)}) {
+        env->DeleteLocalRef(local);
+    }
 }
 
 }  // namespace

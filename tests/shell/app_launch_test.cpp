@@ -61,11 +61,13 @@ const TempDirectory& scratch() {
 class Launch : public LuaTest {
 protected:
     Launch() {
+        // A director that an earlier test left keeps its log file; a new one opens the log afresh.
+        const bool keptLog = myCCDirector::hasSharedDirector();
         std::filesystem::create_directories(root());
         for (const auto& entry : std::filesystem::directory_iterator(root())) {
-            if (entry.path().filename() != "client.log") std::filesystem::remove_all(entry.path());
+            if (!keptLog || entry.path().filename() != "client.log") std::filesystem::remove_all(entry.path());
         }
-        m_logStart = clientLog().size();
+        m_logStart = keptLog ? clientLog().size() : 0;
     }
     ~Launch() override {
         myCCLoadingManager::mysharedLoadingManager()->Stop();

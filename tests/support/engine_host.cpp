@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "quellix/base/director.h"
+#include "quellix/gl/shader_cache.h"
+#include "quellix/platform/application.h"
+#include "quellix/platform/egl_view.h"
+#include "quellix/platform/file_utils.h"
+#include "quellix/sprites/animation_cache.h"
+#include "quellix/sprites/sprite_frame_cache.h"
+#include "quellix/sprites/texture_cache.h"
 #include "support/frames_until.h"
 #include "support/jvm.h"
 
@@ -139,6 +147,29 @@ EngineHost::EngineHost(int width, int height)
     : m_env(testJvm()), m_gl(width, height), m_width(width), m_height(height) {
     registerNatives(m_env);
     m_renderer = static_cast<jclass>(m_env->NewGlobalRef(m_env->FindClass("org/quellix/lib/QuellixRenderer")));
+}
+
+EngineHost::~EngineHost() {
+    if (myCCDirector::hasSharedDirector()) {
+        CCEGLView::sharedOpenGLView()->setTouchDelegate(nullptr);
+        myCCDirector::sharedDirector()->release();
+        CCTextureCache::purgeSharedTextureCache();
+        myCCSpriteFrameCache::purgeSharedSpriteFrameCache();
+        myCCAnimationCache::purgeSharedAnimationCache();
+        CCShaderCache::purgeSharedShaderCache();
+        CCFileUtils::purgeFileUtils();
+    }
+    delete CCApplication::sharedApplication();
+    m_env->DeleteGlobalRef(m_renderer);
+}
+
+void EngineHost::configure(const std::string& root, const std::string& apk, int width, int height) {
+    jstring rootText = m_env->NewStringUTF(root.c_str());
+    jstring apkText = m_env->NewStringUTF(apk.c_str());
+    EXPECT_TRUE(callStatic("org/quellix/lib/QuellixHelper", "configure", "(Ljava/lang/String;Ljava/lang/String;II)V",
+                           rootText, apkText, width, height));
+    m_env->DeleteLocalRef(rootText);
+    m_env->DeleteLocalRef(apkText);
 }
 
 void EngineHost::init() {

@@ -21,6 +21,9 @@ bool registerBitmapNatives(JNIEnv* env);
 class EngineHost {
 public:
     EngineHost(int width = 960, int height = 640);
+    /// Takes down what the test's game left, the application and the director with its services, so that the next
+    /// test's starts afresh. A game that ended has taken them already.
+    ~EngineHost();
     EngineHost(const EngineHost&) = delete;
     EngineHost& operator=(const EngineHost&) = delete;
 
@@ -28,6 +31,8 @@ public:
     GlContext& gl() { return m_gl; }
     ManualClock& clock() { return m_clock; }
 
+    /// Tells the host's helper the writable root, the package and the screen's size, as the activity does at launch.
+    void configure(const std::string& root, const std::string& apk = "", int width = 960, int height = 640);
     /// The surface is created.
     void init();
     /// One render call, `milliseconds` after the previous one.

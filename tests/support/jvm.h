@@ -6,10 +6,16 @@
 
 namespace quellix {
 
-/// The process's one Java VM, started on first use with the host's classes and the tests' own on its class path,
-/// under -Xcheck:jni. The library has been handed the VM as its load hook would hand it. The calling thread
-/// is attached; a VM cannot be started twice in one process, so it is never destroyed.
+/// The process's one Java VM, started on first use under -Xcheck:jni. The host's classes and the tests' own are
+/// found only through a class loader of their own, as a device's application loader holds them: from the test
+/// program's main thread (see `runTestsOnGameThread`), and never from a thread that native code attached.
+/// The library has been handed the VM as its load hook would hand it. The calling thread is attached; a VM cannot
+/// be started twice in one process, so it is never destroyed.
 JNIEnv* testJvm();
+
+/// Runs `run` inside a native method of a class of the game's loader, as the Java renderer calls the library on its
+/// GL thread; its answer, or 1 when the VM did not start.
+int runTestsOnGameThread(int (*run)());
 
 /// What -Xcheck:jni and the VM printed while `run` ran, on standard output and standard error.
 template <class Run>

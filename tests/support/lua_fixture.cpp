@@ -1,9 +1,11 @@
 #include "support/lua_fixture.h"
 
+#include <filesystem>
 #include <memory>
 
 #include "foundation/log/log.h"
 #include "foundation/object/autorelease_pool.h"
+#include "quellix/platform/file_utils.h"
 #include "shell/composition.h"
 
 namespace quellix {
@@ -29,6 +31,13 @@ void LuaTest::run(const std::string& code) {
     const int before = top();
     ASSERT_EQ(luaL_dostring(L, code.c_str()), 0) << lua_tostring(L, -1);
     lua_settop(L, before);
+}
+
+const TempDirectory& LuaTest::userDefaultsDirectory() {
+    static const TempDirectory directory;
+    CCFileUtils::sharedFileUtils()->setWritablePath(directory.path());
+    std::filesystem::remove(directory / "UserDefault.xml");
+    return directory;
 }
 
 std::string LuaTest::errorOf(const std::string& code) {

@@ -8,6 +8,7 @@
 #include "shell/lua/error_report.h"
 #include "shell/lua/lua_engine.h"
 #include "support/log_capture.h"
+#include "support/temp_directory.h"
 
 namespace quellix {
 
@@ -29,6 +30,9 @@ protected:
     /// The error that the chunk raises, or "" when it raises none.
     std::string errorOf(const std::string& code);
     int top() const { return lua_gettop(L); }
+    /// The user defaults keep the file path they first computed for the rest of the process, so the tests of a
+    /// program that use them share this directory as the writable path; it is set, and left without the file.
+    static const TempDirectory& userDefaultsDirectory();
 
     LogCapture log;
     RecordingUploader uploader;

@@ -58,6 +58,7 @@ private:
 }  // namespace
 
 void ScreenHost::SetUp() {
+    ScreenApplication::s_filmEnds = 0;
     ASSERT_TRUE(host.gl());
     composeSubsystems();
 }

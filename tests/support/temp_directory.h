@@ -1,8 +1,10 @@
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace quellix {
 
@@ -20,6 +22,9 @@ public:
     /// Creates the file with its directories, and returns its path.
     std::string write(std::string_view name, std::string_view contents) const;
     std::optional<std::string> read(std::string_view name) const;
+    /// Creates a zip file (a package, say) with these entries, deflated, and returns its path.
+    std::string writeZip(std::string_view name,
+                         std::initializer_list<std::pair<const char*, std::string>> entries) const;
 
 private:
     std::string m_path;

@@ -454,7 +454,7 @@ bool myCCMyParticleSystem::checkParticleRootVisible() {
 
 void myCCMyParticleSystem::AddToCustomCCNode(myCCNode* node) {
     if (!node) {
-        CCLog(1, "AddToCustomCCNode CCnode is null  %s", m_templateName.c_str());
+        CCLog(kLogError, "AddToCustomCCNode CCnode is null  %s", m_templateName.c_str());
         return;
     }
     // Leaving the old parent must neither free the system nor stop it for good.

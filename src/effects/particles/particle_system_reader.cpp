@@ -19,7 +19,7 @@ myCCMyParticleSystem* CCParticleSystemReader::ParseBuffer(const char* data, cons
     if (!data) return nullptr;
     TiXmlDocument document;
     if (!parseXmlText(document, std::string_view(data, strnlen(data, length)))) {
-        CCLog(1, "particle script %s is not well-formed: %s", name.c_str(), document.ErrorDesc());
+        CCLog(kLogError, "particle script %s is not well-formed: %s", name.c_str(), document.ErrorDesc());
         return nullptr;
     }
     return ParseScript(&document, name);
@@ -28,7 +28,7 @@ myCCMyParticleSystem* CCParticleSystemReader::ParseBuffer(const char* data, cons
 myCCMyParticleSystem* CCParticleSystemReader::ParseFile(const std::string& path) {
     const std::optional<Bytes> bytes = readFile(path);
     if (!bytes) {
-        CCLog(1, "particle script %s cannot be read", path.c_str());
+        CCLog(kLogError, "particle script %s cannot be read", path.c_str());
         return nullptr;
     }
     std::string base, extension, directory;
@@ -77,7 +77,7 @@ std::string CCParticleSystemReader::ScriptText(myCCMyParticleSystem* system) {
 bool CCParticleSystemReader::SaveScript(myCCMyParticleSystem* system, const std::string& path) {
     if (!system) return false;
     if (replaceFile(path, asBytes(ScriptText(system)))) return true;
-    CCLog(1, "particle script %s cannot be written", path.c_str());
+    CCLog(kLogError, "particle script %s cannot be written", path.c_str());
     return false;
 }
 

@@ -34,7 +34,7 @@ bool CCJoystick::init(const CCPoint& centre, float radius, const char* cspriteFi
     m_radius = radius;
     m_radiusSquared = radius * radius;
     if (!s_spriteMaker || !cspriteFile || !backgroundAnimation || !thumbAnimation) {
-        CCLog(1, "CCJoystick: no sprites for %s", cspriteFile ? cspriteFile : "(null)");
+        CCLog(kLogError, "CCJoystick: no sprites for %s", cspriteFile ? cspriteFile : "(null)");
         return false;
     }
     m_background = s_spriteMaker(cspriteFile, backgroundAnimation);

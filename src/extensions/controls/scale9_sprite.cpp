@@ -80,7 +80,7 @@ bool CCScale9Sprite::initWithFile(const char* file, const CCRect& rect, const CC
     }
     myCCSpriteBatchNode* batch = myCCSpriteBatchNode::create(file, kPieceCapacity);
     if (!batch || !batch->getTexture()) {
-        CCLog(1, "CCScale9Sprite: no texture in %s", file);
+        CCLog(kLogError, "CCScale9Sprite: no texture in %s", file);
         return false;
     }
     return initWithBatchNode(batch, rect, capInsets);
@@ -93,7 +93,7 @@ bool CCScale9Sprite::initWithSpriteFrame(myCCSpriteFrame* frame, const CCRect& c
     }
     myCCSpriteBatchNode* batch = myCCSpriteBatchNode::createWithTexture(frame->getTexture(), kPieceCapacity);
     if (!batch || !batch->getTexture()) {
-        CCLog(1, "CCScale9Sprite: the sprite frame has no texture");
+        CCLog(kLogError, "CCScale9Sprite: the sprite frame has no texture");
         return false;
     }
     setResScale(frame->getResScale());
@@ -115,7 +115,7 @@ bool CCScale9Sprite::initWithSpriteFrameName(const char* name, const CCRect& cap
     }
     myCCSpriteFrame* frame = myCCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name);
     if (!frame) {
-        CCLog(1, "CCScale9Sprite: no sprite frame named %s", name);
+        CCLog(kLogError, "CCScale9Sprite: no sprite frame named %s", name);
         return false;
     }
     return initWithSpriteFrame(frame, capInsets);

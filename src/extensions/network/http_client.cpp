@@ -14,6 +14,7 @@
 #include "quellix/base/director.h"
 #include "quellix/base/performance_module.h"
 #include "quellix/base/scheduler.h"
+#include "quellix/platform/application.h"
 #include "quellix/platform/file_utils.h"
 #include "quellix/script/script_engine.h"
 #include "resources/service/path_tool.h"
@@ -44,15 +45,10 @@ std::atomic<int> g_pending = 0;
 std::atomic<int> g_connectTimeout = 5;
 std::atomic<int> g_readTimeout = 7;
 myCCHttpClient::DirectoryResolver g_resolveDirectory = nullptr;
-std::string g_cachePath;
 
 std::string resolveDownloadDirectory(const std::string& directory) {
     if (g_resolveDirectory) return g_resolveDirectory(directory);
     return myPathTool::CombinePath(CCFileUtils::sharedFileUtils()->getWritablePath(), directory);
-}
-
-std::string cachePath() {
-    return g_cachePath.empty() ? CCFileUtils::sharedFileUtils()->getWritablePath() : g_cachePath;
 }
 
 /// The request's header lines as libcurl's list; freed with it.
@@ -81,10 +77,10 @@ int perform(CURL* handle, long* code) {
 }
 
 void workerMain(std::shared_ptr<HttpChannel> channel) {
-    CCLog(4, "[threadid] curl_networkThread %lu\n", static_cast<unsigned long>(pthread_self()));
+    CCLog(kLogInfo, "[threadid] curl_networkThread %lu\n", static_cast<unsigned long>(pthread_self()));
     while (true) {
         if (channel->quit) {
-            CCLog(4, "[HTTP_TRACE] networkThread need quit!");
+            CCLog(kLogInfo, "[HTTP_TRACE] networkThread need quit!");
             break;
         }
         Ref<myCCHttpRequest> request;
@@ -97,11 +93,11 @@ void workerMain(std::shared_ptr<HttpChannel> channel) {
         }
         if (!request) {
             channel->semaphore.Down();
-            CCLog(5, "[HTTP_TRACE] networkThread request is null");
+            CCLog(kLogDebug, "[HTTP_TRACE] networkThread request is null");
             continue;
         }
 
-        CCLog(5, "[HTTP_TRACE] networkThread request begin");
+        CCLog(kLogDebug, "[HTTP_TRACE] networkThread request begin");
         Ref<CCHttpResponse> response = makeRef<CCHttpResponse>(request);
         myCCHttpRequest* const sent = request;
         request = nullptr;  // the response holds it now
@@ -109,10 +105,10 @@ void workerMain(std::shared_ptr<HttpChannel> channel) {
         int failed = 1;
         channel->errorBuffer[0] = '\0';
         if (sent->m_requestType == myCCHttpRequest::kHttpGet) {
-            CCLog(4, "[HTTP_TRACE] networkThread http get url [%s]", sent->m_url.c_str());
+            CCLog(kLogInfo, "[HTTP_TRACE] networkThread http get url [%s]", sent->m_url.c_str());
             failed = processGetTask(sent, writeData, &response->m_data, &code, channel->errorBuffer);
         } else if (sent->m_requestType == myCCHttpRequest::kHttpPost) {
-            CCLog(4, "[HTTP_TRACE] networkThread http post url [%s]", sent->m_url.c_str());
+            CCLog(kLogInfo, "[HTTP_TRACE] networkThread http post url [%s]", sent->m_url.c_str());
             failed = processPostTask(sent, writeData, &response->m_data, &code, channel->errorBuffer);
         }
         // No status, or a body that broke off after a 200, must not read as a success.
@@ -177,8 +173,6 @@ void myCCHttpClient::setTimeoutForRead(int seconds) { g_readTimeout = seconds; }
 
 void myCCHttpClient::setDownloadDirectoryResolver(DirectoryResolver resolver) { g_resolveDirectory = resolver; }
 
-void myCCHttpClient::setCachePath(std::string path) { g_cachePath = std::move(path); }
-
 bool myCCHttpClient::startWorker() {
     if (m_channel) return true;
     auto channel = std::make_shared<HttpChannel>();
@@ -189,17 +183,19 @@ bool myCCHttpClient::startWorker() {
 
 void myCCHttpClient::send(myCCHttpRequest* request) {
     if (!request) {
-        CCLog(1, "[HTTP_TRACE] CCHttpClient send request is null");
+        CCLog(kLogError, "[HTTP_TRACE] CCHttpClient send request is null");
         return;
     }
     if (!startWorker()) return;
-    CCLog(4, "[HTTP_TRACE] CCHttpClient::send request url %s", request->m_url.c_str());
+    CCLog(kLogInfo, "[HTTP_TRACE] CCHttpClient::send request url %s", request->m_url.c_str());
+    const CCApplication* application = CCApplication::sharedApplication();
+    request->m_uploadRoot = application ? application->getCachePath() : std::string();
     ++g_pending;
     {
         std::scoped_lock lock(m_channel->requestMutex);
         m_channel->requests.emplace_back(request);
     }
-    CCLog(5, "[HTTP_TRACE] CCHttpClient::send2 request url %s", request->m_url.c_str());
+    CCLog(kLogDebug, "[HTTP_TRACE] CCHttpClient::send2 request url %s", request->m_url.c_str());
     myCCDirector::sharedDirector()->getScheduler()->resumeTarget(this);
     m_channel->semaphore.Up();
 }
@@ -228,7 +224,7 @@ void myCCHttpClient::deliver(CCHttpResponse* response) {
     const std::string& url = request->m_url;
     std::vector<char> body = response->m_data;
     body.push_back('\0');
-    CCLog(4, "[HTTP_TRACE] dispatchResponseCallbacks: url %s", url.c_str());
+    CCLog(kLogInfo, "[HTTP_TRACE] dispatchResponseCallbacks: url %s", url.c_str());
 
     const int code = response->m_code;
     std::string fileName;
@@ -242,21 +238,22 @@ void myCCHttpClient::deliver(CCHttpResponse* response) {
                 myPathTool::CombinePath(resolveDownloadDirectory(request->m_downloadDir), fileName);
             const std::span<const char> data(response->m_data);
             written = SysPath::CreateDir(myPathTool::GetParentPath(path)) && replaceFile(path, std::as_bytes(data));
-            if (!written) CCLog(3, "fwrite [%s] errno[%d] strerror[%s] ", path.c_str(), errno, strerror(errno));
+            if (!written)
+                CCLog(kLogWarning, "fwrite [%s] errno[%d] strerror[%s] ", path.c_str(), errno, strerror(errno));
         } else {
-            CCLog(3, "[HTTP_TRACE] dispatchResponseCallbacks: no file for url %s", url.c_str());
+            CCLog(kLogWarning, "[HTTP_TRACE] dispatchResponseCallbacks: no file for url %s", url.c_str());
         }
     }
     const char* text = toFile ? fileName.c_str() : body.data();
     const int length = static_cast<int>(toFile ? fileName.size() : response->m_data.size());
 
     if (request->m_target && request->m_selector) {
-        CCLog(5, "[HTTP_TRACE] dispatchResponseCallbacks: selector mode url %s", url.c_str());
+        CCLog(kLogDebug, "[HTTP_TRACE] dispatchResponseCallbacks: selector mode url %s", url.c_str());
         Ref<CCObject> target = request->m_target;
         const myCCHttpRequest::SEL_HttpResponse selector = request->m_selector;
         (target.get()->*selector)(this, response);
     } else if (request->m_luaHandler != 0) {
-        CCLog(5, "[HTTP_TRACE] dispatchResponseCallbacks: lua callback mode url %s", url.c_str());
+        CCLog(kLogDebug, "[HTTP_TRACE] dispatchResponseCallbacks: lua callback mode url %s", url.c_str());
         if (CCScriptEngineProtocol* engine = scriptEngine()) {
             engine->SaveStackTop();
             if (engine->pushFunction(request->m_luaHandler)) {
@@ -265,7 +262,7 @@ void myCCHttpClient::deliver(CCHttpResponse* response) {
             engine->RestoreStackTop();
         }
     } else {
-        CCLog(5, "[HTTP_TRACE] dispatchResponseCallbacks: there are not selector and lua callback. url %s",
+        CCLog(kLogDebug, "[HTTP_TRACE] dispatchResponseCallbacks: there are not selector and lua callback. url %s",
               url.c_str());
     }
     myPerformanceModule::sharePerformance()->TimePrintf("[HTTP] dispatchResponseCallbacks %s cost %lu us", url.c_str(),
@@ -331,11 +328,10 @@ int processPostTask(myCCHttpRequest* request, curl_write_callback writer, void* 
         curl_mime_name(part, name.c_str());
         curl_mime_data(part, value.data(), value.size());
     }
-    const std::string base = cachePath();
     for (const auto& [field, path] : request->m_uploadFiles) {
         curl_mimepart* part = curl_mime_addpart(form.mime);
         curl_mime_name(part, field.c_str());
-        curl_mime_filedata(part, myPathTool::CombinePath(base, path).c_str());
+        curl_mime_filedata(part, myPathTool::CombinePath(request->m_uploadRoot, path).c_str());
     }
     curl_easy_setopt(easy.handle, CURLOPT_MIMEPOST, form.mime);
     // Set after the form, a raw body is what is sent.

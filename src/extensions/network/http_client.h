@@ -51,8 +51,6 @@ class myCCHttpClient : public CCObject {
     /// Until one is set, the directory is taken below the writable path.
     using DirectoryResolver = std::string (*)(const std::string& directory);
     static void setDownloadDirectoryResolver(DirectoryResolver resolver);
-    /// Where upload files are found; the writable path until it is set.
-    static void setCachePath(std::string path);
 
 private:
     bool startWorker();

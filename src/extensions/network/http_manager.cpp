@@ -44,7 +44,7 @@ std::string myHttpManager::UrlDecode(const char* text) { return HttpUrlDecode(te
 void myHttpManager::AsyncHttpRequest() {
     Ref<myCCHttpRequest> request = makeRef<myCCHttpRequest>();
     if (!request) {
-        CCLog(1, "HttpManager::AsyncHttpRequest new CCHttpRequest instance fail, request is null");
+        CCLog(kLogError, "HttpManager::AsyncHttpRequest new CCHttpRequest instance fail, request is null");
         return;
     }
     request->m_url = m_url;

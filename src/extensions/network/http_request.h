@@ -33,6 +33,8 @@ class myCCHttpRequest : public CCObject {
     std::map<std::string, std::string> m_params;
     /// Form field name to file path, below the application's cache path.
     std::map<std::string, std::string> m_uploadFiles;
+    /// The application's cache path, taken on the GL thread when the request is sent.
+    std::string m_uploadRoot;
     /// Free for the caller; the client does not read it, nor the two words.
     std::string m_tag;
     Ref<CCObject> m_target;

@@ -27,11 +27,11 @@ void PropertySet::declare(std::vector<PropertyDeclaration> declarations, int32_t
 
 void PropertySet::addProperty(Property* property) {
     if (!property) {
-        CCLog(1, "The given Property object pointer is invalid.");
+        CCLog(kLogError, "The given Property object pointer is invalid.");
         return;
     }
     if (isPropertyPresent(property->getName())) {
-        CCLog(1, "A Property named '%s' already exists in the PropertySet.", property->getName().c_str());
+        CCLog(kLogError, "A Property named '%s' already exists in the PropertySet.", property->getName().c_str());
         return;
     }
     m_properties.emplace(property->getName(), property);
@@ -40,7 +40,7 @@ void PropertySet::addProperty(Property* property) {
 Property* PropertySet::find(const std::string& name) const {
     const auto found = m_properties.find(name);
     if (found != m_properties.end()) return found->second;
-    CCLog(1, "There is no Property named '%s' available in the set.", name.c_str());
+    CCLog(kLogError, "There is no Property named '%s' available in the set.", name.c_str());
     return nullptr;
 }
 

@@ -36,7 +36,7 @@ void CCOpenLog(LogModule* module, const std::string& directory) {
     bind(luaAgent(), module, "lua", path);
 }
 
-void CCLog(int level, const char* format, ...) {
+void CCLog(LogLevel level, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
     std::string text = vformatText(format, arguments);

@@ -26,7 +26,7 @@ struct LogConfig {
 void CCOpenLog(LogModule* module, const std::string& directory);
 
 /// Writes a line to the "engine" category. Any thread may log.
-[[gnu::format(printf, 2, 3)]] void CCLog(int level, const char* format, ...);
+[[gnu::format(printf, 2, 3)]] void CCLog(LogLevel level, const char* format, ...);
 /// Writes a line to the "lua" category; debug lines are dropped.
 void CCLuaLog(int level, std::string_view text);
 

@@ -34,9 +34,9 @@ void myCCConfiguration::purgeConfiguration() {
 }
 
 bool myCCConfiguration::init() {
-    CCLog(4, "vandrel: GL_VENDOR:     %s", glText(GL_VENDOR));
-    CCLog(4, "vandrel: GL_RENDERER:   %s", glText(GL_RENDERER));
-    CCLog(4, "vandrel: GL_VERSION:    %s", glText(GL_VERSION));
+    CCLog(kLogInfo, "vandrel: GL_VENDOR:     %s", glText(GL_VENDOR));
+    CCLog(kLogInfo, "vandrel: GL_RENDERER:   %s", glText(GL_RENDERER));
+    CCLog(kLogInfo, "vandrel: GL_VERSION:    %s", glText(GL_VERSION));
 
     m_pGlExtensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_nMaxTextureSize);
@@ -48,14 +48,14 @@ bool myCCConfiguration::init() {
     m_bSupportsDiscardFramebuffer = checkForGLExtension("GL_EXT_discard_framebuffer");
     m_bSupportsShareableVAO = checkForGLExtension("vertex_array_object");
 
-    CCLog(4, "vandrel: GL_MAX_TEXTURE_SIZE: %d", m_nMaxTextureSize);
-    CCLog(4, "vandrel: GL_MAX_TEXTURE_UNITS: %d", m_nMaxTextureUnits);
-    CCLog(4, "vandrel: GL supports PVRTC: %s", yesNo(m_bSupportsPVRTC));
-    CCLog(4, "vandrel: GL supports BGRA8888 textures: %s", yesNo(m_bSupportsBGRA8888));
-    CCLog(4, "vandrel: GL supports NPOT textures: %s", yesNo(m_bSupportsNPOT));
-    CCLog(4, "vandrel: GL supports discard_framebuffer: %s", yesNo(m_bSupportsDiscardFramebuffer));
-    CCLog(4, "vandrel: GL supports shareable VAO: %s", yesNo(m_bSupportsShareableVAO));
-    CCLog(4, "vandrel: compiled with Profiling Support: %s", "NO");
+    CCLog(kLogInfo, "vandrel: GL_MAX_TEXTURE_SIZE: %d", m_nMaxTextureSize);
+    CCLog(kLogInfo, "vandrel: GL_MAX_TEXTURE_UNITS: %d", m_nMaxTextureUnits);
+    CCLog(kLogInfo, "vandrel: GL supports PVRTC: %s", yesNo(m_bSupportsPVRTC));
+    CCLog(kLogInfo, "vandrel: GL supports BGRA8888 textures: %s", yesNo(m_bSupportsBGRA8888));
+    CCLog(kLogInfo, "vandrel: GL supports NPOT textures: %s", yesNo(m_bSupportsNPOT));
+    CCLog(kLogInfo, "vandrel: GL supports discard_framebuffer: %s", yesNo(m_bSupportsDiscardFramebuffer));
+    CCLog(kLogInfo, "vandrel: GL supports shareable VAO: %s", yesNo(m_bSupportsShareableVAO));
+    CCLog(kLogInfo, "vandrel: compiled with Profiling Support: %s", "NO");
     return true;
 }
 

@@ -59,7 +59,7 @@ void myCCDirector::setServices(DirectorServices installed) { services() = std::m
 myCCDirector::myCCDirector() = default;
 
 bool myCCDirector::init() {
-    CCLog(4, "vandrel: %s", kEngineVersion);
+    CCLog(kLogInfo, "vandrel: %s", kEngineVersion);
     m_engineClock = myTimerHolder();
     m_dAnimationInterval = m_dOldAnimationInterval = 1.0 / 60;
     m_statsText.reserve(24);
@@ -94,6 +94,9 @@ bool myCCDirector::init() {
 myCCDirector::~myCCDirector() {
     CCPoolManager::sharedPoolManager()->pop();
     CCPoolManager::sharedPoolManager()->purge();
+    // The scheduler lets its targets go first, as the purge does: a service it held would outlive the director, with
+    // the roots and packs of this run, in a scheduler that someone else still holds.
+    if (m_pScheduler) m_pScheduler->unscheduleAll();
     if (m_bServicesStarted && services().stop) services().stop();
     releaseStatsLabels();
     m_pRunningScene = nullptr;
@@ -597,7 +600,7 @@ void CCDisplayLinkDirector::setAnimationInterval(double interval) {
 void CCDisplayLinkDirector::startAnimation() {
     readTimeOfDay(m_lastUpdate);
     m_bInvalid = false;
-    CCLog(4, "CCDisplayLinkDirector::startAnimation %f", m_dAnimationInterval);
+    CCLog(kLogInfo, "CCDisplayLinkDirector::startAnimation %f", m_dAnimationInterval);
     if (CCApplication* application = CCApplication::sharedApplication()) {
         application->setAnimationInterval(m_dAnimationInterval);
     }

@@ -172,7 +172,9 @@ public:
     CCPoint convertToUI(const CCPoint& point) const;
 
     // Scripts, paths and caches
+    /// The engine that reloads the scripts; it takes itself back when it goes.
     void RegistScriptsLoader(CCScriptEngineProtocol* engine) { m_pScriptEngine = engine; }
+    CCScriptEngineProtocol* getScriptsLoader() const { return m_pScriptEngine; }
     void ReloadAllScripts(bool report);
     void ReloadReloadDotLua(bool report);
     std::string getResourceRootPath() const;

@@ -17,6 +17,21 @@ myPerformanceModule::myPerformanceModule() : m_start(wallClockMicroseconds()) {
     m_ignoreUntil = now();
 }
 
+void myPerformanceModule::Restart() {
+    m_start = wallClockMicroseconds();
+    m_bStarted = m_bMemStatistics = m_bFrameStatistics = m_bResourceStatistics = false;
+    m_nFrameCounter = m_nFrameRate = 0;
+    m_lastSampleTime = m_lastLevelTime = 0;
+    m_history.fill(kAssumedFrameRate);
+    m_nLevel = SC_HIGH;
+    m_ignoreUntil = now();
+    m_bHold = m_bBackgroundHold = false;
+    m_nParticleSystems = m_nParticleTechniques = 0;
+    m_uThirdStatCounter = 0;
+    m_simpleTimers.clear();
+    m_timeMarks.clear();
+}
+
 int64_t myPerformanceModule::now() const { return wallClockMicroseconds() - m_start; }
 
 void myPerformanceModule::ManualUpdate() {

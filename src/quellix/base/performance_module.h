@@ -28,6 +28,9 @@ public:
     int32_t GetClientSCLevel() const { return m_nLevel; }
     /// No level change for the next 15 s, after the application came back to the foreground.
     void IgnoreSCLevelFTS();
+    /// Starts over as the process's first use does: the level high, the history at 60, nothing held or counted,
+    /// the clock counted from now. The game has one run a process; a test program has many.
+    void Restart();
     void ResetSCLevel();
     void StopSCLevel() { m_bHold = true; }
     /// Lets the level move again, from an assumed 60 frames per second.
@@ -113,7 +116,7 @@ private:
     /// Microseconds since construction, in 64 bits: a hold must end after 15 s however long the game has run.
     int64_t now() const;
 
-    const int64_t m_start;
+    int64_t m_start;
     bool m_bStarted = false, m_bMemStatistics = false, m_bFrameStatistics = false, m_bResourceStatistics = false;
     int32_t m_nFrameCounter = 0;
     int32_t m_nFrameRate = 0;

@@ -40,8 +40,8 @@ GLuint compile(GLenum type, const char* source, const char* key) {
     GLint compiled = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
     if (compiled) return shader;
-    CCLog(1, "CCGLProgram: the %s shader of %s does not compile: %s", type == GL_VERTEX_SHADER ? "vertex" : "fragment",
-          key, infoLog(shader, false).c_str());
+    CCLog(kLogError, "CCGLProgram: the %s shader of %s does not compile: %s",
+          type == GL_VERTEX_SHADER ? "vertex" : "fragment", key, infoLog(shader, false).c_str());
     glDeleteShader(shader);
     return 0;
 }
@@ -77,7 +77,7 @@ GLuint CCGLProgram::link(const ShaderSource& source) {
     GLint linked = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (!linked) {
-        CCLog(1, "CCGLProgram: %s does not link: %s", source.key, infoLog(program, true).c_str());
+        CCLog(kLogError, "CCGLProgram: %s does not link: %s", source.key, infoLog(program, true).c_str());
         glDeleteProgram(program);
         return 0;
     }

@@ -101,7 +101,7 @@ bool CCFontCache::init(int width, int height, int /*fontSize*/) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_texture->getName(), 0);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-    if (!complete) CCLog(1, "CCFontCache: no framebuffer for a %d x %d glyph texture", width, height);
+    if (!complete) CCLog(kLogError, "CCFontCache: no framebuffer for a %d x %d glyph texture", width, height);
     return complete;
 }
 

@@ -24,13 +24,13 @@ std::shared_ptr<const BMFontFile> fontOf(const std::string& fntFile) {
     CCFileUtils* files = CCFileUtils::sharedFileUtils();
     const std::optional<Bytes> bytes = files->getFileData(files->fullPathForFilename(fntFile));
     if (!bytes) {
-        CCLog(1, "CCLabelBMFont: cannot read the font %s", fntFile.c_str());
+        CCLog(kLogError, "CCLabelBMFont: cannot read the font %s", fntFile.c_str());
         return nullptr;
     }
     std::optional<BMFontFile> font =
         parseBMFont(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     if (!font) {
-        CCLog(1, "CCLabelBMFont: %s describes no font", fntFile.c_str());
+        CCLog(kLogError, "CCLabelBMFont: %s describes no font", fntFile.c_str());
         return nullptr;
     }
     auto shared = std::make_shared<const BMFontFile>(std::move(*font));

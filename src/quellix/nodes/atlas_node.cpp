@@ -23,7 +23,7 @@ bool CCAtlasNode::initWithTileFile(const char* tileFile, unsigned itemWidth, uns
     CCTextureAtlas* atlas = texture ? CCTextureAtlas::createWithTexture(texture, itemsToRender) : nullptr;
     setTextureAtlas(atlas);
     if (!atlas) {
-        CCLog(1, "CCAtlasNode: no texture atlas of %s", tileFile);
+        CCLog(kLogError, "CCAtlasNode: no texture atlas of %s", tileFile);
         return false;
     }
     updateBlendFunc();

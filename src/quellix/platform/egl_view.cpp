@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/log/log.h"
@@ -29,12 +30,30 @@ void CCEGLView::setFrameSize(float width, float height) {
     setDesignResolutionSize(width, height);
 }
 
-void CCEGLView::setDesignResolutionSize(float width, float height) {
+void CCEGLView::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     if (!checkThat(width > 0 && height > 0, "width > 0 && height > 0", "a design resolution needs an area")) return;
     m_obDesignResolutionSize = CCSize(width, height);
     m_fScaleX = m_obScreenSize.width > 0 ? m_obScreenSize.width / width : 1.0f;
     m_fScaleY = m_obScreenSize.height > 0 ? m_obScreenSize.height / height : 1.0f;
-    m_obViewPortRect = CCRect(0, 0, width * m_fScaleX, height * m_fScaleY);
+    if (policy == ResolutionPolicy::kNoBorder) m_fScaleX = m_fScaleY = std::max(m_fScaleX, m_fScaleY);
+    // In pixels: centred on the frame, and larger than it on the axis that is cut off.
+    const float pixelsWide = width * m_fScaleX;
+    const float pixelsHigh = height * m_fScaleY;
+    const float left = m_obScreenSize.width > 0 ? (m_obScreenSize.width - pixelsWide) / 2 : 0.0f;
+    const float top = m_obScreenSize.height > 0 ? (m_obScreenSize.height - pixelsHigh) / 2 : 0.0f;
+    m_obViewPortRect = CCRect(left, top, pixelsWide, pixelsHigh);
+}
+
+CCSize CCEGLView::getVisibleSize() const {
+    if (!(m_obScreenSize.width > 0) || !(m_obScreenSize.height > 0)) return m_obDesignResolutionSize;
+    return CCSize(std::min(m_obDesignResolutionSize.width, m_obScreenSize.width / m_fScaleX),
+                  std::min(m_obDesignResolutionSize.height, m_obScreenSize.height / m_fScaleY));
+}
+
+CCPoint CCEGLView::getVisibleOrigin() const {
+    const CCSize visible = getVisibleSize();
+    return CCPoint((m_obDesignResolutionSize.width - visible.width) / 2,
+                   (m_obDesignResolutionSize.height - visible.height) / 2);
 }
 
 void CCEGLView::setViewPortInPoints(float x, float y, float width, float height) {

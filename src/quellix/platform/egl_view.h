@@ -29,11 +29,19 @@ public:
     /// Pixels of the surface. The design resolution starts out equal to it.
     const CCSize& getFrameSize() const { return m_obScreenSize; }
     void setFrameSize(float width, float height);
-    /// Points that the surface shows; each axis is stretched to the frame.
+    /// How the design resolution fills a frame of another aspect.
+    enum class ResolutionPolicy {
+        /// Each axis is stretched to the frame.
+        kExactFit = 0,
+        /// Both axes are scaled evenly to cover the frame, and what lies beyond it is cut off.
+        kNoBorder = 1,
+    };
+    /// Points that the surface shows.
     const CCSize& getDesignResolutionSize() const { return m_obDesignResolutionSize; }
-    void setDesignResolutionSize(float width, float height);
-    CCSize getVisibleSize() const { return m_obDesignResolutionSize; }
-    CCPoint getVisibleOrigin() const { return CCPoint(); }
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy = ResolutionPolicy::kExactFit);
+    /// The part of the design resolution inside the frame, and where it begins.
+    CCSize getVisibleSize() const;
+    CCPoint getVisibleOrigin() const;
     float getScaleX() const { return m_fScaleX; }
     float getScaleY() const { return m_fScaleY; }
 

@@ -56,7 +56,7 @@ void CCFileUtils::openApk() {
     if (m_openApkPath != apkPath) closeApk();
     if (!m_apk && !apkPath.empty()) {
         m_apk = unzOpen(apkPath.c_str());
-        if (!m_apk) CCLog(1, "cannot open the APK %s", apkPath.c_str());
+        if (!m_apk) CCLog(kLogError, "cannot open the APK %s", apkPath.c_str());
         m_openApkPath = apkPath;
     }
 }
@@ -109,7 +109,7 @@ std::optional<Bytes> CCFileUtils::readApkEntry(const std::string& entry) {
     // Closing checks the entry's CRC once all of it was read.
     const int closed = unzCloseCurrentFile(zip);
     if (read != static_cast<int>(bytes.size()) || closed != UNZ_OK) {
-        CCLog(1, "cannot read %s from the APK", entry.c_str());
+        CCLog(kLogError, "cannot read %s from the APK", entry.c_str());
         return std::nullopt;
     }
     return bytes;
@@ -135,7 +135,7 @@ std::string CCFileUtils::fullPathForFilename(const std::string& name) {
 std::optional<Bytes> CCFileUtils::getFileData(const std::string& path) {
     if (path.starts_with(kAssetPrefix)) return readApkEntry(path);
     std::optional<Bytes> bytes = readFile(path);
-    if (!bytes) CCLog(1, "cannot read %s", path.c_str());
+    if (!bytes) CCLog(kLogError, "cannot read %s", path.c_str());
     return bytes;
 }
 

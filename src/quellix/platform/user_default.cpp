@@ -36,7 +36,7 @@ bool save(xmlDocPtr document) {
     xmlDocDumpMemory(document, &text, &length);
     const bool saved = text && replaceFile(g_filePath, asBytes(text, static_cast<size_t>(length)));
     xmlFree(text);
-    if (!saved) CCLog(1, "myCCUserDefault: cannot save %s", g_filePath.c_str());
+    if (!saved) CCLog(kLogError, "myCCUserDefault: cannot save %s", g_filePath.c_str());
     return saved;
 }
 
@@ -94,7 +94,7 @@ myCCUserDefault::myCCUserDefault() {
                                  XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     if (!m_document || !xmlDocGetRootElement(m_document.get())) {
         // Starting afresh keeps every later setting; keeping the broken file would lose them all, on every run.
-        CCLog(1, "myCCUserDefault: %s cannot be read, starting with no settings", g_filePath.c_str());
+        CCLog(kLogError, "myCCUserDefault: %s cannot be read, starting with no settings", g_filePath.c_str());
         m_document.reset(newDocument());
     }
 }
@@ -148,7 +148,7 @@ void myCCUserDefault::setDoubleForKey(const char* key, double value) { setString
 void myCCUserDefault::setStringForKey(const char* key, const std::string& value) {
     if (!key) return;
     if (xmlValidateName(xml(key), /*space=*/0) != 0 || !xmlCanHold(value)) {
-        CCLog(3, "myCCUserDefault: %s is kept for this run only: the file cannot hold it", key);
+        CCLog(kLogWarning, "myCCUserDefault: %s is kept for this run only: the file cannot hold it", key);
         m_unsaved.insert_or_assign(key, value);
         return;
     }

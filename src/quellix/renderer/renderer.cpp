@@ -198,7 +198,7 @@ void myRenderer::visitRenderCommand(RenderCommand* command) {
         visitTrianglesCommand(static_cast<myTrianglesCommand*>(command));
         break;
     case RenderCommand::Type::CUSTOM_COMMAND: visitCustomCommand(static_cast<CustomCommand*>(command)); break;
-    default: CCLog(1, "Unknown commands in renderQueue"); break;
+    default: CCLog(kLogError, "Unknown commands in renderQueue"); break;
     }
 }
 

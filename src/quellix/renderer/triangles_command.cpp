@@ -11,7 +11,7 @@ void myTrianglesCommand::init(float globalOrder, GLuint texture, CCGLProgram* pr
     m_triangles = triangles;
     if (m_triangles.indexCount % 3 != 0) {
         const uint32_t count = m_triangles.indexCount / 3 * 3;
-        CCLog(1, "Resize indexCount from %zd to %zd, size must be multiple times of 3",
+        CCLog(kLogError, "Resize indexCount from %zd to %zd, size must be multiple times of 3",
               static_cast<ssize_t>(m_triangles.indexCount), static_cast<ssize_t>(count));
         m_triangles.indexCount = count;
     }

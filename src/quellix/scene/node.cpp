@@ -756,7 +756,7 @@ void myCCNode::registerIntoSAP(SweepAndPrune::myArraySAP* index) {
         // their first move, which made a large map's first frame quadratic in its nodes.
         const uint32_t id = index->AddObject(this, GetAABB(), kNodeGroup, kNodeMask);
         if (id == SweepAndPrune::myArraySAP::kNoBox) {
-            CCLog(1, "registerIntoSAP: the index is full; the node and its subtree stay out of it");
+            CCLog(kLogError, "registerIntoSAP: the index is full; the node and its subtree stay out of it");
             return;
         }
         m_pSAP = index;

@@ -10,6 +10,7 @@ namespace SweepAndPrune {
 namespace {
 
 using quellix::CCLog;
+using quellix::kLogError;
 
 constexpr float kDegenerateExtent = 1e-6f;
 constexpr float kWidening = 0.001f;
@@ -141,7 +142,7 @@ uint32_t myArraySAP::AddObject(void* object, const kmAABB& aabb, uint16_t group,
         id = static_cast<uint32_t>(m_boxes.size());
         m_boxes.push_back({{-1, -1, -1, -1, -1, -1}, 0xFFFF, 0xFFFF, nullptr, id, BoxState::kFree, {}});
     } else {
-        CCLog(1, "SweepAndPrune: no room for more than %u boxes", kMaxBoxes);
+        CCLog(kLogError, "SweepAndPrune: no room for more than %u boxes", kMaxBoxes);
         return kNoBox;
     }
     Box& box = m_boxes[id];

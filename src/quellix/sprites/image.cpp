@@ -7,6 +7,7 @@
 
 #include "foundation/io/whole_file.h"
 #include "foundation/log/log.h"
+#include "quellix/platform/file_utils.h"
 #include "quellix/sprites/bitmap_dc.h"
 
 namespace quellix {
@@ -60,11 +61,15 @@ bool CCImage::myinitWithImageData(const void* data, int size, int format, int wi
     }
 }
 
-bool CCImage::initWithImageFile(const char* path, int format) { return initWithImageFileThreadSafe(path, format); }
+bool CCImage::initWithImageFile(const char* path, int format) {
+    if (!path) return false;
+    // The writable directory first, then the package's assets.
+    return initWithImageFileThreadSafe(CCFileUtils::sharedFileUtils()->fullPathForFilename(path).c_str(), format);
+}
 
 bool CCImage::initWithImageFileThreadSafe(const char* path, int format) {
     if (!path) return false;
-    const std::optional<Bytes> contents = readFile(path);
+    const std::optional<Bytes> contents = CCFileUtils::sharedFileUtils()->getFileData(path);
     if (!contents || contents->empty() || contents->size() > static_cast<size_t>(INT32_MAX)) return false;
     return myinitWithImageData(contents->data(), static_cast<int>(contents->size()), format);
 }
@@ -140,7 +145,7 @@ bool CCImage::saveToFile(const char* path, bool toRGB) {
         return false;
     }
     if (!encoded || !replaceFile(path, *encoded)) {
-        CCLog(1, "CCImage: cannot save %s", path);
+        CCLog(kLogError, "CCImage: cannot save %s", path);
         return false;
     }
     return true;

@@ -28,7 +28,7 @@ myCCRenderTexture::~myCCRenderTexture() {
 
 bool myCCRenderTexture::initWithWidthAndHeight(int width, int height) {
     if (width < 1 || height < 1 || width > 8192 || height > 8192) {
-        CCLog(1, "myCCRenderTexture: unusable size %d x %d", width, height);
+        CCLog(kLogError, "myCCRenderTexture: unusable size %d x %d", width, height);
         return false;
     }
     const float scale = myCCDirector::sharedDirector()->getContentScaleFactor();
@@ -52,7 +52,7 @@ bool myCCRenderTexture::initWithWidthAndHeight(int width, int height) {
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_nOldFBO));
     if (!complete) {
-        CCLog(1, "myCCRenderTexture: the frame buffer of %d x %d is incomplete", width, height);
+        CCLog(kLogError, "myCCRenderTexture: the frame buffer of %d x %d is incomplete", width, height);
         return false;
     }
 
@@ -113,7 +113,7 @@ void myCCRenderTexture::end() {
 bool myCCRenderTexture::saveToFile(const char* path, int /*format*/) {
     const std::string& root = CCFileUtils::sharedFileUtils()->getWritablePath();
     if (!path || !*path || !staysInsideRoot(root, root + path)) {
-        CCLog(1, "myCCRenderTexture: refusing to save outside the writable path: %s", path ? path : "(null)");
+        CCLog(kLogError, "myCCRenderTexture: refusing to save outside the writable path: %s", path ? path : "(null)");
         return false;
     }
     const size_t rowBytes = size_t(m_nPixelsWide) * 4;

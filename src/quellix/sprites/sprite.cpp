@@ -143,10 +143,12 @@ bool myCCSprite::initWithFile(const std::string& file, const CCRect& /*rect*/) {
     // A second load replaces the first: its answer must not arrive any more.
     cancelFileLoad();
     m_pFileTexture = nullptr;
+    m_pFileResource = nullptr;
     m_strFilePath = file;
     if (s_fileLoader) {
-        m_uLoadRequestId = s_fileLoader->requestSpriteFile(file, this);
+        m_uLoadRequestId = s_fileLoader->requestSpriteFile(file, this, m_pFileResource);
         m_bLoading = m_uLoadRequestId != 0;
+        if (!m_bLoading) m_pFileResource = nullptr;
     } else {
         CCLog(kLogError, "sprite: no loader for the file %s", file.c_str());
     }

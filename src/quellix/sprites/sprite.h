@@ -23,8 +23,10 @@ class myCCSpriteBatchNode;
 /// keeps the sprite alive until then.
 class SpriteFileLoader {
 public:
-    /// The request id; 0 when the request was refused (and will not be answered).
-    virtual uint32_t requestSpriteFile(const std::string& path, myCCSprite* sprite) = 0;
+    /// The request id; 0 when the request was refused (and will not be answered). `resource` is set to the file's
+    /// resource, which the sprite holds from now until it is destroyed or loads another file, so that the file stays
+    /// loaded for it and for the next sprite of the same file.
+    virtual uint32_t requestSpriteFile(const std::string& path, myCCSprite* sprite, Ref<CCObject>& resource) = 0;
     virtual void cancelSpriteFile(const std::string& path, uint32_t requestId) = 0;
 
 protected:
@@ -213,6 +215,7 @@ protected:
     bool m_bLoading = false;
     uint32_t m_uLoadRequestId = 0;
     Ref<CCTexture2D> m_pFileTexture;  // the first texture of the file, once loaded
+    Ref<CCObject> m_pFileResource;    // the file's resource, from the request on
     std::string m_strFilePath;
     CCTextureAtlas* m_pobTextureAtlas = nullptr;  // the batch node's
     uint32_t m_uAtlasIndex = kNoAtlasIndex;

@@ -83,12 +83,12 @@ CCTexture2D::~CCTexture2D() {
 
 bool CCTexture2D::initWithImage(CCImage* image) {
     if (!image) {
-        CCLog(1, "CCTexture2D: no image to make a texture of");
+        CCLog(kLogError, "CCTexture2D: no image to make a texture of");
         return false;
     }
     const unsigned maxSize = maxTextureSize();
     if (image->getWidth() > maxSize || image->getHeight() > maxSize) {
-        CCLog(1, "CCTexture2D: an image of %u x %u is larger than the device's %u", image->getWidth(),
+        CCLog(kLogError, "CCTexture2D: an image of %u x %u is larger than the device's %u", image->getWidth(),
               image->getHeight(), maxSize);
         return false;
     }
@@ -101,7 +101,7 @@ bool CCTexture2D::initPremultipliedATextureWithImage(CCImage* image, unsigned wi
     const CCSize contentSize(static_cast<float>(image->getWidth()), static_cast<float>(image->getHeight()));
     const uint8_t* pixels = image->getData();
     if (!pixels || static_cast<size_t>(image->getWidth()) * image->getHeight() < count) {
-        CCLog(1, "CCTexture2D: the image holds no %u x %u pixels", width, height);
+        CCLog(kLogError, "CCTexture2D: the image holds no %u x %u pixels", width, height);
         return false;
     }
     if (image->hasAlpha() && keepsFullColour(m_strTextureName)) {
@@ -119,7 +119,7 @@ int CCTexture2D::textAlignmentCode(int hAlignment, int vAlignment) {
     // Horizontal 1 left, 2 right, 3 centre in the low nibble; vertical 1 top, 3 centre, 2 bottom in the high one.
     static constexpr int kVertical[] = {0x10, 0x30, 0x20};
     if (vAlignment < 0 || vAlignment > 2) {
-        CCLog(1, "assertion failed:(%s) %s", "false", "Not supported alignment format!");
+        CCLog(kLogError, "assertion failed:(%s) %s", "false", "Not supported alignment format!");
         return -1;
     }
     const int horizontal = hAlignment == 0 ? 1 : hAlignment == 2 ? 2 : 3;

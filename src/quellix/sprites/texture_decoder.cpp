@@ -150,7 +150,7 @@ myTexDecoder::Request* myTexDecoder::takeNext() {
 }
 
 void myTexDecoder::runWorker() {
-    CCLog(4, "[threadid]TexDecoder::ThreadFun %lu\n", static_cast<unsigned long>(Thread::GetCurrentThreadID()));
+    CCLog(kLogInfo, "[threadid]TexDecoder::ThreadFun %lu\n", static_cast<unsigned long>(Thread::GetCurrentThreadID()));
     while (!m_stop) {
         Request* request = takeNext();
         if (!request) {
@@ -199,7 +199,7 @@ void myTexDecoder::decodeItem(const SrcImageInfo& item, TextureDecoderResult& re
         result.imageIndex = item.imageIndex;
         result.ok = true;
     } else if (which != 0) {
-        CCLog(3, "TexDecoder: cannot decode %s", item.name.c_str());
+        CCLog(kLogWarning, "TexDecoder: cannot decode %s", item.name.c_str());
     }
     myPerformanceModule::sharePerformance()->TimePrintf("DecodeImageImpl_time  %s  %lu %d", item.name.c_str(),
                                                         static_cast<unsigned long>(timer.getMicroseconds()), which);

@@ -41,7 +41,7 @@ void unmapTiff(thandle_t, tdata_t, toff_t) {}
 void logTiffError(const char* module, const char* format, va_list arguments) {
     char text[256];
     std::vsnprintf(text, sizeof text, format, arguments);
-    CCLog(3, "TIFF: %s: %s", module ? module : "", text);
+    CCLog(kLogWarning, "TIFF: %s: %s", module ? module : "", text);
 }
 
 void ignoreTiffWarning(const char*, const char*, va_list) {}

@@ -9,7 +9,7 @@
 
 #include "foundation/crypto/md5_digest.h"
 #include "foundation/log/log.h"
-#include "quellix/platform/android/java_call.h"
+#include "quellix/platform/application.h"
 #include "quellix/platform/file_utils.h"
 #include "resources/service/res_service.h"
 
@@ -51,17 +51,10 @@ void copyText(auto& field, std::string_view text) {
 int myResService::StartExportThread(unsigned n) {
     if (m_export_running) return 1;
     m_export_running = true;
-    // The Java side is looked at once, here on the GL thread; without it the threads count items and copy nothing.
-    JniMethodInfo_ file, directory;
-    const bool ready = JniHelper::getJavaVM() &&
-                       JniHelper::getStaticMethodInfo(file, kQuellixHelper.name(), "exportResourceFile",
-                                                      javaSignature<bool, std::string, bool>().c_str()) &&
-                       JniHelper::getStaticMethodInfo(directory, kQuellixHelper.name(), "exportResourceDirectory",
-                                                      javaSignature<bool, std::string, bool>().c_str());
-    for (JniMethodInfo_* method : {&file, &directory}) {
-        if (method->classID) method->env->DeleteLocalRef(method->classID);
-    }
-    m_export_java_ready = ready;
+    // The Java side is looked up once, here on the GL thread, and kept in global references: a natively attached
+    // thread finds only the system's classes. Without it the threads count the items and copy nothing.
+    CCApplication* application = CCApplication::sharedApplication();
+    m_export_java_ready = application && application->InitThreadExportEnv();
     for (unsigned i = 0; i < n; ++i) {
         auto thread = std::make_unique<Thread>();
         thread->Run(
@@ -83,6 +76,9 @@ int myResService::StopExportThread() {
     // The Java side is let go only once no thread can call it.
     for (const auto& thread : m_export_threads) thread->Join();
     m_export_threads.clear();
+    if (m_export_java_ready) {
+        if (CCApplication* application = CCApplication::sharedApplication()) application->UnInitThreadExportEnv();
+    }
     m_export_java_ready = false;
     return 1;
 }
@@ -129,13 +125,13 @@ void myResService::exportLoop() {
             continue;
         }
         K9IOSMaintainReport("releasing", item.name);
-        // The thread is attached to the Java VM by the call, and detached when it ends.
+        // The thread is attached to the Java VM for the call and detached after it.
         bool failed = false;
-        if (m_export_java_ready) {
-            failed = !kQuellixHelper
-                          .call<bool>(item.kind == ExportItem::kFile ? "exportResourceFile" : "exportResourceDirectory",
-                                      item.path, true)
-                          .value_or(false);
+        CCApplication* application = m_export_java_ready ? CCApplication::sharedApplication() : nullptr;
+        if (application) {
+            failed =
+                !(item.kind == ExportItem::kFile ? application->exportResourceFileAync(item.path.c_str(), true)
+                                                 : application->exportResourceDirectoryAync(item.path.c_str(), true));
         }
         if (failed && !CCFileUtils::sharedFileUtils()->packageHolds(item.path)) {
             // A package may go without an optional file: nothing was to be written, so nothing failed.

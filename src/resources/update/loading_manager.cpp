@@ -107,7 +107,7 @@ void alignCopiedVersions(const std::string& root, int mode) {
                 row.path = info.pathText();
                 row.dataType = PDT_RAW;
                 if (version == row.version) continue;
-                CCLog(4, "CCLoadingManager %s copied out of the package: version %d, was %d", row.path.c_str(),
+                CCLog(kLogInfo, "CCLoadingManager %s copied out of the package: version %d, was %d", row.path.c_str(),
                       row.version, version);
                 mySqlite3Tool::UpdateFileVersionInfo(handle, row);
             }
@@ -293,20 +293,20 @@ void myCCLoadingManager::Stop() {
 }
 
 void myCCLoadingManager::SetWorkMode(WorkMode mode) {
-    CCLog(4, "CCLoadingManager::SetWorkMode  %d", mode);
+    CCLog(kLogInfo, "CCLoadingManager::SetWorkMode  %d", mode);
     m_work_mode = mode;
     setLoadingWorkConfig();
 }
 
 void myCCLoadingManager::setLoadingWorkConfig() {
-    CCLog(4, "Key-Path  [setLoadingWorkConfig]");
+    CCLog(kLogInfo, "Key-Path  [setLoadingWorkConfig]");
     memoryMark("Key-Path  [setLoadingWorkConfig]");
     registerPack(kAudio, m_work_mode);
     registerPack(kRes, m_work_mode);
 }
 
 void myCCLoadingManager::setWorkConfig() {
-    CCLog(4, "Key-Path  [setWorkConfig]");
+    CCLog(kLogInfo, "Key-Path  [setWorkConfig]");
     memoryMark("Key-Path  [setWorkConfig]");
     memoryMark("Key-Path  media_begin");
     registerPack(kMain, m_work_mode);
@@ -323,23 +323,23 @@ void myCCLoadingManager::setWorkConfig() {
 
 int myCCLoadingManager::CreateChooseFlag() {
     const std::string path = myPathTool::CombinePath(resourceRoot(), "/choose");
-    CCLog(4, "CCLoadingManager::CreateChooseFlag %s", path.c_str());
+    CCLog(kLogInfo, "CCLoadingManager::CreateChooseFlag %s", path.c_str());
     XFileHelper::CreateFile(path);
-    CCLog(4, "CCLoadingManager::CreateChooseFlag %s done", path.c_str());
+    CCLog(kLogInfo, "CCLoadingManager::CreateChooseFlag %s done", path.c_str());
     return 1;
 }
 
 bool myCCLoadingManager::IsChooseFlagExist() {
     const std::string path = myPathTool::CombinePath(resourceRoot(), "/choose");
     const bool exists = XFileHelper::IsExist(path);
-    CCLog(4, "CCLoadingManager::IsChooseFlagExist %s %d", path.c_str(), m_no_choose_flag);
+    CCLog(kLogInfo, "CCLoadingManager::IsChooseFlagExist %s %d", path.c_str(), m_no_choose_flag);
     return exists;
 }
 
 int myCCLoadingManager::DeleteChooseFlag() {
     const std::string path = myPathTool::CombinePath(resourceRoot(), "/choose");
     XFileHelper::DeleteFileOrDirectory(path);
-    CCLog(4, "AppDelegate::DeleteChooseFlag %s", path.c_str());
+    CCLog(kLogInfo, "AppDelegate::DeleteChooseFlag %s", path.c_str());
     return 1;
 }
 
@@ -360,12 +360,12 @@ void myCCLoadingManager::setScheduler(myCCScheduler* scheduler) {
 }
 
 void myCCLoadingManager::StartScheduler() {
-    CCLog(4, "CCLoadingManager::StartScheduler");
+    CCLog(kLogInfo, "CCLoadingManager::StartScheduler");
     if (m_scheduler) m_scheduler->scheduleUpdateForTarget(this, 0, false);
 }
 
 void myCCLoadingManager::unscheduleAllSelectors() {
-    CCLog(4, "CCLoadingManager::unscheduleAllSelectors");
+    CCLog(kLogInfo, "CCLoadingManager::unscheduleAllSelectors");
     if (m_scheduler) m_scheduler->unscheduleAllForTarget(this);
 }
 
@@ -379,12 +379,12 @@ void myCCLoadingManager::tellListener(bool ok) {
 void myCCLoadingManager::mustLoadingSuccessEnterGame() { tellListener(true); }
 
 void myCCLoadingManager::setLoadingBackground(int value) {
-    CCLog(4, "CCLoadingManager::setLoadingBackground %d\n", value);
+    CCLog(kLogInfo, "CCLoadingManager::setLoadingBackground %d\n", value);
     m_loading_background = value;
 }
 
 void myCCLoadingManager::myBeginWithFileRelease(ILoadFinishListner* listener, std::string path) {
-    CCLog(4, "Key-Path  [BeginWithFileRelease]");
+    CCLog(kLogInfo, "Key-Path  [BeginWithFileRelease]");
     memoryMark("Key-Path  [BeginWithFileRelease]");
     GetLoadingLayer();
     if (m_load_finish_listner && m_load_finish_listner != listener) m_load_finish_listner->Free();
@@ -418,7 +418,7 @@ void myCCLoadingManager::releaseStep() {
     }
     const int finished = service->GetExportFinishCount() - m_release_base;
     if (finished >= m_release_total) {
-        CCLog(4, "CCLoadingManager release finish");
+        CCLog(kLogInfo, "CCLoadingManager release finish");
         service->StopExportThread();
         // Files the package does not hold count as done. A copy that could not be written leaves the flag out, so
         // that the next start copies the package out again; until then nothing is patched, since that copy would
@@ -480,7 +480,7 @@ void myCCLoadingManager::finishDelayed() {
         ++m_delay_ticks;
         return;
     }
-    CCLog(4, " CCLoadingManager::update delay_update success ");
+    CCLog(kLogInfo, " CCLoadingManager::update delay_update success ");
     m_loading_state = LS_LOADING_SUCCESS;
     m_loading_success = true;
     LoadingFinsh();
@@ -508,7 +508,7 @@ void myCCLoadingManager::downloadStep() {
                 dispatch = false;
             } else {
                 // A screen without a prompt has nobody to ask, and would wait for good.
-                CCLog(4, "CCLoadingManager::update no Wi-Fi prompt, downloading %.2f MB", total);
+                CCLog(kLogInfo, "CCLoadingManager::update no Wi-Fi prompt, downloading %.2f MB", total);
                 m_download_confirmed = true;
             }
         }
@@ -522,11 +522,11 @@ void myCCLoadingManager::downloadStep() {
             myResService::LogError("onResLoadFinish   LS_LOADING_MUST_FAIL %d", LS_DELAY_FINISH);
             return;
         }
-        CCLog(4,
+        CCLog(kLogInfo,
               "[Key-Path]  onResLoadFinish   LS_LOADING_SUCCESS   must_update:%d, success: %d, choose_update:%d, "
               "success:%d ",
               m_must_update, m_must_success, m_choose_update, m_choose_success);
-        CCLog(4, "[Key-Path]  onResLoadFinish   LS_LOADING_SUCCESS   to update ");
+        CCLog(kLogInfo, "[Key-Path]  onResLoadFinish   LS_LOADING_SUCCESS   to update ");
         m_loading_state = LS_MUST_LOADIN_SUCCESS;
         m_max_downloading = kOptionalDownloading;
         const unsigned flow = m_flow;
@@ -535,7 +535,7 @@ void myCCLoadingManager::downloadStep() {
     }
     if (m_loading_state != LS_MUST_LOADIN_SUCCESS || m_choose_finish != m_choose_update) return;
     if (m_choose_success == m_choose_update) {
-        CCLog(4, "[Key-Path]  UpdateVersionInfo  m_remote_version %d     m_loacal_version %d ", m_remote_version,
+        CCLog(kLogInfo, "[Key-Path]  UpdateVersionInfo  m_remote_version %d     m_loacal_version %d ", m_remote_version,
               m_loacal_version);
         service->UpdateVersionInfo(kVersionPack, kVersionList, m_remote_version, m_loacal_version);
         m_loading_state = LS_LOADING_SUCCESS;
@@ -561,7 +561,7 @@ void myCCLoadingManager::dispatchDownloads() {
         service->myRequestAsyncLoad(entry.path.c_str(), new LoaderResListner(entry.priority, this),
                                     static_cast<unsigned short>(entry.priority & 0xFFFF), RRT_VERSIONED, 4,
                                     entry.source);
-        CCLog(4, "CCLoadingManager::download  %s %s ", entry.path.c_str(), entry.source.c_str());
+        CCLog(kLogInfo, "CCLoadingManager::download  %s %s ", entry.path.c_str(), entry.source.c_str());
         ++m_download_index;
         ++m_downloading;
     }
@@ -584,7 +584,7 @@ void myCCLoadingManager::OnDiffFileFinish(int priority, const ResLoadInfo& info)
     } else if (info.result == RLR_WRITE_FAIL) {
         m_disk_full = true;
     } else {
-        CCLog(4, "onResLoadFinish  %s %d error", info.pathInfo.path.data(), info.result);
+        CCLog(kLogInfo, "onResLoadFinish  %s %d error", info.pathInfo.path.data(), info.result);
     }
 }
 
@@ -672,7 +672,7 @@ void myCCLoadingManager::GetLoadinReslutHelp(unsigned state, double downloaded, 
 
 void myCCLoadingManager::LoadingFinsh() {
     const int state = m_loading_state;
-    CCLog(4, "Key-Path  [LoadingFinsh]  work_module[%d]   m_loading_state[%d] ", m_work_mode, state);
+    CCLog(kLogInfo, "Key-Path  [LoadingFinsh]  work_module[%d]   m_loading_state[%d] ", m_work_mode, state);
     const std::string number = std::to_string(state);
     switch (state) {
     case LS_CONFIG_FAIL: showTip(tip("check_wifi") + "(" + number + ")"); break;
@@ -707,7 +707,8 @@ void myCCLoadingManager::LoadingFinsh() {
             showTip(tip("check_wifi") + "(" + number + ")");
             colourTip(200, 0, 0);
         } else {
-            CCLog(4, "[Key-path] m_loading_state  LS_CHOOSE_LOADING_FAIL  m_load_finish_listner  empty do nothing");
+            CCLog(kLogInfo,
+                  "[Key-path] m_loading_state  LS_CHOOSE_LOADING_FAIL  m_load_finish_listner  empty do nothing");
         }
         break;
     default: break;
@@ -716,16 +717,16 @@ void myCCLoadingManager::LoadingFinsh() {
     myPlatFormAdapter* platform = myPlatFormAdapter::sharedInstance();
     if (state == LS_MUST_LOADIN_SUCCESS) {
         platform->CallPlatformFunc(kOutcomeCall, "");
-        CCLog(4, "[Key-path] CallPlatformFunc LS_MUST_LOADIN_SUCCESS 9988");
+        CCLog(kLogInfo, "[Key-path] CallPlatformFunc LS_MUST_LOADIN_SUCCESS 9988");
         if (m_loading_mode == 0) {
-            CCLog(4, "Key-path LS_MUST_LOADIN_SUCCESS  m_loading_mode[%d]  do nothing", m_loading_mode);
+            CCLog(kLogInfo, "Key-path LS_MUST_LOADIN_SUCCESS  m_loading_mode[%d]  do nothing", m_loading_mode);
             // Without the choose flag the optional files are never fetched here, so nothing else would start the
             // game: it starts on the must files, and the optional ones come when the game asks for them. Whether
             // the dispatch has come to an optional entry yet (a Wi-Fi prompt holds it back) makes no difference.
             if (m_choose_update > 0 && noChooseFlag()) mustLoadingSuccessEnterGame();
             return;
         }
-        CCLog(4, "Key-path LS_MUST_LOADIN_SUCCESS  m_loading_mode[%d]  show buttion", m_loading_mode);
+        CCLog(kLogInfo, "Key-path LS_MUST_LOADIN_SUCCESS  m_loading_mode[%d]  show buttion", m_loading_mode);
         mustLoadingSuccessEnterGame();
         colourTip(92, 229, 58);
         GetLoadingScreen()->setFontWeight(700);
@@ -733,14 +734,14 @@ void myCCLoadingManager::LoadingFinsh() {
     }
     platform->CallPlatformFunc(kOutcomeCall, "");
     const bool ok = state == LS_LOADING_SUCCESS;
-    CCLog(4, ok ? "[Key-path] CallPlatformFunc LS_LOADING_SUCCESS 9988"
-                : "[Key-path] CallPlatformFunc LS_LOADING_FAIL 9988");
+    CCLog(kLogInfo, ok ? "[Key-path] CallPlatformFunc LS_LOADING_SUCCESS 9988"
+                       : "[Key-path] CallPlatformFunc LS_LOADING_FAIL 9988");
     if (m_load_finish_listner) {
         tellListener(ok);
     } else if (ok) {
-        CCLog(4, "[Key-path] m_loading_state  LS_LOADING_SUCCESS   m_load_finish_listner empty  do nothing");
+        CCLog(kLogInfo, "[Key-path] m_loading_state  LS_LOADING_SUCCESS   m_load_finish_listner empty  do nothing");
     } else {
-        CCLog(4, "[Key-path] m_loading_state [%d]   m_load_finish_listner empty  do nothing", state);
+        CCLog(kLogInfo, "[Key-path] m_loading_state [%d]   m_load_finish_listner empty  do nothing", state);
     }
     Stop();
 }
@@ -752,7 +753,7 @@ int myCCLoadingManager::TestFrameFileProprityMake(const std::string& path) {
 }
 
 void myCCLoadingManager::OnPreConfigFinish(unsigned long long, const ResLoadInfo& info) {
-    CCLog(4, "Key-Path  [OnPreConfigFinish] result:%d", info.result);
+    CCLog(kLogInfo, "Key-Path  [OnPreConfigFinish] result:%d", info.result);
 }
 
 int myCCLoadingManager::GetDefauleInMaintain() {
@@ -763,14 +764,14 @@ int myCCLoadingManager::GetDefauleInMaintain() {
         text.resize(std::fread(text.data(), 1, text.size(), file));
         std::fclose(file);
     }
-    CCLog(4, "GetDefauleInMaintain file %s, config %s", path.c_str(), text.c_str());
+    CCLog(kLogInfo, "GetDefauleInMaintain file %s, config %s", path.c_str(), text.c_str());
     const size_t brace = text.rfind('}');
     if (brace == std::string::npos) return 0;
     std::string error;
     // The shipped copy runs like any configuration: as plain data, out of reach of the scripts' state.
     if (runMobileConfig(myCCLuaEngine::defaultEngine()->getLuaState(), std::string_view(text).substr(0, brace + 1),
                         error) == MobileConfigRun::Failed)
-        CCLog(1, "GetDefauleInMaintain lua error %s", error.c_str());
+        CCLog(kLogError, "GetDefauleInMaintain lua error %s", error.c_str());
     return mobileTableNumber("in_maintain");
 }
 

@@ -113,33 +113,33 @@ bool copyPlain(lua_State* from, int index, lua_State* to, int depth, int& budget
 
 /// The file's first bytes, as many as its reader has room for; empty when it cannot be read.
 bool readConfigFile(const std::string& path, std::string& text) {
-    CCLog(4, "_mobile_config_reader begin open file %s", path.c_str());
+    CCLog(kLogInfo, "_mobile_config_reader begin open file %s", path.c_str());
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        CCLog(4, "_mobile_config_reader fail to open file: %s", path.c_str());
+        CCLog(kLogInfo, "_mobile_config_reader fail to open file: %s", path.c_str());
         return false;
     }
     text.resize(UpdateSteps::kConfigFileCapacity);
     text.resize(std::fread(text.data(), 1, text.size(), file));
     std::fclose(file);
     text.resize(std::strlen(text.c_str()));
-    CCLog(4, "_mobile_config_reader success, length %d", static_cast<int>(text.size()));
+    CCLog(kLogInfo, "_mobile_config_reader success, length %d", static_cast<int>(text.size()));
     return !text.empty();
 }
 
 /// Replaces the cache with the answer, whole; a failure leaves the old cache.
 void writeCache(const std::string& path, std::string_view text) {
-    CCLog(4, "OnConfigFinish succ, writing cache file %s", path.c_str());
+    CCLog(kLogInfo, "OnConfigFinish succ, writing cache file %s", path.c_str());
     const std::string directory = XFileHelper::GetFilePath(path);
-    CCLog(4, "_mobile_config_writer create dir %s", directory.c_str());
+    CCLog(kLogInfo, "_mobile_config_writer create dir %s", directory.c_str());
     if (!SysPath::CreateDir(directory)) return;
-    CCLog(4, "_mobile_config_writer create file %s", path.c_str());
-    CCLog(4, "_mobile_config_writer open file %s", path.c_str());
+    CCLog(kLogInfo, "_mobile_config_writer create file %s", path.c_str());
+    CCLog(kLogInfo, "_mobile_config_writer open file %s", path.c_str());
     if (!replaceFile(path, asBytes(text.data(), text.size()))) {
-        CCLog(4, "_mobile_config_writer fail to open file: %s", path.c_str());
+        CCLog(kLogInfo, "_mobile_config_writer fail to open file: %s", path.c_str());
         return;
     }
-    CCLog(4, "_mobile_config_writer write success");
+    CCLog(kLogInfo, "_mobile_config_writer write success");
 }
 
 }  // namespace
@@ -211,24 +211,24 @@ bool UpdateSteps::readStoredConfig(std::string& text) {
     std::string path = cache;
     bool read = false;
     if (XFileHelper::IsExist(cache)) {
-        CCLog(4, "OnConfigFinish error, reading cache file %s", cache.c_str());
+        CCLog(kLogInfo, "OnConfigFinish error, reading cache file %s", cache.c_str());
         read = readConfigFile(cache, text);
     }
     if (!read) {
         path = shipped;
-        CCLog(4, "OnConfigFinish error, reading cache file %s", shipped.c_str());
+        CCLog(kLogInfo, "OnConfigFinish error, reading cache file %s", shipped.c_str());
         read = readConfigFile(shipped, text);
     }
     if (!read || myCCLuaConfig::Instance().isVietnamPlatform()) {
-        CCLog(4, "OnConfigFinish error, failed to read cache file %s", path.c_str());
+        CCLog(kLogInfo, "OnConfigFinish error, failed to read cache file %s", path.c_str());
         return false;
     }
-    CCLog(4, "OnConfigFinish error, using cache file %s, config %s", path.c_str(), text.c_str());
+    CCLog(kLogInfo, "OnConfigFinish error, using cache file %s, config %s", path.c_str(), text.c_str());
     return true;
 }
 
 void UpdateSteps::OnConfigFinish(unsigned long long, const ResLoadInfo& info) {
-    CCLog(4, "Key-Path  [OnConfigFinish]");
+    CCLog(kLogInfo, "Key-Path  [OnConfigFinish]");
     const bool answered = info.result == RLR_LOAD_SUC;
     std::string text;
     if (!answered) {
@@ -242,7 +242,7 @@ void UpdateSteps::OnConfigFinish(unsigned long long, const ResLoadInfo& info) {
             const char* body = reinterpret_cast<const char*>(info.data);
             text.assign(body, strnlen(body, static_cast<size_t>(info.length)));
         }
-        CCLog(4, "OnConfigFinish %s", text.c_str());
+        CCLog(kLogInfo, "OnConfigFinish %s", text.c_str());
     }
 
     // Servers rely on this: the chunk ends at the first "}", nested tables or not.
@@ -252,7 +252,7 @@ void UpdateSteps::OnConfigFinish(unsigned long long, const ResLoadInfo& info) {
     std::string error;
     switch (runMobileConfig(scriptState(), chunk, error)) {
     case MobileConfigRun::Failed:
-        CCLog(1, "OnConfigFinish lua error %s", error.c_str());
+        CCLog(kLogError, "OnConfigFinish lua error %s", error.c_str());
         m_loading_state = LS_CONFIG_ERROR;
         break;
     case MobileConfigRun::Defined:
@@ -264,16 +264,16 @@ void UpdateSteps::OnConfigFinish(unsigned long long, const ResLoadInfo& info) {
     myResService* service = myResService::sharedResService();
     const std::string resRoot = mobileTableText("res_root");
     service->SetRemoteUrlPath(resRoot);
-    CCLog(4, "resl_url  %s", resRoot.c_str());
+    CCLog(kLogInfo, "resl_url  %s", resRoot.c_str());
     const std::string resRoot2 = mobileTableText("res_root2");
     service->SetRemoteUrlPath2(resRoot2);
-    CCLog(4, "resl_url2  %s", resRoot2.c_str());
+    CCLog(kLogInfo, "resl_url2  %s", resRoot2.c_str());
     LogConfig::g_error_http_url = mobileTableText("error_url");
     m_diff_cgi = mobileTableText("update_cgi_url");
-    CCLog(4, "update_cgi_url  %s", m_diff_cgi.c_str());
+    CCLog(kLogInfo, "update_cgi_url  %s", m_diff_cgi.c_str());
     const int inMaintain = mobileTableNumber("in_maintain");
     m_diff_zip_route = mobileTableText("diff_cgi");
-    CCLog(4, "diff_cgi  %s", m_diff_zip_route.c_str());
+    CCLog(kLogInfo, "diff_cgi  %s", m_diff_zip_route.c_str());
     m_update_url = mobileTableText("android_update_url");
     const int violence = mobileTableNumber("android_is_violence");
     const int remind = mobileTableNumber("android_is_tip");

@@ -110,7 +110,7 @@ const std::string& UpdateSteps::tip(const std::string& key) const {
 }
 
 void UpdateSteps::startBatchLoad(ILoadFinishListner* listener, std::string path) {
-    CCLog(4, "Key-Path  [startBatchLoad]");
+    CCLog(kLogInfo, "Key-Path  [startBatchLoad]");
     memoryMark("Key-Path  [startBatchLoad]");
     prepareLoadingLayer();
     if (m_load_finish_listner && m_load_finish_listner != listener) m_load_finish_listner->Free();
@@ -125,7 +125,7 @@ void UpdateSteps::startBatchLoad(ILoadFinishListner* listener, std::string path)
 
 void UpdateSteps::ReSendWVFRequest() {
     if (m_wvf_resent) return;
-    CCLog(4, "Key-Path  [startBatchLoad Resend]");
+    CCLog(kLogInfo, "Key-Path  [startBatchLoad Resend]");
     sendVersionListRequest(m_wvf_resend_request_id);
     m_wvf_resent = true;
 }
@@ -140,7 +140,7 @@ void UpdateSteps::sendVersionListRequest(unsigned long long& id) {
 }
 
 void UpdateSteps::OnAsyncLoadVersionFinsh(unsigned long long, const ResLoadInfo& info) {
-    CCLog(4, "Key-Path  [LoadVersionFinsh] Result[%d] ", info.result);
+    CCLog(kLogInfo, "Key-Path  [LoadVersionFinsh] Result[%d] ", info.result);
     memoryMark("Key-Path  [LoadVersionFinsh]");
     const bool skip = mobileTableNumber("skip_download") != 0;
     // Whatever is not a version list is no answer: it must not replace the stored one.
@@ -149,7 +149,7 @@ void UpdateSteps::OnAsyncLoadVersionFinsh(unsigned long long, const ResLoadInfo&
         m_loading_state = LS_DELAY_FINISH;
         setWorkConfig();
         m_deleay_finsh_flag = true;
-        CCLog(4, "OnAsyncLoadVersionFinsh  get version file error");
+        CCLog(kLogInfo, "OnAsyncLoadVersionFinsh  get version file error");
         return;
     }
     if (m_wvf_answered) return;
@@ -163,7 +163,7 @@ void UpdateSteps::OnAsyncLoadVersionFinsh(unsigned long long, const ResLoadInfo&
     if (!storeVersionList(info)) {
         m_loading_state = LS_VERSION_FAIL;
         LoadingFinsh();
-        CCLog(4, "del version file fail");
+        CCLog(kLogInfo, "del version file fail");
         return;
     }
     service->AddRawFilePack(kVersionPrefix, kVersionPack);
@@ -186,7 +186,7 @@ void UpdateSteps::OnAsyncLoadVersionFinsh(unsigned long long, const ResLoadInfo&
         m_loading_state = LS_DELAY_FINISH;
         setWorkConfig();
         m_deleay_finsh_flag = true;
-        CCLog(4, "OnAsyncLoadVersionFinsh  set m_deleay_finsh_flag true");
+        CCLog(kLogInfo, "OnAsyncLoadVersionFinsh  set m_deleay_finsh_flag true");
     } else {
         setWorkConfig();
         SendGetDiffRequest();
@@ -196,19 +196,19 @@ void UpdateSteps::OnAsyncLoadVersionFinsh(unsigned long long, const ResLoadInfo&
 bool UpdateSteps::storeVersionList(const ResLoadInfo& info) {
     const std::string destination = versionListDestination();
     if (!staysInsideRoot(resourceRoot(), destination)) {
-        CCLog(1, "fwrite [%s] outside the resource root", m_remote_path.c_str());
+        CCLog(kLogError, "fwrite [%s] outside the resource root", m_remote_path.c_str());
         return false;
     }
     SysPath::CreateDir(XFileHelper::GetFilePath(destination));
     errno = 0;
     if (replaceFile(destination, bytesOf(info))) return true;
     const int error = errno;
-    CCLog(1, "fwrite [%s] errno[%d] strerror[%s] ", m_remote_path.c_str(), error, std::strerror(error));
+    CCLog(kLogError, "fwrite [%s] errno[%d] strerror[%s] ", m_remote_path.c_str(), error, std::strerror(error));
     return false;
 }
 
 void UpdateSteps::onResWVFLoadFinish(int, const ResLoadInfo& info) {
-    CCLog(4, "Key-Path  [WVFLoadFinish  %s  result  %d]", info.pathInfo.path.data(), info.result);
+    CCLog(kLogInfo, "Key-Path  [WVFLoadFinish  %s  result  %d]", info.pathInfo.path.data(), info.result);
     memoryMark("Key-Path  [WVFLoadFinish]");
     ++m_wvf_finish;
     if (info.result == RLR_LOAD_SUC) ++m_wvf_success;
@@ -225,7 +225,7 @@ void UpdateSteps::onResWVFLoadFinish(int, const ResLoadInfo& info) {
         SendGetDiffRequest();
         return;
     }
-    CCLog(4, "versino error local version[%d] remote_version[%d]", m_loacal_version, m_remote_version);
+    CCLog(kLogInfo, "versino error local version[%d] remote_version[%d]", m_loacal_version, m_remote_version);
     m_loading_state = LS_LOADING_SUCCESS;
     m_loading_success = true;
     LoadingFinsh();
@@ -236,20 +236,21 @@ bool UpdateSteps::VersionCheck() {
     m_loacal_version = 0;
     myResService::sharedResService()->myQueryVersionInfo(kVersionPack, kVersionList, m_remote_version,
                                                          m_loacal_version);
-    CCLog(4, "Verson Check m_remote_version [%d]  m_loacal_version[ %d]", m_remote_version, m_loacal_version);
+    CCLog(kLogInfo, "Verson Check m_remote_version [%d]  m_loacal_version[ %d]", m_remote_version, m_loacal_version);
     return m_remote_version == m_loacal_version;
 }
 
 void UpdateSteps::SendGetDiffRequest() {
-    CCLog(4, "Key-Path  [SendGetDiffRequest] ");
+    CCLog(kLogInfo, "Key-Path  [SendGetDiffRequest] ");
     if (m_loacal_version == m_remote_version) {
-        CCLog(4, " loading error version  local version[%d] remote_version[%d]", m_loacal_version, m_remote_version);
+        CCLog(kLogInfo, " loading error version  local version[%d] remote_version[%d]", m_loacal_version,
+              m_remote_version);
         m_loading_state = LS_LOADING_SUCCESS;
         m_loading_success = true;
         LoadingFinsh();
         return;
     }
-    CCLog(4, "query  version  local version[%d] remote_version[%d]", m_loacal_version, m_remote_version);
+    CCLog(kLogInfo, "query  version  local version[%d] remote_version[%d]", m_loacal_version, m_remote_version);
     HttpRequestInfo info;
     fillField(info.url, m_diff_cgi);
     const size_t slash = m_diff_cgi.rfind('/');
@@ -263,7 +264,7 @@ void UpdateSteps::SendGetDiffRequest() {
 }
 
 void UpdateSteps::OnDiffNameFinish(unsigned long long, const ResLoadInfo& info) {
-    CCLog(4, "Key-Path  [GetdiffentNameFinish]");
+    CCLog(kLogInfo, "Key-Path  [GetdiffentNameFinish]");
     memoryMark("Key-Path  [GetdiffentNameFinish]");
     uint32_t code = kNoCode;
     std::string message;
@@ -274,16 +275,17 @@ void UpdateSteps::OnDiffNameFinish(unsigned long long, const ResLoadInfo& info) 
         if (!whole.empty()) {
             // Servers rely on this: the answer ends at its first "}".
             const std::string_view text = whole.substr(0, whole.find('}') + (whole.find('}') == whole.npos ? 0 : 1));
-            CCLog(4, "raw_string [%.*s] [%d]", static_cast<int>(text.size()), text.data(),
+            CCLog(kLogInfo, "raw_string [%.*s] [%d]", static_cast<int>(text.size()), text.data(),
                   static_cast<int>(whole.size()));
             readDiffName(text, code, message);
         }
         if (code == 0) {
             if (m_diff_list_version == DifferenceList::kSourceLayout) {
                 message = myStrUtil::replaceAll(message, ".zip", "_v2.zip");
-                CCLog(4, "strMsg   m_diff_list_version %d  replaceAll  :%s", m_diff_list_version, message.c_str());
+                CCLog(kLogInfo, "strMsg   m_diff_list_version %d  replaceAll  :%s", m_diff_list_version,
+                      message.c_str());
             } else {
-                CCLog(4, "strMsg   m_diff_list_version %d  not  :%s", m_diff_list_version, message.c_str());
+                CCLog(kLogInfo, "strMsg   m_diff_list_version %d  not  :%s", m_diff_list_version, message.c_str());
             }
             // A code 0 without a name asks for the directory itself; the server answers that as it likes.
             m_remote_path += message;
@@ -295,9 +297,9 @@ void UpdateSteps::OnDiffNameFinish(unsigned long long, const ResLoadInfo& info) 
                                                                false, 2, "", RRT_HTTP_VERSIONED);
         }
     }
-    CCLog(4, "resLoadInfo.load_result %d iRetCode %u  strMsg %s", info.result, code, message.c_str());
+    CCLog(kLogInfo, "resLoadInfo.load_result %d iRetCode %u  strMsg %s", info.result, code, message.c_str());
     if (code == 0) return;
-    CCLog(4, "GetdiffentName error");
+    CCLog(kLogInfo, "GetdiffentName error");
     myResService::LogError("GetdiffentName error %s", m_remote_path.c_str());
     m_loading_state = LS_DELAY_FINISH;
     setWorkConfig();
@@ -305,22 +307,22 @@ void UpdateSteps::OnDiffNameFinish(unsigned long long, const ResLoadInfo& info) 
 }
 
 void UpdateSteps::OnDiffFinish(unsigned long long, const ResLoadInfo& info) {
-    CCLog(4, "Key-Path  [LoadDiffFinish]");
+    CCLog(kLogInfo, "Key-Path  [LoadDiffFinish]");
     memoryMark("Key-Path  [LoadDiffFinish]");
     if (info.result != RLR_LOAD_SUC) {
-        CCLog(4, "Get dfffer_file fail");
+        CCLog(kLogInfo, "Get dfffer_file fail");
         delayFinish();
         return;
     }
     const DifferenceList list = parseDifferenceList(bytesOf(info), m_diff_list_version,
                                                     scriptPackKey(myCCLuaEngine::defaultEngine()->getLuaState()));
     if (list.status == DifferenceList::Status::WrongMagic) {
-        CCLog(1, "file_header.fourcc != WINCLIENT_SCRIPT_FILE");
+        CCLog(kLogError, "file_header.fourcc != WINCLIENT_SCRIPT_FILE");
         delayFinish();
         return;
     }
     if (list.status == DifferenceList::Status::Broken) {
-        CCLog(1, "NAMESPACE_TESMO::DataDeflate::Inflate error ");
+        CCLog(kLogError, "NAMESPACE_TESMO::DataDeflate::Inflate error ");
         delayFinish();
         return;
     }
@@ -342,13 +344,13 @@ void UpdateSteps::listDifferences(const std::vector<LoadingFileInfo>& entries) {
         service->AddDiffSouceInfo(entry);
         (!partPack || chooseFlag || isMustDownload(entry.priority) ? toCheck : deferred).insert(entry.path);
     }
-    CCLog(4, "XMemFileReadOnly %lu", static_cast<unsigned long>(timer.getMicroseconds()));
+    CCLog(kLogInfo, "XMemFileReadOnly %lu", static_cast<unsigned long>(timer.getMicroseconds()));
 
     timer.reset();
     std::vector<std::string> paths;
     service->GetFilePacks().BathEnsureFileList(toCheck, paths);
     paths.insert(paths.end(), deferred.begin(), deferred.end());
-    CCLog(4, "BathEnsureFileList %lu", static_cast<unsigned long>(timer.getMicroseconds()));
+    CCLog(kLogInfo, "BathEnsureFileList %lu", static_cast<unsigned long>(timer.getMicroseconds()));
 
     timer.reset();
     m_total_size = 0;
@@ -360,7 +362,7 @@ void UpdateSteps::listDifferences(const std::vector<LoadingFileInfo>& entries) {
         const LoadingFileInfo& entry = source->second;
         m_download_list.push_back(entry);
         m_total_size += entry.size;
-        CCLog(4, "need_download_res %s, priority %d", entry.path.c_str(), entry.priority);
+        CCLog(kLogInfo, "need_download_res %s, priority %d", entry.path.c_str(), entry.priority);
         if (isMustDownload(entry.priority)) {
             m_must_size += entry.size;
             ++m_must_update;
@@ -368,15 +370,15 @@ void UpdateSteps::listDifferences(const std::vector<LoadingFileInfo>& entries) {
             ++m_choose_update;
         }
     }
-    CCLog(4, "loop %lu", static_cast<unsigned long>(timer.getMicroseconds()));
+    CCLog(kLogInfo, "loop %lu", static_cast<unsigned long>(timer.getMicroseconds()));
     m_total_size >>= 10;
     m_must_size >>= 10;
-    CCLog(4, "CCLoadingManager::OnDiffFinish must_size:%u total_size:%u", m_must_size, m_total_size);
+    CCLog(kLogInfo, "CCLoadingManager::OnDiffFinish must_size:%u total_size:%u", m_must_size, m_total_size);
 
     timer.reset();
     std::sort(m_download_list.begin(), m_download_list.end(),
               [](const LoadingFileInfo& a, const LoadingFileInfo& b) { return a.priority < b.priority; });
-    CCLog(4, "sort %lu, need_download_size:%d ", static_cast<unsigned long>(timer.getMicroseconds()),
+    CCLog(kLogInfo, "sort %lu, need_download_size:%d ", static_cast<unsigned long>(timer.getMicroseconds()),
           static_cast<int>(m_total_size));
 }
 

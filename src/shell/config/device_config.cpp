@@ -19,8 +19,8 @@ int readResMem(const std::string& entry) {
 void CCDeviceConfig::setSystemInfoSource(SystemInfoSource source) { g_systemInfo = source; }
 
 CCDeviceConfig* CCDeviceConfig::sharedDeviceConfig() {
-    static CCDeviceConfig* const shared = new CCDeviceConfig;
-    return shared;
+    static DefaultEngineValue<CCDeviceConfig> shared;
+    return &shared.get([] { return new CCDeviceConfig; });
 }
 
 CCDeviceConfig::CCDeviceConfig() {

@@ -15,7 +15,7 @@ public:
 
     /// composition.cpp gives the device's; without one the version text is empty.
     static void setSystemInfoSource(SystemInfoSource source);
-    /// Built at the first call, from the default engine's tables.
+    /// Built at the first call, from the default engine's tables; built again once another engine replaces it.
     static CCDeviceConfig* sharedDeviceConfig();
 
     /// In MiB.

@@ -24,8 +24,8 @@ int readInt(myCCLuaEngine* engine, const char* key) {
 }  // namespace
 
 myCCLuaConfig& myCCLuaConfig::Instance() {
-    static myCCLuaConfig config;
-    return config;
+    static DefaultEngineValue<myCCLuaConfig> config;
+    return config.get([] { return new myCCLuaConfig; });
 }
 
 myCCLuaConfig::myCCLuaConfig() {

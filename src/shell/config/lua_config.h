@@ -11,7 +11,7 @@ public:
     static constexpr size_t kUrlCapacity = 256;
     static constexpr size_t kNameCapacity = 64;
 
-    /// Built at the first call, from the default engine's tables.
+    /// Built at the first call, from the default engine's tables; built again once another engine replaces it.
     static myCCLuaConfig& Instance();
 
     /// The two channels of the Vietnamese edition.

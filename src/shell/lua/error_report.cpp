@@ -21,7 +21,7 @@ void reportScriptError(const std::string& whole) {
     const std::string text = whole.substr(0, kErrorTextCapacity - 1);
     // Until the configuration names the collector, a text is only logged, so that it still goes out once it does.
     if (LogConfig::g_http_log && LogConfig::g_error_http_url.empty()) {
-        CCLog(1, "%s", text.c_str());
+        CCLog(kLogError, "%s", text.c_str());
         return;
     }
     MD5Digest digest;
@@ -33,7 +33,7 @@ void reportScriptError(const std::string& whole) {
         entry->second = ++g_error_md5_record.lastSerial;
         if (LogConfig::g_http_log && g_uploader) g_uploader->upload(LogConfig::g_error_http_url, text);
     }
-    CCLog(1, "%s", text.c_str());
+    CCLog(kLogError, "%s", text.c_str());
 }
 
 void LUA_ERROR(const char* format, ...) {

@@ -10,6 +10,8 @@ extern "C" int luaopen_cjson(lua_State* L);
 #include "foundation/geometry/geometry.h"
 #include "foundation/io/whole_file.h"
 #include "foundation/log/log.h"
+#include "quellix/base/director.h"
+#include "quellix/platform/file_utils.h"
 #include "shell/lua/binding.h"
 #include "shell/lua/call_format.h"
 #include "shell/lua/error_report.h"
@@ -109,6 +111,8 @@ std::string myCCLuaEngine::resourceRootPath() { return g_resourceRoot ? g_resour
 myCCLuaEngine* myCCLuaEngine::create() {
     auto* engine = new myCCLuaEngine;
     engine->init();
+    // The director reloads the scripts through it. One made before the director is registered by the launch.
+    if (myCCDirector::hasSharedDirector()) myCCDirector::sharedDirector()->RegistScriptsLoader(engine);
     return engine;
 }
 
@@ -118,6 +122,9 @@ myCCLuaEngine* myCCLuaEngine::defaultEngine() {
 }
 
 myCCLuaEngine::~myCCLuaEngine() {
+    if (myCCDirector::hasSharedDirector() && myCCDirector::sharedDirector()->getScriptsLoader() == this) {
+        myCCDirector::sharedDirector()->RegistScriptsLoader(nullptr);
+    }
     Close();
     if (m_defaultEngine == this) m_defaultEngine = nullptr;
 }
@@ -416,7 +423,7 @@ int myCCLuaEngine::getLuaVariable(const char* format, ...) {
     if (!m_state || !format) return 1;
     StackGuard guard(m_state);
     if (format[0] != 's') {
-        CCLog(4, "GetGlobal Format Error![%s]", format);
+        CCLog(kLogInfo, "GetGlobal Format Error![%s]", format);
         return 1;
     }
     va_list args;
@@ -441,16 +448,17 @@ int myCCLuaEngine::getLuaVariable(const char* format, ...) {
         switch (storeValue(m_state, -1, value, &args)) {
         case StoreResult::Stored: break;
         case StoreResult::WrongType:
-            CCLog(4, numberLetter ? "GetGlobal/GetGlobal Format Error![%s]" : "GetGlobal Format Error![%s]", format);
+            CCLog(kLogInfo, numberLetter ? "GetGlobal/GetGlobal Format Error![%s]" : "GetGlobal Format Error![%s]",
+                  format);
             failed = true;
             break;
-        case StoreResult::UnknownLetter: CCLog(4, "GetGlobal Format Error![%s]", format); failed = true;
+        case StoreResult::UnknownLetter: CCLog(kLogInfo, "GetGlobal Format Error![%s]", format); failed = true;
         }
     } else if (!failed) {
-        CCLog(4, "GetGlobal Format Error![%s]", format);
+        CCLog(kLogInfo, "GetGlobal Format Error![%s]", format);
         failed = true;
     } else {
-        CCLog(4, "GetGlobal Format Error![%s]", format);
+        CCLog(kLogInfo, "GetGlobal Format Error![%s]", format);
     }
     va_end(args);
     return failed ? 1 : 0;
@@ -778,7 +786,9 @@ void myCCLuaEngine::SetGcStepmul(int multiplier) {
 int loader_Android(lua_State* L) {
     const char* name = luaL_checkstring(L, 1);
     const std::string file = std::string(name) + ".lua";
-    const std::optional<Bytes> bytes = readFile(file);
+    // Through the file utilities: the writable directory first, then the package's assets.
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    const std::optional<Bytes> bytes = files->getFileData(files->fullPathForFilename(file));
     if (!bytes) {
         lua_pushstring(L, name);
         return 1;

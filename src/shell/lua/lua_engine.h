@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
@@ -36,6 +37,9 @@ public:
     static myCCLuaEngine* create();
     /// Created on first use.
     static myCCLuaEngine* defaultEngine();
+    /// Which default engine there is, without making one: a number that no other engine of the process shares, or 0.
+    /// What was read from one engine's tables is stale once another replaces it.
+    static uint64_t defaultEngineSerial() { return m_defaultEngine ? m_defaultEngine->m_serial : 0; }
 
     myCCLuaEngine() = default;
     myCCLuaEngine(const myCCLuaEngine&) = delete;
@@ -164,7 +168,31 @@ private:
     std::set<std::string> m_searchPaths;
     LuaProfile m_profile;
 
+    uint64_t m_serial = ++s_engines;
+
     static inline myCCLuaEngine* m_defaultEngine = nullptr;
+    static inline uint64_t s_engines = 0;
+};
+
+/// What was read from the default engine's tables: kept while that engine lives, read again once another replaces
+/// it (another run of the game), and never made just to be asked when no engine is there.
+template <class T>
+class DefaultEngineValue {
+public:
+    /// The value, read with `read()` (a new T) when there is none yet or the engine has changed.
+    template <class Read>
+    T& get(Read read) {
+        const uint64_t engine = myCCLuaEngine::defaultEngineSerial();
+        if (!m_value || (engine != 0 && engine != m_readFrom)) {
+            m_value.reset(read());
+            m_readFrom = myCCLuaEngine::defaultEngineSerial();
+        }
+        return *m_value;
+    }
+
+private:
+    std::unique_ptr<T> m_value;
+    uint64_t m_readFrom = 0;
 };
 
 /// Finds "<module>.lua" through the file system; the module name itself is the result when there is no such file.

@@ -7,6 +7,8 @@
 namespace {
 
 using quellix::CCLog;
+using quellix::kLogDebug;
+using quellix::kLogError;
 
 constexpr const char* kObjectPointers = "toluafix_refid_ptr_mapping";
 constexpr const char* kObjectTypes = "toluafix_refid_type_mapping";
@@ -105,7 +107,7 @@ int toluafix_remove_ccobject_by_refid(lua_State* L, int id) {
     lua_rawgeti(L, -1, id);
     const char* typeName = lua_tostring(L, -1);
     if (!typeName) {
-        CCLog(1, "[LUA ERROR] remove CCObject with NULL type, refid: %d, ptr: %x\n", id,
+        CCLog(kLogError, "[LUA ERROR] remove CCObject with NULL type, refid: %d, ptr: %x\n", id,
               static_cast<unsigned>(reinterpret_cast<uintptr_t>(object)));
     } else if (object) {
         pushObjectCache(L, typeName);
@@ -118,7 +120,7 @@ int toluafix_remove_ccobject_by_refid(lua_State* L, int id) {
                 lua_pushnil(L);
                 lua_rawset(L, -4);
             } else {
-                CCLog(1, "[LUA ERROR] remove CCObject with NULL userdata, refid: %d, ptr: %x, type: %s\n", id,
+                CCLog(kLogError, "[LUA ERROR] remove CCObject with NULL userdata, refid: %d, ptr: %x, type: %s\n", id,
                       static_cast<unsigned>(reinterpret_cast<uintptr_t>(object)), typeName);
             }
         }
@@ -172,13 +174,13 @@ int toluafix_istable(lua_State* L, int index, const char* type, int def, tolua_E
 
 void toluafix_stack_dump(lua_State* L, const char* label) {
     const int top = lua_gettop(L);
-    CCLog(5, "Total [%d] in lua stack: %s\n", top, label ? label : "");
+    CCLog(kLogDebug, "Total [%d] in lua stack: %s\n", top, label ? label : "");
     for (int i = -1; i >= -top; --i) {
         switch (lua_type(L, i)) {
-        case LUA_TNUMBER: CCLog(5, "  [%02d] number %g\n", i, lua_tonumber(L, i)); break;
-        case LUA_TSTRING: CCLog(5, "  [%02d] string %s\n", i, lua_tostring(L, i)); break;
-        case LUA_TBOOLEAN: CCLog(5, "  [%02d] boolean %s\n", i, lua_toboolean(L, i) ? "true" : "false"); break;
-        default: CCLog(5, "  [%02d] %s\n", i, lua_typename(L, lua_type(L, i)));
+        case LUA_TNUMBER: CCLog(kLogDebug, "  [%02d] number %g\n", i, lua_tonumber(L, i)); break;
+        case LUA_TSTRING: CCLog(kLogDebug, "  [%02d] string %s\n", i, lua_tostring(L, i)); break;
+        case LUA_TBOOLEAN: CCLog(kLogDebug, "  [%02d] boolean %s\n", i, lua_toboolean(L, i) ? "true" : "false"); break;
+        default: CCLog(kLogDebug, "  [%02d] %s\n", i, lua_typename(L, lua_type(L, i)));
         }
     }
 }

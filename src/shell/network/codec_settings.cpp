@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "quellix/platform/application.h"
 #include "shell/lua/lua_engine.h"
 
 namespace quellix {
@@ -10,8 +11,6 @@ namespace {
 constexpr const char* kTable = "ConfigTable";
 constexpr const char* kModule = "ScriptModule";
 constexpr uint32_t kKeyCapacity = 64;
-
-std::string g_messageFileDirectory;
 
 }  // namespace
 
@@ -28,7 +27,9 @@ CodecSettings readCodecSettings(myCCLuaEngine& engine) {
     return settings;
 }
 
-std::string messageFileDirectory() { return g_messageFileDirectory; }
-void setMessageFileDirectory(std::string directory) { g_messageFileDirectory = std::move(directory); }
+std::string messageFileDirectory() {
+    const CCApplication* application = CCApplication::sharedApplication();
+    return application ? application->getCachePath() : std::string();
+}
 
 }  // namespace quellix

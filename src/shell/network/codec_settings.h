@@ -24,8 +24,8 @@ struct CodecSettings {
 /// Reads `scene_protocal`, `net_key`, `send_bias` and `recv_bias`; a missing one keeps its default.
 CodecSettings readCodecSettings(myCCLuaEngine& engine);
 
-/// The directory of the files that messages carry, without a slash at the end.
+/// The directory of the files that messages carry: the application's cache directory, without a slash at the end.
+/// Empty without an application, and then no file field is read or written.
 std::string messageFileDirectory();
-void setMessageFileDirectory(std::string directory);
 
 }  // namespace quellix

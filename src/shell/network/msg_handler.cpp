@@ -175,6 +175,16 @@ MsgHandler::FieldRead MsgHandler::readField(lua_State* L, std::string_view& form
     return okBefore && !ReadResult() ? FieldRead::Failed : FieldRead::Read;
 }
 
+namespace {
+
+/// The `Decode` of the value at 1.
+int decodeOf(lua_State* L) {
+    lua_getfield(L, 1, "Decode");
+    return 1;
+}
+
+}  // namespace
+
 void MsgHandler::readObject(lua_State* L, const std::string& className) {
     luaL_checkstack(L, 6, "message too deep");
     const int top = lua_gettop(L);
@@ -187,14 +197,15 @@ void MsgHandler::readObject(lua_State* L, const std::string& className) {
     if (!lua_istable(L, -1)) return failWith();
     lua_getfield(L, -1, "New");
     if (!lua_isfunction(L, -1) || lua_pcall(L, 0, 1, 0) != 0) return failWith();
+    // A table or a userdata: whatever answers `Decode`, also through its metatable, which may raise.
     const int object = lua_gettop(L);
-    if (!lua_istable(L, object)) return failWith();
-    lua_getfield(L, object, "Decode");
-    if (!lua_isfunction(L, -1)) return failWith();
+    lua_pushcfunction(L, decodeOf);
+    lua_pushvalue(L, object);
+    if (lua_pcall(L, 1, 1, 0) != 0 || !lua_isfunction(L, -1)) return failWith();
     lua_pushvalue(L, object);
     lua_getglobal(L, m_luaName.c_str());
     if (lua_pcall(L, 2, 0, 0) != 0) {
-        CCLog(1, "MsgHandler: %s.Decode failed: %s", className.c_str(), errorText(L, -1));
+        CCLog(kLogError, "MsgHandler: %s.Decode failed: %s", className.c_str(), errorText(L, -1));
         return failWith();
     }
     lua_pushvalue(L, object);

@@ -48,8 +48,19 @@ CodecSettings g_settings;
 int32_t g_gs_id = 0;
 std::string g_next_file_name = "temp";
 
-/// Whether the table is in the state's loaded modules: a state is known by what it holds, since a new state may be
-/// given the address of one that was closed.
+/// The registry key that marks a state whose codec was set up. A state is known by what it holds, since a new state
+/// may be given the address of one that was closed; and by its registry, which a reload of the scripts (which empties
+/// the loaded modules) leaves alone.
+constexpr const char* kSetUpKey = "quellix.Protocal";
+
+bool setUpIn(lua_State* L) {
+    lua_getfield(L, LUA_REGISTRYINDEX, kSetUpKey);
+    const bool setUp = lua_toboolean(L, -1);
+    lua_pop(L, 1);
+    return setUp;
+}
+
+/// Whether the table is in the state's loaded modules.
 bool registeredIn(lua_State* L) {
     lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
     bool registered = false;
@@ -100,7 +111,11 @@ bool appendText(const char* text, size_t length, int32_t width) {
 
 enum class FileField { NotWritten, Empty, Written };
 
-std::string cachePathOf(const std::string& name) { return messageFileDirectory() + "/" + name; }
+/// Empty, which opens nothing, while there is no cache directory: a file is never put at the root.
+std::string cachePathOf(const std::string& name) {
+    const std::string directory = messageFileDirectory();
+    return directory.empty() ? std::string() : directory + "/" + name;
+}
 
 /// A u32 length and the bytes of the named file in the cache directory.
 FileField appendFile(const char* name) {
@@ -174,7 +189,7 @@ int pushReceivedFile(lua_State* L) {
     g_read.position += static_cast<int32_t>(length);
     const std::string name = g_next_file_name + ".amr";
     if (!replaceFile(cachePathOf(name), contents)) {
-        CCLog(1, "Read File From Msg Error, cannot write %s", name.c_str());
+        CCLog(kLogError, "Read File From Msg Error, cannot write %s", name.c_str());
         return 0;
     }
     lua_pushlstring(L, name.data(), name.size());
@@ -335,7 +350,7 @@ int SetNextFileName(lua_State* L) {
     size_t length = 0;
     const char* name = lua_tolstring(L, 1, &length);
     if (length > Exporter::kMaxFileBaseName || strlen(name) != length) {
-        CCLog(1, "SetNextFileName: the name is longer than %zu characters", Exporter::kMaxFileBaseName);
+        CCLog(kLogError, "SetNextFileName: the name is longer than %zu characters", Exporter::kMaxFileBaseName);
         return 0;
     }
     g_next_file_name.assign(name, length);
@@ -382,9 +397,16 @@ constexpr luaL_Reg kFunctions[] = {
 }  // namespace
 
 void myNetWorkScriptExporter::Register(lua_State* L) {
-    if (!L || registeredIn(L)) return;
-    luaL_register(L, "Protocal", kFunctions);
-    lua_pop(L, 1);
+    if (!L) return;
+    if (!registeredIn(L)) {
+        luaL_register(L, "Protocal", kFunctions);
+        lua_pop(L, 1);
+    }
+    // Only the state's first set-up switches encoding off: once on, the servers expect ciphered messages, also
+    // after a reconnect or a reload of the scripts.
+    if (setUpIn(L)) return;
+    lua_pushboolean(L, 1);
+    lua_setfield(L, LUA_REGISTRYINDEX, kSetUpKey);
     g_write.threshold = kEncodingOff;
 }
 

@@ -5,7 +5,10 @@
 
 #include "foundation/object/ref.h"
 #include "http_fixture.h"
+#include "quellix/platform/application.h"
 #include "quellix/platform/file_utils.h"
+#include "resources/service/res_service.h"
+#include "shell/composition.h"
 #include "support/log_capture.h"
 #include "support/loopback_http_server.h"
 #include "support/temp_directory.h"
@@ -78,14 +81,18 @@ TEST_F(HttpClientTest, GetEncodesItsParametersAfterTheUrl) {
 }
 
 TEST_F(HttpClientTest, PostSendsAFormOrItsRawBody) {
+    // The game's application, with the cache directory that the host gives it; a recording lies below it.
     TempDirectory cache;
-    cache.write("up/report.txt", "file contents");
-    myCCHttpClient::setCachePath(cache.path());
+    cache.write("record/report.amr", "file contents");
+    composeSubsystems();
+    const std::unique_ptr<CCApplication> application(CCApplication::createFromFactory());
+    ASSERT_TRUE(application);
+    application->setCachePath(cache.path());
     LoopbackHttpServer server(LoopbackHttpServer::replying(reply("200 OK", "taken")));
 
     Ref<myCCHttpRequest> form = request(myCCHttpRequest::kHttpPost, server.url("/form?id=3"));
     form->setRequestData("name", "value one");
-    form->m_uploadFiles["attachment"] = "up/report.txt";
+    form->m_uploadFiles["attachment"] = "record/report.amr";
     CCHttpResponse* response = fetch(form);
     ASSERT_TRUE(response);
     EXPECT_EQ(response->getResponseCode(), 200);
@@ -93,7 +100,7 @@ TEST_F(HttpClientTest, PostSendsAFormOrItsRawBody) {
     EXPECT_THAT(sent, StartsWith("POST /form?id=3 HTTP/1.1"));
     EXPECT_THAT(sent, HasSubstr("Content-Type: multipart/form-data"));
     EXPECT_THAT(sent, HasSubstr("name=\"name\"\r\n\r\nvalue one\r\n"));
-    EXPECT_THAT(sent, HasSubstr("name=\"attachment\"; filename=\"report.txt\""));
+    EXPECT_THAT(sent, HasSubstr("name=\"attachment\"; filename=\"report.amr\""));
     EXPECT_THAT(sent, HasSubstr("file contents"));
 
     Ref<myCCHttpRequest> raw = request(myCCHttpRequest::kHttpPost, server.url("/raw"));
@@ -103,6 +110,22 @@ TEST_F(HttpClientTest, PostSendsAFormOrItsRawBody) {
     const std::string rawSent = server.requests().back();
     EXPECT_THAT(rawSent, Not(HasSubstr("multipart")));
     EXPECT_THAT(rawSent, testing::EndsWith("\r\n\r\n{\"a\":1}"));
+}
+
+TEST_F(HttpClientTest, ADownloadToAFileLandsBelowTheResourceServicesRoot) {
+    TempDirectory root;
+    composeSubsystems();
+    // The service that the game's director would run, owned by the test.
+    const auto service = Ref<myResService>::adopt(myResService::sharedResService());
+    service->SetGameRootPath(root.path() + "/");
+    LoopbackHttpServer server(LoopbackHttpServer::replying(reply("200 OK", "VOICE")));
+    Ref<myCCHttpRequest> download = request(myCCHttpRequest::kHttpGet, server.url("/files/clip.amr"));
+    download->m_writeToFile = true;
+    download->m_downloadDir = "cache/voice";
+    CCHttpResponse* response = fetch(download);
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->getResponseCode(), 200);
+    EXPECT_EQ(root.read("cache/voice/clip.amr"), "VOICE");
 }
 
 TEST_F(HttpClientTest, FailuresKeepTheirStatusOrGiveMinusOne) {

@@ -244,6 +244,21 @@ TEST_F(DirectorFrameTest, TheViewScalesPointsToPixelsForTheScissor) {
     glDisable(GL_SCISSOR_TEST);
 }
 
+TEST_F(DirectorFrameTest, WithoutBordersTheViewScalesEvenlyAndCutsOffTheLongerSide) {
+    // A design of 4:3 on a frame of 3:2: the width fills the frame, and 40 pixels above and below are cut off.
+    view->setDesignResolutionSize(400, 300, CCEGLView::ResolutionPolicy::kNoBorder);
+    EXPECT_EQ(view->getScaleX(), 2.4f);
+    EXPECT_EQ(view->getScaleY(), 2.4f);
+    view->setScissorInPoints(0, 0, 400, 300);
+    GLint box[4] = {};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    EXPECT_THAT(box, ElementsAre(0, -40, 960, 720));
+    EXPECT_NEAR(view->getVisibleSize().width, 400, 1e-3);
+    EXPECT_NEAR(view->getVisibleSize().height, 640 / 2.4, 1e-3);
+    EXPECT_NEAR(view->getVisibleOrigin().y, (300 - 640 / 2.4) / 2, 1e-3);
+    EXPECT_NEAR(view->getVisibleOrigin().x, 0, 1e-3);
+}
+
 TEST_F(DirectorFrameTest, TheCameraScaleWidensTheTwoDimensionalProjection) {
     director->setCameraScaleFactor(2);
     director->setProjection(myCCDirector::kCCDirectorProjection2D);
@@ -259,7 +274,7 @@ TEST_F(DirectorFrameTest, TheCameraScaleWidensTheTwoDimensionalProjection) {
 TEST_F(DirectorFrameTest, TheEndWritesBufferedLogLinesBeforeTheProcessGoes) {
     TempDirectory directory;
     CCOpenLog(director->getLogModule(), directory.path());
-    CCLog(3, "the last words");
+    CCLog(kLogWarning, "the last words");
     view->end();
     EXPECT_THAT(textOf(readFile(directory.path() + "/client.log")), testing::HasSubstr("the last words"));
 }

@@ -11,9 +11,11 @@ namespace {
 
 using testing::HasSubstr;
 
-/// The module is a singleton made on first use, so each test runs in a process of its own with its clock in place.
+/// The process's module, started over on the test's clock.
 class PerformanceModule : public testing::Test {
 protected:
+    PerformanceModule() { m_module->Restart(); }
+
     /// One sample of the given frame rate: that many passes, the last one past the second.
     void sample(int32_t frameRate) {
         for (int32_t pass = 1; pass < frameRate; ++pass) m_module->ManualUpdate();

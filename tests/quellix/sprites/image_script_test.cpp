@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "image_samples.h"
+#include "support/file_roots.h"
 #include "support/lua_fixture.h"
 #include "support/temp_directory.h"
 
@@ -34,6 +35,20 @@ TEST_F(LuaTest, ScriptsLoadAndSaveImagesAndAskTexturesOfTheirFormats) {
         assert(texture.initWithString and texture.initPremultipliedATextureWithImage and texture.upload)
     )");
     EXPECT_NE(errorOf("CCImage:new():getWidth(1, 2, 3)"), "");
+}
+
+TEST_F(LuaTest, ScriptsLoadImagesByTheNamesOfTheWritableDirectoryAndThePackage) {
+    TempDirectory directory;
+    directory.write("data/patched.png", asText(samples::png(samples::gradient(4, 2, 4))));
+    const std::string apk = directory.writeZip(
+        "game.apk", {{"assets/shipped.png", std::string(asText(samples::png(samples::gradient(3, 5, 4))))}});
+    const FileRoots roots(directory / "data", apk);
+    run(R"(
+        local patched, shipped = CCImage:new(), CCImage:new()
+        assert(patched:initWithImageFile("patched.png") and patched:getWidth() == 4, "the writable directory")
+        assert(shipped:initWithImageFile("shipped.png") and shipped:getHeight() == 5, "the package")
+        assert(not CCImage:new():initWithImageFile("missing.png"))
+    )");
 }
 
 }  // namespace

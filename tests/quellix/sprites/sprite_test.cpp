@@ -224,7 +224,7 @@ public:
     QueuedLoader() { myCCSprite::setFileLoader(this); }
     ~QueuedLoader() { myCCSprite::setFileLoader(nullptr); }
 
-    uint32_t requestSpriteFile(const std::string& path, myCCSprite* sprite) override {
+    uint32_t requestSpriteFile(const std::string& path, myCCSprite* sprite, Ref<CCObject>&) override {
         pending[++lastId] = {path, sprite};
         return lastId;
     }

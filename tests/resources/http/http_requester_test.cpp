@@ -255,28 +255,39 @@ TEST(HttpRequester, TimesOutWhenTheBudgetIsSpent) {
 TEST(HttpRequester, GivesEachResultCode) {
     const std::string gzip = gzipped(sampleText(5000));
     const std::string cut = gzip.substr(0, gzip.size() - 20);
+    // Each failure logs its reason, then the request's failed read; a success logs no error.
+    constexpr const char* kReadFailed = "HttpRequester::Request error, recv data failed, hostname [127.0.0.1]";
     struct Case {
         const char* name;
         std::string reply;
         int result;
-        const char* logged = "";
+        const char* logged = nullptr;
     } cases[] = {
         {"found", ok("body"), kHttpSuccess},
         {"read until the peer closes", "HTTP/1.0 200 OK\r\n\r\nall of it", kHttpSuccess},
         {"a length in lower case", "HTTP/1.1 200 OK\r\ncontent-length: 3\r\nconnection: keep-alive\r\n\r\nabc",
          kHttpSuccess},
-        {"not found", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", kHttpNotFound},
-        {"server error", "HTTP/1.1 500 Internal\r\nContent-Length: 0\r\n\r\n", kHttpServerError},
-        {"forbidden", "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n", kHttpServerError},
-        {"a redirect without a location", "HTTP/1.1 302 Found\r\nContent-Length: 0\r\n\r\n", kHttpFailed},
-        {"not modified, without a location", "HTTP/1.1 304 Not Modified\r\n\r\n", kHttpFailed},
-        {"no status line", "hello\r\n\r\n", kHttpFailed},
+        {"not found", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", kHttpNotFound,
+         "HttpRequester::RecvData error, file not exist, reply code [404], hostname [127.0.0.1]"},
+        {"server error", "HTTP/1.1 500 Internal\r\nContent-Length: 0\r\n\r\n", kHttpServerError,
+         "HttpRequester::RecvData error, server error, reply code [500], hostname [127.0.0.1]"},
+        {"forbidden", "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n", kHttpServerError,
+         "HttpRequester::RecvData error, server error, reply code [403], hostname [127.0.0.1]"},
+        {"a redirect without a location", "HTTP/1.1 302 Found\r\nContent-Length: 0\r\n\r\n", kHttpFailed,
+         "HttpRequester::Redirect error, could not find location, hostname [127.0.0.1]"},
+        {"not modified, without a location", "HTTP/1.1 304 Not Modified\r\n\r\n", kHttpFailed,
+         "HttpRequester::Redirect error, could not find location, hostname [127.0.0.1]"},
+        {"no status line", "hello\r\n\r\n", kHttpFailed,
+         "HttpRequester::RecvData error, reply header broken (no status line), hostname [127.0.0.1]"},
         {"a header too long", "HTTP/1.1 200 OK\r\nX: " + std::string(9000, 'x') + "\r\n\r\n", kHttpFailed,
-         "header current length is larger than max length[8192]"},
-        {"a length that is no number", "HTTP/1.1 200 OK\r\nContent-Length: many\r\n\r\n", kHttpFailed},
-        {"a body cut short", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", kHttpFailed},
-        {"a gzip stream cut short", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + cut, kHttpFailed},
-        {"a closed connection", "", kHttpFailed},
+         "HttpRequester::RecvData error, header current length is larger than max length[8192], hostname [127.0.0.1]"},
+        {"a length that is no number", "HTTP/1.1 200 OK\r\nContent-Length: many\r\n\r\n", kHttpFailed,
+         "HttpRequester::RecvData error, reply body broken (Content-Length is no number), hostname [127.0.0.1]"},
+        {"a body cut short", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", kHttpFailed,
+         "HttpRequester::RecvData error, recv null data but unfinish in parsing chunk, hostname [127.0.0.1]"},
+        {"a gzip stream cut short", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + cut, kHttpFailed,
+         "HttpRequester::RecvData error, reply body broken (compressed body cut short), hostname [127.0.0.1]"},
+        {"a closed connection", "", kHttpFailed, "HttpRequester::RecvData error, recv null data, hostname [127.0.0.1]"},
     };
     LogCapture log;
     for (const Case& test : cases) {
@@ -285,7 +296,14 @@ TEST(HttpRequester, GivesEachResultCode) {
         });
         myHttpRequester requester;
         EXPECT_EQ(get(requester, server.url()), test.result) << test.name;
-        EXPECT_THAT(log.take(), testing::HasSubstr(test.logged)) << test.name;
+        const std::string logged = log.take();
+        if (test.logged) {
+            EXPECT_THAT(logged, testing::AllOf(testing::HasSubstr(std::string(test.logged) + "\n"),
+                                               testing::HasSubstr(kReadFailed)))
+                << test.name;
+        } else {
+            EXPECT_THAT(logged, testing::Not(testing::HasSubstr("error"))) << test.name;
+        }
     }
 
     int port = 0;

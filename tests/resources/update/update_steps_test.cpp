@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "extensions/network/http_client.h"
 #include "foundation/io/whole_file.h"
@@ -79,10 +80,11 @@ public:
     void Free() override { delete this; }
 };
 
-/// A service over a fresh game root, the scripts' Lua state with the platform settings, and the steps.
+/// A service over a fresh game root, a new Lua state for the scripts with the platform settings, and the steps.
 class Steps : public ServiceTest {
 protected:
     Steps() {
+        engine.reset(myCCLuaEngine::defaultEngine());
         run("PlatformTable = {common = {ditch_name = 'qa', android_sdk_version = '9', part_pak = 0}}");
         steps = makeRef<RecordingSteps>(gameRoot, cacheRoot);
         service->StartHttpThread(2);
@@ -115,6 +117,8 @@ protected:
         return deliverUntil([&] { return steps->m_loading_state == state; });
     }
 
+    /// The default engine while the test runs; the channel's settings are read afresh from each.
+    std::unique_ptr<myCCLuaEngine> engine;
     const std::string cacheRoot = directory / "cache";
     const std::string cacheFile = cacheRoot + "/mobile_config.lua";
     const std::string shippedFile = gameRoot + "/platform/mobile_config.lua";
@@ -173,8 +177,14 @@ TEST_F(Steps, AnAnswerRunsAsPlainDataWithNothingInReach) {
         lua_getfield(L, -1, "dump");
         lua_pushvalue(L, -3);
         lua_call(L, 1, 1);
-        bytecode = lua_tostring(L, -1);
+        size_t length = 0;
+        const char* dumped = lua_tolstring(L, -1, &length);
+        bytecode.assign(dumped, length);
         lua_pop(L, 3);
+        // The whole dump, zero bytes and all, is a chunk that loads as it is: only the text mode keeps it out.
+        ASSERT_NE(bytecode.find('\0'), std::string::npos);
+        ASSERT_EQ(luaL_loadbuffer(L, bytecode.data(), bytecode.size(), "dump"), 0) << lua_tostring(L, -1);
+        lua_pop(L, 1);
     }
     struct Case {
         const char* what;
@@ -199,6 +209,9 @@ TEST_F(Steps, AnAnswerRunsAsPlainDataWithNothingInReach) {
         std::string error;
         EXPECT_EQ(runMobileConfig(L, test.chunk, error), test.run) << error;
         EXPECT_EQ(luaText("MobileTable.a"), test.run == MobileConfigRun::Defined ? "kept" : "old");
+        if (test.chunk == bytecode) {
+            EXPECT_THAT(error, HasSubstr("wrong mode")) << "refused for what it is";
+        }
     }
     EXPECT_EQ(luaText("type(MobileTable.f)"), "nil");
     EXPECT_EQ(luaText("MobileTable.self.self.a"), "kept");
@@ -475,7 +488,8 @@ TEST_F(OrderedVersionCheck, AnAnswerOfAnEndedFlowIsDropped) {
 
 TEST(MaintenanceReport, GoesOutOnlyInMaintenanceModeTwoOfTheK9Build) {
     LoopbackHttpServer server(LoopbackHttpServer::replying("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"));
-    lua_State* L = myCCLuaEngine::defaultEngine()->getLuaState();
+    const std::unique_ptr<myCCLuaEngine> engine(myCCLuaEngine::defaultEngine());
+    lua_State* L = engine->getLuaState();
     const std::string settings =
         "PlatformTable = {common = {ditch_name = 'qa', ios_sdk_version = '4', "
         "plat_url_device_static = '" +

@@ -16,8 +16,8 @@ namespace {
 
 using testing::HasSubstr;
 
-/// The default engine, with the configuration tables that `tables` defines. Each test runs in a process of its
-/// own, so the singletons under test are built afresh.
+/// A new default engine, with the configuration tables that `tables` defines: the singletons under test are read
+/// afresh from it.
 class ConfigTest : public testing::Test {
 protected:
     void load(const char* tables) {

@@ -47,9 +47,8 @@ TEST_F(LuaTest, WhatAScriptMakesIsFreedOnceAndIsDeadAfterwards) {
 }
 
 TEST_F(LuaTest, ASingletonsHandleFollowsItAcrossAPurge) {
-    TempDirectory directory;
     myCCUserDefault::purgeSharedUserDefault();
-    CCFileUtils::sharedFileUtils()->setWritablePath(directory.path());
+    userDefaultsDirectory();
     run(R"(
         settings = CCUserDefault:sharedUserDefault()
         settings:setIntegerForKey('level', 7)

@@ -43,8 +43,7 @@ TEST_F(LuaTest, ScriptsUseTheFoundationsBindings) {
 }
 
 TEST_F(LuaTest, ScriptsKeepSettingsAndReadTheQualityLevel) {
-    TempDirectory directory;
-    CCFileUtils::sharedFileUtils()->setWritablePath(directory.path());
+    const TempDirectory& directory = userDefaultsDirectory();
     run(R"(
         local settings = CCUserDefault:sharedUserDefault()
         settings:setIntegerForKey('level', 7)

@@ -5,6 +5,7 @@
 #include "foundation/object/ref.h"
 #include "quellix/script/script_handler.h"
 #include "shell/lua/toluafix.h"
+#include "support/file_roots.h"
 #include "support/lua_fixture.h"
 
 namespace quellix {
@@ -353,6 +354,16 @@ TEST_F(LuaTest, LoadersAndSearchPathsFindModules) {
     const std::string prefix = directory.path() + "/";
     EXPECT_THAT(errorOf("require '" + prefix + "broken'"), HasSubstr("error loading module " + prefix + "broken"));
     EXPECT_THAT(errorOf("require 'absent'"), HasSubstr("absent"));
+}
+
+TEST_F(LuaTest, TheAndroidLoaderReadsTheWritableDirectoryBeforeThePackagesAssets) {
+    TempDirectory directory;
+    directory.write("data/patched.lua", "return 'patched'");
+    const std::string apk = directory.writeZip(
+        "game.apk", {{"assets/shipped.lua", "return 'shipped'"}, {"assets/patched.lua", "return 'as shipped'"}});
+    const FileRoots roots(directory / "data", apk);
+    engine->addLuaLoader(loader_Android);
+    run("assert(require 'shipped' == 'shipped') assert(require 'patched' == 'patched')");
 }
 
 TEST_F(LuaTest, ChunksReportTheirErrors) {

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "foundation/system/socket.h"
+#include "quellix/platform/application.h"
 #include "shell/composition.h"
-#include "shell/network/codec_settings.h"
 #include "shell/network/net_manager.h"
 
 namespace quellix {
@@ -107,7 +107,9 @@ CodecTest::CodecTest() {
     engine = myCCLuaEngine::defaultEngine();
     myCCScriptEngineManager::sharedManager()->setScriptEngine(std::unique_ptr<CCScriptEngineProtocol>(engine));
     L = engine->getLuaState();
-    setMessageFileDirectory(files.path());
+    // The game's application, whose cache directory the host gives it.
+    application.reset(CCApplication::createFromFactory());
+    application->setCachePath(files.path());
     run(kScriptSide);
 }
 

@@ -4,10 +4,12 @@
 #include <lua.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "quellix/platform/application.h"
 #include "shell/lua/lua_engine.h"
 #include "support/log_capture.h"
 #include "support/temp_directory.h"
@@ -59,6 +61,7 @@ protected:
 
     LogCapture log;
     TempDirectory files;
+    std::unique_ptr<CCApplication> application;
     LoopbackServer server;
     myCCLuaEngine* engine = nullptr;
     lua_State* L = nullptr;

@@ -178,6 +178,19 @@ TEST_F(Codec, EnciphersBothWaysOnceTheScriptsSwitchEncodingOn) {
     EXPECT_THAT(takeLog(), ElementsAre("recv 7 true 42", "recv 5 true 01 "));
 }
 
+TEST_F(Codec, EncodingStaysOnAcrossAReloadOfTheScriptsAndANewFacade) {
+    connect(kServerSettings);
+    run("Protocal.EngineEncodeMsgBegin(1000)");
+    // A reload empties the loaded modules; the scripts then make their network again and reconnect.
+    engine->HotUpdateAllScripts(false);
+    run("net:DeleteMe()");
+    connect("");
+    run("Protocal.WriteBegin(10) Protocal.WriteChar(7) Protocal.Send(connection)");
+    const std::string body = server.readFrame();
+    ASSERT_EQ(body.size(), 4u + 8u) << "the message went out plain";
+    EXPECT_EQ(deciphered(body.substr(4), kServerKey), "\x07");
+}
+
 TEST_F(Codec, CallsTheSceneHandlerAroundAWrappedMessage) {
     connect(kServerSettings);
     run(R"(function OnHandleSceneChange(x)

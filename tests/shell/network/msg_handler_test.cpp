@@ -20,10 +20,20 @@ protected:
             M = UserMsgAdapter
             Vec = { New = function() return setmetatable({}, { __index = Vec }) end,
                     Decode = function(self, handler) self.x, self.y = handler.ReadFMT('hh') end }
+            -- A userdata object, as a bound class gives: its fields live behind its metatable.
+            Boxed = { New = function()
+                local box, fields = newproxy(true), {}
+                getmetatable(box).__index = function(_, key)
+                    if key == 'Decode' then return function(self, handler) fields.n = handler.ReadFMT('h') end end
+                    return fields[key]
+                end
+                return box
+            end }
             Broken = { New = function() return {} end }
             Raising = { New = function() return { Decode = function() error('cut short') end } end }
             -- A table as one line: its keys in order, lists by position.
             function show(value)
+                if type(value) == 'userdata' then return 'userdata' end
                 if type(value) ~= 'table' then return tostring(value) end
                 local keys, words = {}, {}
                 for key in pairs(value) do keys[#keys + 1] = key end
@@ -50,15 +60,16 @@ protected:
 
 TEST_F(DescribedMessages, ReadsAMessageByItsDescription) {
     run(R"(assert(M.RegisterProtocalMsg(5, {
-        'my_level__i', 'items__T__item_id@I##count@h', 'name__s6', 'vec__D|Vec|',
+        'my_level__i', 'items__T__item_id@I##count@h', 'name__s6', 'vec__D|Vec|', 'box__D|Boxed|',
         'lacks_format', 'group__T', 'half__T__x@I##y', '__i', 'empty_sub__T__@I',
     })))");
     const std::string payload = "\x03\x00\x00\x00"s + "\x02\x00\x00\x00"s + "\x0a\x00\x00\x00\xff\xff"s +
-                                "\x0b\x00\x00\x00\x02\x00"s + "hero\x00\x00"s + "\x04\x00\x05\x00"s;
+                                "\x0b\x00\x00\x00\x02\x00"s + "hero\x00\x00"s + "\x04\x00\x05\x00"s + "\x06\x00"s;
     receive(le32(0x51234) + payload);
-    EXPECT_EQ(evaluate("show({ M.ReadProtocalMsg(5) }) .. ' ' .. M.ReadHeader()"),
-              "{1={items={1={count=-1 item_id=10} 2={count=2 item_id=11}} my_level=3 name=hero vec={x=4 y=5}} 2=true} "
-              "4660");
+    run("read = { M.ReadProtocalMsg(5) }");
+    EXPECT_EQ(evaluate("show(read) .. ' ' .. M.ReadHeader() .. ' ' .. read[1].box.n"),
+              "{1={box=userdata items={1={count=-1 item_id=10} 2={count=2 item_id=11}} my_level=3 name=hero "
+              "vec={x=4 y=5}} 2=true} 4660 6");
 
     // A registration replaces the id's fields; a read that passes the end gives 0 and false.
     receive(le32(1) + payload);

@@ -144,7 +144,7 @@ bool exportOnThread(const ThreadMethod& method, const char* path, bool flag) {
     const jboolean answer = jni->CallStaticBooleanMethod(method.classID, method.methodID, text, jboolean{flag});
     const bool thrown = JniHelper::clearException(jni);
     jni->DeleteLocalRef(text);
-    if (!attached && vm->DetachCurrentThread() != JNI_OK) CCLog(4, "DetachCurrentThread() failed");
+    if (!attached && vm->DetachCurrentThread() != JNI_OK) CCLog(kLogInfo, "DetachCurrentThread() failed");
     return !thrown && answer == JNI_TRUE;
 }
 

@@ -98,8 +98,11 @@ unsigned myCCResCspriteManager::myAsyncAnimatinLoad(const std::string& path, con
     return id;
 }
 
-uint32_t myCCResCspriteManager::requestSpriteFile(const std::string& path, myCCSprite* sprite) {
-    auto* listener = new CCSpriteListner(sprite, Create(path));
+uint32_t myCCResCspriteManager::requestSpriteFile(const std::string& path, myCCSprite* sprite,
+                                                  Ref<CCObject>& resource) {
+    myResObj* object = Create(path);
+    resource = object;
+    auto* listener = new CCSpriteListner(sprite, object);
     return myAsyncLoad(path, listener, nullptr, myResObj::kDefaultPriority, -1, false);
 }
 

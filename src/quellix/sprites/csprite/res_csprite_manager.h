@@ -36,7 +36,7 @@ public:
     void UpdateImple() override;
 
     /// A sprite's `initWithFile`: the whole resource at the default priority, answered with its first texture.
-    uint32_t requestSpriteFile(const std::string& path, myCCSprite* sprite) override;
+    uint32_t requestSpriteFile(const std::string& path, myCCSprite* sprite, Ref<CCObject>& resource) override;
     void cancelSpriteFile(const std::string& path, uint32_t requestId) override;
 
 private:

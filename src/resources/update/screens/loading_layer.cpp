@@ -86,11 +86,11 @@ uint32_t abchash(std::string_view text) {
 
 myCCLoadingLayer::myCCLoadingLayer() = default;
 
-myCCLoadingLayer::~myCCLoadingLayer() { CCLog(4, "Key-Path  [CCLoadingLayer delete]"); }
+myCCLoadingLayer::~myCCLoadingLayer() { CCLog(kLogInfo, "Key-Path  [CCLoadingLayer delete]"); }
 
 bool myCCLoadingLayer::init() {
     if (!myCCLayer::init()) return false;
-    CCLog(4, "Key-Path  [CCLoadingLayer new]");
+    CCLog(kLogInfo, "Key-Path  [CCLoadingLayer new]");
     setEventClipping(false);
     myCCLuaEngine* engine = myCCLuaEngine::defaultEngine();
     for (const auto& [key, source] : kLabelTexts) {

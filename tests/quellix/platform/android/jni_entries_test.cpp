@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
-#include <minizip/zip.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,9 +19,12 @@
 #include "quellix/platform/file_utils.h"
 #include "quellix/platform/notification_center.h"
 #include "quellix/scene/scene.h"
+#include "resources/service/res_service.h"
 #include "support/engine_host.h"
+#include "support/frames_until.h"
 #include "support/jvm.h"
 #include "support/log_capture.h"
+#include "support/own_process.h"
 #include "support/temp_directory.h"
 
 namespace quellix {
@@ -160,24 +163,26 @@ TEST_F(JniEntriesTest, PauseAndResumeReachTheApplicationAndStopTheFrames) {
 }
 
 TEST_F(JniEntriesTest, KeysBackEndsTheGameAndMenuReachesTheLayers) {
-    host.init();
-    host.frame();
-    EXPECT_TRUE(host.keyDown(82));
-    EXPECT_FALSE(host.keyDown(24));
-    EXPECT_THAT(log, ElementsAre("bottom:menu", "top:menu"));
+    QX_IN_A_PROCESS_OF_ITS_OWN({
+        host.init();
+        host.frame();
+        EXPECT_TRUE(host.keyDown(82));
+        EXPECT_FALSE(host.keyDown(24));
+        EXPECT_THAT(log, ElementsAre("bottom:menu", "top:menu"));
 
-    EXPECT_TRUE(host.keyDown(4));
-    EXPECT_FALSE(host.callStaticBoolean("org/quellix/lib/QuellixHelper", "isTerminated", "()Z"));
-    host.frame();
-    EXPECT_TRUE(host.callStaticBoolean("org/quellix/lib/QuellixHelper", "isTerminated", "()Z"));
-    EXPECT_FALSE(myCCDirector::hasSharedDirector());
+        EXPECT_TRUE(host.keyDown(4));
+        EXPECT_FALSE(host.callStaticBoolean("org/quellix/lib/QuellixHelper", "isTerminated", "()Z"));
+        host.frame();
+        EXPECT_TRUE(host.callStaticBoolean("org/quellix/lib/QuellixHelper", "isTerminated", "()Z"));
+        EXPECT_FALSE(myCCDirector::hasSharedDirector());
 
-    // A process that outlives the end builds nothing again.
-    host.frame();
-    host.init();
-    host.touchBegin(0, 10, 10);
-    EXPECT_FALSE(host.keyDown(4));
-    EXPECT_FALSE(myCCDirector::hasSharedDirector());
+        // A process that outlives the end builds nothing again.
+        host.frame();
+        host.init();
+        host.touchBegin(0, 10, 10);
+        EXPECT_FALSE(host.keyDown(4));
+        EXPECT_FALSE(myCCDirector::hasSharedDirector());
+    });
 }
 
 struct Tilt : CCAccelerometerDelegate {
@@ -241,27 +246,15 @@ TEST_F(JniEntriesTest, TheLanguageCodeMapsToItsNumber) {
     }
 }
 
-/// A zip file with these entries.
-void writeZip(const std::string& path, std::initializer_list<std::pair<const char*, std::string>> entries) {
-    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
-    ASSERT_NE(zip, nullptr);
-    for (const auto& [name, text] : entries) {
-        ASSERT_EQ(zipOpenNewFileInZip(zip, name, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6), ZIP_OK);
-        ASSERT_EQ(zipWriteInFileInZip(zip, text.data(), static_cast<unsigned>(text.size())), ZIP_OK);
-        ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
-    }
-    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
-}
-
 std::string textOf(const std::optional<Bytes>& bytes) {
     return bytes ? std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size()) : "<none>";
 }
 
 TEST_F(JniEntriesTest, AssetsComeOutOfTheApkOnTheGlThreadAndOnExportThreads) {
     TempDirectory directory;
-    const std::string apk = directory.path() + "/game.apk";
-    writeZip(apk,
-             {{"assets/platform/a.lua", "alpha"}, {"assets/platform/sub/b.lua", "beta"}, {"assets/res.data", "gamma"}});
+    const std::string apk = directory.writeZip(
+        "game.apk",
+        {{"assets/platform/a.lua", "alpha"}, {"assets/platform/sub/b.lua", "beta"}, {"assets/res.data", "gamma"}});
     const std::string root = directory.path() + "/data";
     jstring rootText = host.env()->NewStringUTF(root.c_str());
     jstring apkText = host.env()->NewStringUTF(apk.c_str());
@@ -297,6 +290,23 @@ TEST_F(JniEntriesTest, AssetsComeOutOfTheApkOnTheGlThreadAndOnExportThreads) {
     EXPECT_FALSE(onThread("missing.data"));
     application->UnInitThreadExportEnv();
     EXPECT_FALSE(onThread("res.data"));
+
+    // The resource service's export threads copy through the references that their start keeps on this thread.
+    std::filesystem::remove_all(root + "/platform");
+    std::filesystem::remove(root + "/res.data");
+    {
+        const Ref<myResService> service = makeRef<myResService>(1);
+        service->StartExportThread(2);
+        service->ExportFile({"res.data", "res.data", ExportItem::kFile});
+        service->ExportFile({"platform/", "platform/", 2});
+        service->ExportFile({"missing.data", "missing.data", ExportItem::kFile});
+        EXPECT_TRUE(runFramesUntil([] {}, [&] { return service->GetExportFinishCount() == 3; }));
+        service->StopExportThread();
+        EXPECT_EQ(service->GetExportFailureCount(), 0) << "a file the package lacks is no failed copy";
+        service->Stop();
+    }
+    EXPECT_EQ(textOf(readFile(root + "/res.data")), "gamma");
+    EXPECT_EQ(textOf(readFile(root + "/platform/sub/b.lua")), "beta");
 
     EXPECT_EQ(textOf(files->getFileData("assets/platform/a.lua")), "alpha");
     EXPECT_FALSE(files->getFileData("assets/none.lua"));

@@ -117,13 +117,15 @@ TEST_F(JniHelperTest, ThousandsOfCallsLeaveNoLocalReferenceBehind) {
     EXPECT_EQ(printed.find("JNI local refs"), std::string::npos) << printed.substr(0, 200);
 }
 
-TEST_F(JniHelperTest, AThreadThatIsNotAttachedIsAttachedAndDetachedWhenItEnds) {
+TEST_F(JniHelperTest, AThreadThatIsNotAttachedIsAttachedAndDetachedWhenItEndsAndFindsOnlyTheSystemsClasses) {
     JavaVM* vm = JniHelper::getJavaVM();
     jobject javaThread = nullptr;
+    EXPECT_EQ(kCalls.call<int32_t>("twice", 5), 10);
     std::thread([&] {
         void* before = nullptr;
         EXPECT_EQ(vm->GetEnv(&before, JNI_VERSION_1_4), JNI_EDETACHED);
-        EXPECT_EQ(kCalls.call<int32_t>("twice", 5), 10);
+        // As on a device, a natively attached thread looks classes up in the system's loader only.
+        EXPECT_EQ(kCalls.call<int32_t>("twice", 5), std::nullopt);
 
         JNIEnv* threadEnv = JniHelper::getEnv();
         ASSERT_NE(threadEnv, nullptr);

@@ -79,6 +79,32 @@ TEST_F(CspritePixels, ASpriteLoadsItsFileOnTheWorkersAndShowsItsFirstTexture) {
     EXPECT_EQ(sprite->getContentSize().width, 16);
 }
 
+TEST_F(CspritePixels, ASpriteKeepsItsFilesResourceUntilItIsDestroyed) {
+    ASSERT_TRUE(draw.gl);
+    write("kept_hd.csprite");
+    decoder->Start();
+    Ref<myCCSprite> sprite = myCCSprite::create("/res/kept_hd.csprite");
+    ASSERT_TRUE(framesUntil([&] { return !sprite->isLoading(); }));
+    myResObj* resource = manager->GetByName("/res/kept_hd.csprite");
+    ASSERT_TRUE(resource && resource->IsOk());
+
+    // Long after the load the resource is still there, and the next sprite of the file shows it without a decode.
+    g_testEngineTime += 60'000;
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(manager->GetByName("/res/kept_hd.csprite"), resource);
+    Ref<myCCSprite> second = myCCSprite::create("/res/kept_hd.csprite");
+    ASSERT_TRUE(framesUntil([&] { return !second->isLoading(); }));
+    EXPECT_EQ(second->getTexture(), sprite->getTexture());
+
+    // Once no sprite holds it, it goes after its delay.
+    sprite = nullptr;
+    second = nullptr;
+    frame();
+    g_testEngineTime += 60'000;
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(manager->GetByName("/res/kept_hd.csprite"), nullptr);
+}
+
 TEST_F(CspritePixels, DestroyingSpritesAndResourcesInMidDecodeIsClean) {
     write("a_hd.csprite");
     write("b_hd.csprite");

@@ -20,7 +20,8 @@ namespace {
 /// Draws what has been queued so far into whatever is bound now; false when the renderer is mid-frame.
 bool drawQueued(myRenderer* renderer) {
     if (renderer->isRendering()) {
-        CCLog(1, "assertion failed:(%s) %s", "!renderer->isRendering()", "cannot draw into a texture while drawing");
+        CCLog(kLogError, "assertion failed:(%s) %s", "!renderer->isRendering()",
+              "cannot draw into a texture while drawing");
         return false;
     }
     renderer->render();

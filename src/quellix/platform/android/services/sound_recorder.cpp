@@ -55,7 +55,7 @@ void SoundRecorder::RemoveRecord(const std::string& name) {
     const std::string directory = myPathTool::CombinePath(application->getCachePath(), "record");
     // A recording's name may come from another player's message.
     if (!staysInsideRoot(directory, directory + "/" + name)) {
-        CCLog(1, "SoundRecorder::RemoveRecord refuses %s", name.c_str());
+        CCLog(kLogError, "SoundRecorder::RemoveRecord refuses %s", name.c_str());
         return;
     }
     XFileHelper::DeleteFileOrDirectory(myPathTool::CombinePath(directory, name));
