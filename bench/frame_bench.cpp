@@ -145,6 +145,30 @@ void SpritesMovedFromLua(benchmark::State& state) {
 }
 BENCHMARK(SpritesMovedFromLua)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
+/// One method call from a compiled script loop, `sprite:setPosition(x, y)` on one sprite; the time is per call.
+void ScriptMethodCall(benchmark::State& state) {
+    Engine& engine = Engine::shared();
+    engine.addSprites(1);
+    lua_State* L = myCCLuaEngine::defaultEngine()->getLuaState();
+    tolua_pushusertype(L, engine.sprites[0], "CCSprite");
+    lua_setglobal(L, "sprite");
+    luaL_dostring(L, R"(
+        function calls(count)
+            local sprite = sprite
+            for i = 1, count do sprite:setPosition(i % 97, i % 89) end
+        end)");
+    constexpr int kCalls = 100'000;
+    for (auto _ : state) {
+        lua_getglobal(L, "calls");
+        lua_pushinteger(L, kCalls);
+        lua_call(L, 1, 0);
+    }
+    state.SetItemsProcessed(state.iterations() * kCalls);
+    luaL_dostring(L, "sprite = nil; calls = nil");
+    engine.clear();
+}
+BENCHMARK(ScriptMethodCall)->Unit(benchmark::kMillisecond);
+
 /// In a game scene, whose index culls what its camera does not see: 500 sprites in view and `range` still ones far
 /// outside it.
 void SpritesOffScreen(benchmark::State& state) {

@@ -201,6 +201,15 @@ void registerBoundClass(lua_State* L, const char* typeName, const BoundClass* bo
     setInClass(L, typeName, &kClassKey, bound);
 }
 
+bool isBoundClass(lua_State* L, int index) {
+    if (!lua_istable(L, index)) return false;
+    lua_pushlightuserdata(L, const_cast<char*>(&kClassKey));
+    lua_rawget(L, index < 0 ? index - 1 : index);
+    const bool bound = lua_touserdata(L, -1) != nullptr;
+    lua_pop(L, 1);
+    return bound;
+}
+
 void followInstance(lua_State* L, const char* typeName, const BoundInstance* instance) {
     setInClass(L, typeName, &kInstanceKey, instance);
 }

@@ -58,6 +58,8 @@ struct BoundInstance {
 };
 
 void registerBoundClass(lua_State* L, const char* typeName, const BoundClass* bound);
+/// Whether the value at `index` is the metatable of a class that the bindings registered.
+bool isBoundClass(lua_State* L, int index);
 /// Handles of the class reach the instance that the accessor gives now, so a handle outlives a purge.
 void followInstance(lua_State* L, const char* typeName, const BoundInstance* instance);
 

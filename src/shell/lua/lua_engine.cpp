@@ -13,6 +13,7 @@ extern "C" int luaopen_cjson(lua_State* L);
 #include "quellix/base/director.h"
 #include "quellix/platform/file_utils.h"
 #include "shell/lua/binding.h"
+#include "shell/lua/bound_calls.h"
 #include "shell/lua/call_format.h"
 #include "shell/lua/error_report.h"
 #include "shell/lua/snapshot.h"
@@ -140,6 +141,7 @@ int myCCLuaEngine::init() {
     luaopen_lua_extensions(m_state);
     luaopen_snapshot(m_state);
     luaopen_bit_custom(m_state);
+    speedUpBoundCalls(m_state);
     lua_settop(m_state, 0);
     m_profile.Init(m_state);
     m_cookies.Init(m_state);
@@ -184,8 +186,20 @@ int myCCLuaEngine::executeScriptFile(const char* path) {
     return 0;
 }
 
+namespace {
+
+/// A script's leaf setter runs without the Lua C interface, in the middle of a compiled call: a script may not
+/// start from inside it.
+bool scriptsMayRun() {
+    if (!insideLeafCall()) return true;
+    LUA_ERROR("[LUA ERROR] a script may not run inside a node's setter that a script called");
+    return false;
+}
+
+}  // namespace
+
 int myCCLuaEngine::executeGlobalFunction(const char* name) {
-    if (!m_state) return 0;
+    if (!m_state || !scriptsMayRun()) return 0;
     StackGuard guard(m_state);
     lua_getglobal(m_state, name);
     if (!lua_isfunction(m_state, -1)) {
@@ -200,7 +214,7 @@ int myCCLuaEngine::executeGlobalFunction(const char* name) {
 }
 
 bool myCCLuaEngine::pushFunction(int handler) {
-    if (!m_state) return false;
+    if (!m_state || !scriptsMayRun()) return false;
     toluafix_get_function_by_refid(m_state, handler);
     if (lua_isfunction(m_state, -1)) return true;
     LUA_ERROR("[LUA ERROR] function refid '%d' does not reference a Lua function", handler);
@@ -344,7 +358,7 @@ int myCCLuaEngine::executeControlEvent(int handler, int eventType, myCCNode* nod
 }
 
 int myCCLuaEngine::CallFunctionDirectly(const char* name, const char* format, ...) {
-    if (!m_state) return 1;
+    if (!m_state || !scriptsMayRun()) return 1;
     StackGuard guard(m_state);
     const int handlerIndex = pushErrorHandleFunc();
     lua_getglobal(m_state, name);
@@ -367,7 +381,7 @@ int myCCLuaEngine::CallFunctionDirectly(const char* name, const char* format, ..
 }
 
 int myCCLuaEngine::callInStackTop(const char* name, const char* format, va_list* args) {
-    if (!m_state) return 1;
+    if (!m_state || !scriptsMayRun()) return 1;
     if (!lua_isfunction(m_state, -1)) {
         LUA_ERROR("VCallFunctionInStackTop Failed! Stack top is not function! name is %s", name);
         return 1;
@@ -405,7 +419,7 @@ int myCCLuaEngine::CallGlobalFunctionAdv(const char* name, const char* format, .
 }
 
 int myCCLuaEngine::PCallFunction(int nargs, int nresults) {
-    if (!m_state) return 1;
+    if (!m_state || !scriptsMayRun()) return 1;
     const int functionIndex = lua_gettop(m_state) - nargs;
     if (functionIndex < 1 || !lua_isfunction(m_state, functionIndex)) {
         LUA_ERROR("CCLuaEngine::PCallFunction Failed! Stack top is not function!");
