@@ -6,7 +6,9 @@ set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 
-add_compile_options(-Wall -Wextra -Werror)
+# A build with another compiler, such as the fuzzing one, may turn the errors back into warnings.
+option(QUELLIX_WARNINGS_AS_ERRORS "Fail the build on a warning" ON)
+add_compile_options(-Wall -Wextra $<$<BOOL:${QUELLIX_WARNINGS_AS_ERRORS}>:-Werror>)
 add_link_options(-fuse-ld=mold)
 
 # Paths are hashed relative to the checkout, so that several checkouts share one cache.

@@ -2,10 +2,10 @@
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# Installs those of scripts/packages.txt that are missing.
+# install_packages [LIST]: installs those of scripts/packages.txt, or of the list given, that are missing.
 install_packages() {
     local wanted installed missing sudo=
-    wanted=$(grep -Ev '^(#|$)' "$root/scripts/packages.txt" | sort)
+    wanted=$(grep -Ev '^(#|$)' "${1:-$root/scripts/packages.txt}" | sort)
     installed=$(dpkg-query -W -f '${db:Status-Status} ${Package}\n' $wanted 2>/dev/null |
         sed -n 's/^installed //p' | sort -u) || true
     missing=$(comm -23 <(echo "$wanted") <(echo "$installed"))

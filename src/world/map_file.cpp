@@ -4,6 +4,7 @@
 #include <charconv>
 #include <limits>
 #include <new>
+#include <stdexcept>
 
 #include "foundation/compression/data_deflate.h"
 #include "foundation/io/byte_reader.h"
@@ -146,9 +147,6 @@ std::optional<MapFile> parseMapFile(ByteView file, int zoneCellWidth, int zoneCe
     const int64_t terrainRows = cellsAcross(scene.height, scene.tileSize);
     const int64_t zoneColumns = cellsAcross(scene.width, zoneCellWidth);
     const int64_t zoneRows = cellsAcross(scene.height, zoneCellHeight);
-    if (terrainColumns * terrainRows > kMaxMapGridCells || zoneColumns * zoneRows > kMaxMapGridCells) {
-        return std::nullopt;
-    }
     map.terrainColumns = static_cast<int>(terrainColumns);
     map.terrainRows = static_cast<int>(terrainRows);
 
@@ -178,7 +176,17 @@ std::optional<MapFile> parseMapFile(ByteView file, int zoneCellWidth, int zoneCe
     ZoneGrid& zones = map.zones;
     zones.columns = static_cast<int>(zoneColumns);
     zones.rows = static_cast<int>(zoneRows);
-    zones.cells.assign(static_cast<size_t>(zoneColumns * zoneRows), 1);
+    // Each count is below 2^31, so their product does not overflow 64 bits; it may overflow a 32-bit size, and the grid
+    // is what may not be had.
+    const int64_t cells = zoneColumns * zoneRows;
+    if (static_cast<uint64_t>(cells) > zones.cells.max_size()) return std::nullopt;
+    try {
+        zones.cells.assign(static_cast<size_t>(cells), 1);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    } catch (const std::length_error&) {
+        return std::nullopt;
+    }
     if (reader.ok()) {
         const ByteView stored = reader.bytes(std::min<uint64_t>(reader.remaining(), zones.cells.size()));
         std::copy(stored.begin(), stored.end(), reinterpret_cast<std::byte*>(zones.cells.data()));
@@ -197,7 +205,8 @@ std::optional<ZoneGrid> parseMapZoneGrid(ByteView file) {
     }
     const int64_t columns = cellsAcross(scene.width, kZoneCheckCellSize);
     const int64_t rows = cellsAcross(scene.height, kZoneCheckCellSize);
-    if (columns * rows > kMaxMapGridCells || columns * rows > scene.zoneByteCount) return std::nullopt;
+    // The grid is read from the body, which must hold it: no larger one is allocated.
+    if (columns * rows > scene.zoneByteCount) return std::nullopt;
 
     ZoneGrid zones{static_cast<int>(columns), static_cast<int>(rows), {}};
     const ByteView tail = ByteView(*body).last(static_cast<size_t>(scene.zoneByteCount));

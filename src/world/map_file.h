@@ -115,12 +115,10 @@ struct MapFile {
     ZoneGrid zones;
 };
 
-/// The most cells a terrain or a zone grid may have: 2048 x 2048.
-inline constexpr int64_t kMaxMapGridCells = int64_t{1} << 22;
-
 /// Null when the header is not that of a map file, the body does not inflate to its stated size, or the scene
-/// record gives sizes that cannot be a map. A body cut short ends its record lists early and keeps what was read.
-/// The zone grid has a cell per `zoneCellWidth` x `zoneCellHeight` world units of the scene.
+/// record gives sizes that cannot be a map: negative, or a zone grid that cannot be allocated. A body cut short ends
+/// its record lists early and keeps what was read. The zone grid has a cell per `zoneCellWidth` x `zoneCellHeight`
+/// world units of the scene.
 std::optional<MapFile> parseMapFile(ByteView file, int zoneCellWidth = 32, int zoneCellHeight = 32);
 
 /// The zone grid of a map file as the zone check reads it: the last zone-byte-count bytes of the body, in cells of

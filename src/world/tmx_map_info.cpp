@@ -11,6 +11,7 @@
 
 #include "foundation/io/whole_file.h"
 #include "foundation/log/log.h"
+#include "foundation/math/saturate.h"
 #include "foundation/text/base64.h"
 #include "quellix/platform/file_utils.h"
 
@@ -23,11 +24,12 @@ constexpr int kEncodingBase64 = 2, kCompressionGzip = 4, kCompressionZlib = 8;
 /// The element whose properties a "property" element sets.
 enum class Parent { None, Map, Layer, ObjectGroup, Object, Tile };
 
+/// The fallback too for "nan" and "inf", which no attribute means.
 double number(const char* text, double fallback = 0) {
     if (!text) return fallback;
     double value = fallback;
     const char* end = text + std::strlen(text);
-    if (std::from_chars(text, end, value).ec != std::errc()) return fallback;
+    if (std::from_chars(text, end, value).ec != std::errc() || !std::isfinite(value)) return fallback;
     return value;
 }
 
@@ -36,21 +38,30 @@ int integer(const char* text, int fallback = 0) {
     return std::isfinite(value) && std::fabs(value) < 2e9 ? static_cast<int>(value) : fallback;
 }
 
-/// Inflates gzip or zlib data; empty when it fails.
-std::vector<uint8_t> inflateAny(const std::string& packed, size_t sizeHint) {
+/// Inflates gzip or zlib data into at most `limit` bytes, the buffer growing from a guess by doubling as the stream
+/// fills it; empty when the stream is broken. `more` tells that the stream held more than the limit.
+std::vector<uint8_t> inflateAny(const std::string& packed, size_t limit, bool& more) {
+    more = false;
     z_stream stream{};
-    if (inflateInit2(&stream, 15 + 32) != Z_OK) return {};
-    std::vector<uint8_t> out(std::max<size_t>(sizeHint, 1));
+    if (limit == 0 || inflateInit2(&stream, 15 + 32) != Z_OK) return {};
+    constexpr size_t kFirstGuess = 64 * 1024;
+    std::vector<uint8_t> out(std::min(limit, std::max(kFirstGuess, packed.size() * 4)));
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
     stream.avail_in = static_cast<uInt>(packed.size());
     int status = Z_OK;
     while (status == Z_OK) {
-        if (stream.total_out == out.size()) out.resize(out.size() * 2);
+        if (stream.total_out == out.size()) {
+            if (out.size() == limit) {
+                more = true;
+                break;
+            }
+            out.resize(std::min(limit, out.size() * 2));
+        }
         stream.next_out = out.data() + stream.total_out;
         stream.avail_out = static_cast<uInt>(out.size() - stream.total_out);
         status = inflate(&stream, Z_NO_FLUSH);
     }
-    const bool ended = status == Z_STREAM_END;
+    const bool ended = status == Z_STREAM_END || more;
     out.resize(stream.total_out);
     inflateEnd(&stream);
     return ended ? out : std::vector<uint8_t>{};
@@ -235,10 +246,11 @@ void Reader::start(const std::string& element, const xmlChar** a) {
         for (const char* key : {"name", "type", "width", "height", "gid"}) {
             if (const char* value = attribute(a, key)) object[key] = value;
         }
-        const int x = integer(attribute(a, "x")) + static_cast<int>(group.positionOffset.x);
-        const int y = integer(attribute(a, "y")), height = integer(attribute(a, "height"));
-        const int upward = static_cast<int>(info.mapSize.height * info.tileSize.height) -
-                           static_cast<int>(group.positionOffset.y) - y - height;
+        // Each term may be near the int's limits: the sums are held to them.
+        const int x = saturate<int>(static_cast<double>(integer(attribute(a, "x"))) + group.positionOffset.x);
+        const double y = integer(attribute(a, "y")), height = integer(attribute(a, "height"));
+        const int upward = saturate<int>(static_cast<double>(info.mapSize.height) * info.tileSize.height -
+                                         group.positionOffset.y - y - height);
         object["x"] = std::to_string(x);
         object["y"] = std::to_string(upward);
         group.objects.push_back(std::move(object));
@@ -281,8 +293,13 @@ void Reader::finishLayerData() {
     std::string decoded = base64_decode(text);
     std::vector<uint8_t> bytes;
     if (layerAttributes & (kCompressionGzip | kCompressionZlib)) {
-        bytes = inflateAny(decoded, count * 4);
-        if (bytes.size() != count * 4) CCLog(kLogError, "assertion failed:(%s) %s", "inflatedLen == sizeHint", "");
+        // A layer holds width x height tiles of 4 bytes, and no more is inflated; what a longer stream holds after
+        // them is not the layer's.
+        bool more = false;
+        bytes = inflateAny(decoded, count * 4, more);
+        if (more || bytes.size() != count * 4) {
+            CCLog(kLogError, "assertion failed:(%s) %s", "inflatedLen == sizeHint", "");
+        }
     } else {
         bytes.assign(decoded.begin(), decoded.end());
     }

@@ -10,8 +10,10 @@
 #include "quellix/sprites/sprite.h"
 #include "quellix/sprites/texture_cache.h"
 #include "support/draw_fixture.h"
+#include "support/heap_peak.h"
 #include "support/temp_directory.h"
 #include "world/tile_map_atlas.h"
+#include "world/tmx_map_info.h"
 #include "world/tmx_tiled_map.h"
 
 namespace quellix {
@@ -218,6 +220,61 @@ Bytes tileIndexTga(uint16_t width, uint16_t height, const std::vector<uint8_t>& 
         for (const uint8_t channel : {uint8_t{7}, uint8_t{0}, red}) file.push_back(std::byte{channel});
     }
     return file;
+}
+
+TEST_F(TileMaps, ALayerInflatesNoMoreThanItsTilesHold) {
+    // 64 KiB of zlib data that inflate to 64 MiB behind a layer of 2 x 2 tiles; and a layer of 4096 x 4096 tiles whose
+    // data holds one. Each takes what the data inflates to, at most 4 bytes a tile, not the stream's length or the
+    // layer's size up front.
+    std::string bomb(compressBound(64 << 20), '\0');
+    uLongf packed = bomb.size();
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(bomb.data()), &packed,
+                        reinterpret_cast<const Bytef*>(std::string(64 << 20, '\1').data()), 64 << 20, 9),
+              Z_OK);
+    bomb.resize(packed);
+    const std::string one = deflated(words({1}), 15);
+    const struct {
+        const char* what;
+        std::string xml;
+        bool read;
+    } cases[] = {
+        {"a long stream",
+         mapXml(base64_encode(asBytes(bomb.data(), bomb.size())), R"(encoding="base64" compression="zlib")"), true},
+        {"a large layer",
+         R"(<map orientation="orthogonal" width="4096" height="4096" tilewidth="4" tileheight="4">
+            <layer name="wide" width="4096" height="4096"><data encoding="base64" compression="zlib">)" +
+             base64_encode(asBytes(one.data(), one.size())) + "</data></layer></map>",
+         false},
+    };
+    for (const auto& c : cases) {
+        HeapPeak peak;
+        const Ref<myCCTMXMapInfo> info = myCCTMXMapInfo::formatWithXML(c.xml, directory.path());
+        EXPECT_EQ(info != nullptr, c.read) << c.what;
+        EXPECT_LT(peak.bytes(), size_t{1} << 20) << c.what;
+    }
+}
+
+TEST_F(TileMaps, NumbersPastTheirRangeAreHeldToIt) {
+    // "nan" once passed the clamp into an 8-bit opacity; an object's place is a sum of terms each near the int's
+    // limits.
+    const std::string gids = words({1, 2, 2, 1});
+    const std::string data = base64_encode(asBytes(gids.data(), gids.size()));
+    std::string xml = mapXml(data, R"(encoding="base64")");
+    xml.replace(xml.find(R"(width="2" height="2">)"), 21, R"(width="2" height="2" opacity="nan">)");
+    const std::string objects = R"(<map orientation="orthogonal" width="2" height="1999999999" tilewidth="4"
+        tileheight="1999999999"><objectgroup name="far" x="100000000" y="0">
+        <object name="o" x="1999999999" y="-1999999999" height="-1999999999"/>
+        <object name="p" x="-1999999999" y="1999999999" height="1999999999"/></objectgroup></map>)";
+    const Ref<myCCTMXMapInfo> layered = myCCTMXMapInfo::formatWithXML(xml, directory.path());
+    ASSERT_TRUE(layered);
+    EXPECT_EQ(layered->layers.at(0)->opacity, 255);
+    const Ref<myCCTMXMapInfo> placed = myCCTMXMapInfo::formatWithXML(objects, directory.path());
+    ASSERT_TRUE(placed);
+    const auto& far = placed->objectGroups.at(0)->objects;
+    ASSERT_EQ(far.size(), 2u);
+    EXPECT_EQ(far[0].at("x"), "2147483647");
+    EXPECT_EQ(far[0].at("y"), "2147483647");
+    EXPECT_EQ(far[1].at("x"), "-1599999999");
 }
 
 TEST_F(TileMaps, ATileMapAtlasDrawsItsImageAndEditsTiles) {

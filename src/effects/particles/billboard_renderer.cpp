@@ -127,7 +127,7 @@ void myCCBillboardParticleRenderer::NotifyParticleQuota(uint32_t quota) {
     if (!m_buffer) return;
     const uint64_t vertices = uint64_t{quota} * 4;
     const uint64_t indices = uint64_t{quota} * 6;
-    if (indices > std::numeric_limits<uint32_t>::max()) {
+    if (quota > myCCParticleTechnique::kMaxParticleQuota || indices > std::numeric_limits<uint32_t>::max()) {
         m_buffer->NotitySizeChange(0, 0);
     } else {
         m_buffer->NotitySizeChange(static_cast<uint32_t>(vertices), static_cast<uint32_t>(indices));

@@ -80,8 +80,10 @@ void myCCEntityParticleRenderer::Init() {
     if (IsTemplate()) return;
     m_meshPath = myCCParticleDataManager::SharedParticleDataMgr()->GetMeshRootPath() + m_meshName;
     m_animationPending = true;
-    m_entities.reserve(m_particleQuota);
-    for (uint32_t i = 0; i < m_particleQuota; ++i) {
+    // A technique with a quota past its bound plays nothing, and gets no entities.
+    const uint32_t count = m_particleQuota > myCCParticleTechnique::kMaxParticleQuota ? 0 : m_particleQuota;
+    m_entities.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
         Entity record{std::make_unique<CCEnt3D>()};
         if (!m_meshName.empty()) record.entity->SetMesh(m_meshPath);
         m_entities.push_back(std::move(record));

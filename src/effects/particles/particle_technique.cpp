@@ -13,6 +13,7 @@
 #include "effects/particles/particle_renderer.h"
 #include "effects/particles/particle_system.h"
 #include "effects/particles/particle_values.h"
+#include "foundation/log/log.h"
 #include "foundation/math/matrix_stack.h"
 #include "quellix/base/performance_module.h"
 #include "quellix/scene/sweep_and_prune.h"
@@ -526,6 +527,15 @@ void myCCParticleTechnique::Retire(std::list<myCCParticle*>::iterator particle) 
 // The frame
 
 void myCCParticleTechnique::Update(float dt) {
+    if (m_particleQuota > kMaxParticleQuota || m_emittedEmitterQuota > kMaxEmitterQuota) {
+        if (!m_quotaRefused) {
+            CCLog(kLogError,
+                  "particle technique \"%s\" refused: quotas of %u particles and %u emitters, past %u and %u",
+                  GetName().c_str(), m_particleQuota, m_emittedEmitterQuota, kMaxParticleQuota, kMaxEmitterQuota);
+        }
+        m_quotaRefused = true;
+        return;
+    }
     Prepare();
     m_lastFrameTime = dt;
     if (m_particlePool.empty() || !m_renderer) return;

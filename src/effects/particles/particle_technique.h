@@ -27,6 +27,10 @@ public:
     static constexpr float DEFAULT_ANGLE = 0;
     static constexpr uint32_t DEFAULT_PARTICLE_QUOTA = 50;
     static constexpr uint32_t DEFAULT_EMITTER_QUOTA = 0;
+    /// The largest quotas a technique plays with; its pools are made whole when it first plays. A technique whose
+    /// quota is larger fails: it makes no pools, plays nothing, and its renderer sizes nothing for it.
+    static constexpr uint32_t kMaxParticleQuota = 16384;
+    static constexpr uint32_t kMaxEmitterQuota = 1024;
     static constexpr float DEFAULT_WIDTH = 64;
     static constexpr float DEFAULT_HEIGHT = 64;
     static constexpr float DEFAULT_DEPTH = 64;
@@ -208,6 +212,8 @@ private:
     bool m_stopEmitting = false;
     bool m_emittedSetUp = false;
     bool m_enabled = true;
+    /// Set once a quota past its bound has been logged.
+    bool m_quotaRefused = false;
     bool m_localSpace = true;
 };
 

@@ -79,8 +79,12 @@ std::string attributeOr(const myCCMiniHtmlParser::Atom& atom, std::string_view n
     return value;
 }
 
+/// Sizes, widths and heights in points and scales: one past what any of them can be reads as no number does, 0.
+constexpr float kMaxMarkupNumber = 65535;
+
 float number(const myCCMiniHtmlParser::Atom& atom, std::string_view name) {
-    return myStrConv::parseReal(attributeOr(atom, name), 0);
+    const float value = myStrConv::parseReal(attributeOr(atom, name), 0);
+    return std::isfinite(value) && std::fabs(value) <= kMaxMarkupNumber ? value : 0;
 }
 
 /// The style of one text segment, worked out anew from the tags around it.

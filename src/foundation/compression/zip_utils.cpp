@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -36,7 +37,7 @@ bool checkOut(unsigned char** out) {
 int ZipUtils::ccInflateMemoryWithHint(const unsigned char* in, unsigned in_len, unsigned char** out, unsigned* out_len,
                                       unsigned hint) {
     *out_len = 0;
-    unsigned size = hint;
+    unsigned size = std::min(hint, kMaxInflatedLength);
     *out = static_cast<unsigned char*>(std::malloc(size ? size : 1));
     if (!*out) return Z_MEM_ERROR;
 
@@ -58,8 +59,12 @@ int ZipUtils::ccInflateMemoryWithHint(const unsigned char* in, unsigned in_len, 
             inflateEnd(&stream);
             return Z_BUF_ERROR;
         }
-        const unsigned grown = size == 0 ? 1024 : size * 2;
-        auto* larger = grown > size ? static_cast<unsigned char*>(std::realloc(*out, grown)) : nullptr;
+        if (size >= kMaxInflatedLength) {
+            inflateEnd(&stream);
+            return Z_MEM_ERROR;
+        }
+        const unsigned grown = size == 0 ? 1024 : std::min(size * 2, kMaxInflatedLength);
+        auto* larger = static_cast<unsigned char*>(std::realloc(*out, grown));
         if (!larger) {
             inflateEnd(&stream);
             return Z_MEM_ERROR;

@@ -8,10 +8,14 @@ namespace quellix {
 class ZipUtils {
 public:
     static constexpr unsigned kDefaultHint = 256 * 1024;
+    /// The array of memory inflation grows to at most this many bytes: a stream may expand its input a
+    /// thousandfold.
+    static constexpr unsigned kMaxInflatedLength = 64 << 20;
 
     /// Inflates zlib or gzip data (the header is detected) into an array that starts at `hint` bytes and doubles
     /// while it is full. Returns the zlib result, 0 on success, and stores the plain length; input that ends before
-    /// the stream does gives -5. Once allocated, *out holds the array whatever the result.
+    /// the stream does gives -5, and plain data of more than `kMaxInflatedLength` bytes -4, as if memory ran out.
+    /// Once allocated, *out holds the array whatever the result.
     static int ccInflateMemoryWithHint(const unsigned char* in, unsigned in_len, unsigned char** out, unsigned* out_len,
                                        unsigned hint);
     /// The plain length; 0, with *out null, on any failure.

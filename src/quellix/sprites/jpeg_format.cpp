@@ -25,6 +25,28 @@ void onJpegMessage(j_common_ptr info, int level) {
     if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<JpegErrors*>(info->err)->cutShort = true;
 }
 
+/// A progressive stream has at most this many scans; each one is a pass over the whole image. Encoders write about ten.
+constexpr int kMaxJpegScans = 100;
+
+/// What libjpeg may take for a frame of these sides: its coefficients, two bytes each, kept whole for a progressive
+/// stream with each side padded to whole blocks of the largest sampling, and a fixed amount for tables and rows.
+size_t jpegWorkingMemory(uint32_t width, uint32_t height, uint32_t components) {
+    constexpr size_t kPadding = 64, kFixed = 16 << 20;
+    return (size_t{width} + kPadding) * (size_t{height} + kPadding) * components * 2 + kFixed;
+}
+
+/// Stops a stream whose scans go past the bound while libjpeg reads it in.
+struct JpegProgress {
+    jpeg_progress_mgr manager{};
+    JpegProgress() { manager.progress_monitor = onProgress; }
+    static void onProgress(j_common_ptr info) {
+        if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans) {
+            info->err->msg_code = JERR_UNKNOWN_MARKER;
+            info->err->error_exit(info);
+        }
+    }
+};
+
 /// Where the decoded rows of one stream go.
 class JpegTarget {
 public:
@@ -48,6 +70,7 @@ bool readJpeg(ByteView bytes, J_COLOR_SPACE output, JpegTarget& target) {
     if (bytes.empty()) return false;
     jpeg_decompress_struct info;
     JpegErrors errors;
+    JpegProgress progress;
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = onJpegError;
     errors.manager.emit_message = onJpegMessage;
@@ -63,11 +86,17 @@ bool readJpeg(ByteView bytes, J_COLOR_SPACE output, JpegTarget& target) {
         return false;
     }
     info.out_color_space = info.jpeg_color_space == JCS_GRAYSCALE && target.takesGrey() ? JCS_GRAYSCALE : output;
-    jpeg_start_decompress(&info);
+    // The frame's size is refused before libjpeg sizes its whole-image buffers for it, and those buffers may not grow
+    // past what a frame of that size needs.
+    jpeg_calc_output_dimensions(&info);
     if (!target.begin(info.output_width, info.output_height, static_cast<uint32_t>(info.output_components))) {
         jpeg_destroy_decompress(&info);
         return false;
     }
+    info.mem->max_memory_to_use = static_cast<long>(
+        jpegWorkingMemory(info.image_width, info.image_height, static_cast<uint32_t>(info.num_components)));
+    info.progress = &progress.manager;
+    jpeg_start_decompress(&info);
     JSAMPROW rows[JpegTarget::kRowsPerRead];
     while (info.output_scanline < info.output_height && !errors.cutShort) {
         const uint32_t first = info.output_scanline;

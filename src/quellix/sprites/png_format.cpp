@@ -34,7 +34,12 @@ bool readPng(PngSource& source, DecodedImage& image, std::vector<png_bytep>& row
         return false;
     }
     png_set_read_fn(png, &source, readPngBytes);
+    // Before libpng sizes its row buffers from the header's width.
     png_read_info(png, info);
+    if (!imageSizeFits("PNG", png_get_image_width(png, info), png_get_image_height(png, info))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
     const png_byte colorType = png_get_color_type(png, info);
     const png_byte bitDepth = png_get_bit_depth(png, info);
     if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
@@ -47,8 +52,7 @@ bool readPng(PngSource& source, DecodedImage& image, std::vector<png_bytep>& row
     const uint32_t width = png_get_image_width(png, info);
     const uint32_t height = png_get_image_height(png, info);
     const uint32_t channels = png_get_channels(png, info);
-    if ((channels != 3 && channels != 4) || !imageSizeFits("PNG", width, height) ||
-        png_get_rowbytes(png, info) != size_t{width} * channels) {
+    if ((channels != 3 && channels != 4) || png_get_rowbytes(png, info) != size_t{width} * channels) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }

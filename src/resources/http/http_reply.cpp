@@ -349,10 +349,16 @@ bool HttpReplyParser::Inflate(const char* data, size_t length) {
     if (m_streamEnded) return true;
     m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
     m_stream.avail_in = static_cast<uInt>(length);
+    // One byte past the limit tells a body that ends at it from one that goes on.
+    constexpr int64_t kHeld = kMaxInflatedLength + 1;
     while (true) {
-        Reserve(static_cast<int64_t>(std::max(kInflateStep, length)));
-        const auto room =
-            static_cast<uInt>(std::min<int64_t>(m_contentCapacity - m_contentLength, std::numeric_limits<uInt>::max()));
+        if (m_contentLength >= kHeld) {
+            Fail("inflated body larger than its limit");
+            return false;
+        }
+        Reserve(std::min(static_cast<int64_t>(std::max(kInflateStep, length)), kHeld - m_contentLength), kHeld);
+        const auto room = static_cast<uInt>(
+            std::min<int64_t>(std::min(m_contentCapacity, kHeld) - m_contentLength, std::numeric_limits<uInt>::max()));
         m_stream.next_out = reinterpret_cast<Bytef*>(m_content + m_contentLength);
         m_stream.avail_out = room;
         const int result = inflate(&m_stream, Z_NO_FLUSH);
@@ -360,7 +366,9 @@ bool HttpReplyParser::Inflate(const char* data, size_t length) {
         m_content[m_contentLength] = '\0';
         if (result == Z_STREAM_END) {
             m_streamEnded = true;
-            return true;
+            if (m_contentLength < kHeld) return true;
+            Fail("inflated body larger than its limit");
+            return false;
         }
         if (result == Z_BUF_ERROR && m_stream.avail_in == 0) return true;
         if (result != Z_OK && result != Z_BUF_ERROR) {
@@ -371,10 +379,10 @@ bool HttpReplyParser::Inflate(const char* data, size_t length) {
     }
 }
 
-void HttpReplyParser::Reserve(int64_t extra) {
+void HttpReplyParser::Reserve(int64_t extra, int64_t limit) {
     const int64_t needed = m_contentLength + extra;
     if (needed <= m_contentCapacity) return;
-    const int64_t capacity = std::max(m_contentCapacity * 2, needed + kGrowthSlack);
+    const int64_t capacity = std::max(std::min(std::max(m_contentCapacity * 2, needed + kGrowthSlack), limit), needed);
     void* grown = std::realloc(m_content, static_cast<size_t>(capacity) + 1);
     if (!grown) throw std::bad_alloc();
     m_content = static_cast<char*>(grown);

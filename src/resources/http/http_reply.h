@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
@@ -57,6 +58,9 @@ public:
     static constexpr size_t kMaxChunkLineLength = 127;
     /// Characters of one trailer line.
     static constexpr size_t kMaxTrailerLineLength = 8191;
+    /// An inflated body is held whole, and holds at most this many bytes: a megabyte on the wire may inflate to a
+    /// gigabyte. Past it the reply is broken.
+    static constexpr int64_t kMaxInflatedLength = 64 << 20;
     /// The failures that the requester reports in words of their own, told apart by their text.
     static constexpr std::string_view kHeaderTooLong = "header too long";
     static constexpr std::string_view kNoInflater = "zlib cannot start";
@@ -107,7 +111,8 @@ private:
     /// Hands unframed body bytes to the content, inflating them when the header asks.
     bool PushBody(const char* data, size_t length);
     bool Inflate(const char* data, size_t length);
-    void Reserve(int64_t extra);
+    /// Room for `extra` more bytes of content, which never grows past `limit`.
+    void Reserve(int64_t extra, int64_t limit = std::numeric_limits<int64_t>::max());
     Progress Fail(const char* failure);
 
     HttpHeader m_header;

@@ -175,7 +175,7 @@ void myResService::K9IOSMaintainReport(std::string ac_type, std::string ac_param
     copyText(info.url, report.url);
     const size_t slash = report.url.rfind('/');
     copyText(info.file, slash == std::string::npos ? report.url : std::string_view(report.url).substr(slash + 1));
-    const std::pair<const char*, const std::string&> pairs[] = {
+    const std::pair<const char*, std::string_view> pairs[] = {
         {"ditch_name", report.ditchName},
         {"sdk_version", report.sdkVersion},
         {"client_type", report.clientType},

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -33,6 +34,10 @@ constexpr int kInstructionLimit = 10'000'000;
 constexpr int kMaxTableDepth = 16;
 /// Values copied at most, since shared tables would be copied once for every reference.
 constexpr int kMaxCopiedValues = 65'536;
+/// The configuration's state may hold this much: a few instructions that double a text would take all there is.
+constexpr size_t kSandboxMemory = 16 << 20;
+/// Bytes of text copied at most, for the same reason as the values: one long text may be referred to many times.
+constexpr size_t kMaxCopiedBytes = 4 << 20;
 constexpr int kReportTimeoutSeconds = 3;
 
 lua_State* scriptState() { return myCCLuaEngine::defaultEngine()->getLuaState(); }
@@ -75,15 +80,38 @@ namespace {
 
 void stopRunaway(lua_State* L, lua_Debug*) { luaL_error(L, "the configuration runs too long"); }
 
-/// Copies the plain value at `index` of `from` onto the stack of `to`; false, pushing nothing, for anything else.
-bool copyPlain(lua_State* from, int index, lua_State* to, int depth, int& budget) {
-    if (--budget < 0) return false;
+/// The sandbox's allocator: what it holds, against `kSandboxMemory`. A refusal is Lua's "not enough memory".
+void* allocateInSandbox(void* held, void* block, size_t oldSize, size_t size) {
+    size_t& bytes = *static_cast<size_t*>(held);
+    if (size == 0) {
+        std::free(block);
+        bytes -= oldSize;
+        return nullptr;
+    }
+    if (size > oldSize && size - oldSize > kSandboxMemory - bytes) return nullptr;
+    void* moved = std::realloc(block, size);
+    if (moved) bytes = bytes - oldSize + size;
+    return moved;
+}
+
+/// What is left to copy into the scripts' state.
+struct CopyBudget {
+    int values = kMaxCopiedValues;
+    size_t bytes = kMaxCopiedBytes;
+};
+
+/// Copies the plain value at `index` of `from` onto the stack of `to`; false, pushing nothing, for anything else and
+/// for what the budget has no room for.
+bool copyPlain(lua_State* from, int index, lua_State* to, int depth, CopyBudget& budget) {
+    if (--budget.values < 0) return false;
     switch (lua_type(from, index)) {
     case LUA_TBOOLEAN: lua_pushboolean(to, lua_toboolean(from, index)); return true;
     case LUA_TNUMBER: lua_pushnumber(to, lua_tonumber(from, index)); return true;
     case LUA_TSTRING: {
         size_t length = 0;
         const char* text = lua_tolstring(from, index, &length);
+        if (length > budget.bytes) return false;
+        budget.bytes -= length;
         lua_pushlstring(to, text, length);
         return true;
     }
@@ -145,7 +173,8 @@ void writeCache(const std::string& path, std::string_view text) {
 }  // namespace
 
 MobileConfigRun runMobileConfig(lua_State* L, std::string_view chunk, std::string& error) {
-    lua_State* sandbox = luaL_newstate();
+    size_t held = 0;
+    lua_State* sandbox = lua_newstate(allocateInSandbox, &held);
     if (!sandbox) {
         error = "no memory for the configuration";
         return MobileConfigRun::Failed;
@@ -168,7 +197,7 @@ MobileConfigRun runMobileConfig(lua_State* L, std::string_view chunk, std::strin
         error = message ? message : "error object is not a string";
     } else {
         lua_getfield(sandbox, -1, kTable);
-        int budget = kMaxCopiedValues;
+        CopyBudget budget;
         if (lua_istable(sandbox, -1) && copyPlain(sandbox, -1, L, 0, budget)) {
             lua_setglobal(L, kTable);
             run = MobileConfigRun::Defined;

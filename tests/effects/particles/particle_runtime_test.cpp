@@ -21,6 +21,8 @@
 #include "quellix/renderer/renderer.h"
 #include "quellix/sprites/texture_2d.h"
 #include "support/draw_fixture.h"
+#include "support/heap_peak.h"
+#include "support/log_capture.h"
 #include "support/temp_directory.h"
 
 namespace quellix {
@@ -81,6 +83,35 @@ std::string stillBillboard() {
 const char* const kStill = R"(<dyn type="angle" dyn_type="fixed"><value>0</value></dyn>
     <dyn type="velocity" dyn_type="fixed"><value>0</value></dyn>
     <dyn type="live_time" dyn_type="fixed"><value>100</value></dyn>)";
+
+TEST_F(ParticleRuntime, AQuotaPastWhatATechniqueMayHaveFailsItWithoutTakingTheMemory) {
+    // The pools, the billboards' vertices and the entities are each made whole for the quota: 2,000,000,000
+    // particles took 7 GB before the first frame.
+    LogCapture log;
+    HeapPeak peak;
+    myCCMyParticleSystem* system = play(R"(<ParticleSystem>
+        <Technique><name>sparks</name><particle_quota>2000000000</particle_quota><render type="Billboard"/>
+            <Emitter type="Point"><emission_rate>100</emission_rate></Emitter></Technique>
+        <Technique><name>rocks</name><particle_quota>2000000000</particle_quota><render type="Entity"/>
+            <Emitter type="Point"/></Technique>
+        <Technique><name>bursts</name><emitter_quota>2000000000</emitter_quota><render type="Billboard"/>
+            <Emitter type="Point"><emitted_name>child</emitted_name></Emitter><Emitter type="Point"><name>child</name></Emitter>
+        </Technique></ParticleSystem>)");
+    ASSERT_NE(system, nullptr);
+    for (int i = 0; i < 3; ++i) system->update(0.1f);
+    EXPECT_LT(peak.bytes(), size_t{4} << 20);
+    EXPECT_EQ(system->GetTotalActiveNum(), 0u);
+    const std::string logged = log.take();
+    for (const char* name : {"sparks", "rocks", "bursts"}) {
+        EXPECT_THAT(logged, testing::HasSubstr("particle technique \"" + std::string(name) + "\" refused")) << name;
+    }
+    // Within the bound the technique plays.
+    myCCMyParticleSystem* largest = play(technique("Point", std::string(kStill) + "<emission_rate>100</emission_rate>",
+                                                   "<particle_quota>16384</particle_quota>"),
+                                         "largest");
+    largest->update(0.1f);
+    EXPECT_EQ(largest->GetTotalActiveNum(), 10u);
+}
 
 TEST_F(ParticleRuntime, CountsFollowRateBurstAndQuota) {
     // Rate 10: one particle every 0.1 s, the fractions carried.

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/heap_peak.h"
+
 namespace quellix {
 namespace {
 
@@ -63,11 +65,21 @@ TEST(MiniHtmlParser, SegmentsCarryTheirEnclosingElements) {
 }
 
 TEST(MiniHtmlParser, HostileMarkupEndsQuicklyAndWhole) {
-    // Unclosed elements once cost twice as much each; now their text comes back once and whole.
+    // Unclosed elements once cost twice as much each; now their text comes back once and whole, and the parser looks
+    // at each byte a bounded number of times: the passes it may make, and one to end those it began.
     std::string unclosed;
     for (int i = 0; i < 1000; ++i) unclosed += "<a x='1'>t";
     EXPECT_EQ(parse(unclosed), "[" + unclosed + "]");
     EXPECT_EQ(parse(unclosed + "</a>"), "[" + unclosed.substr(0, unclosed.size() - 10) + "] a(x='1')>[t]");
+    const std::string kinds[] = {"<a>t", "<a x='1'>t<br>", "<a><b>t</b>", "<a>t</"};
+    for (const std::string& kind : kinds) {
+        std::string hostile;
+        while (hostile.size() < 64 * 1024) hostile += kind;
+        hostile += "</a>";
+        myCCMiniHtmlParser parser;
+        parser.Parse(hostile.c_str());
+        EXPECT_LE(parser.Steps(), (myCCMiniHtmlParser::kMaxDepth + 3) * hostile.size()) << kind;
+    }
 
     std::string deep;
     for (size_t i = 0; i < 100; ++i) deep += "<b>";
@@ -82,6 +94,22 @@ TEST(MiniHtmlParser, HostileMarkupEndsQuicklyAndWhole) {
 
     const std::string longToken(100'000, 'w');
     EXPECT_EQ(parse("<b>" + longToken + "</b>"), "b>[" + longToken + "]") << "nothing is cut";
+}
+
+TEST(MiniHtmlParser, SegmentsShareTheirElements) {
+    // Links nested as deep as elements go, each with a long address, around many line breaks: every break's segment
+    // once copied the whole stack with its attributes, 13 KB each.
+    std::string markup;
+    for (size_t i = 0; i < myCCMiniHtmlParser::kMaxDepth; ++i) markup += "<a href='" + std::string(200, 'h') + "'>";
+    for (int i = 0; i < 20'000; ++i) markup += "t<br>";
+    for (size_t i = 0; i < myCCMiniHtmlParser::kMaxDepth; ++i) markup += "</a>";
+    myCCMiniHtmlParser parser;
+    HeapPeak peak;
+    const auto& segments = parser.Parse(markup.c_str());
+    ASSERT_EQ(segments.size(), 40'000u);
+    EXPECT_EQ(segments.back().atoms.size(), myCCMiniHtmlParser::kMaxDepth);
+    EXPECT_EQ(segments.back().atoms[0].attrs.at(0).value, std::string(200, 'h'));
+    EXPECT_LT(peak.bytes(), 64 * markup.size());
 }
 
 TEST(MiniHtmlParser, Helpers) {

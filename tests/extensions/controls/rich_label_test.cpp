@@ -381,6 +381,26 @@ TEST_F(RichLabels, ShowAnImageOnceItArrivesAndThenStopRebuilding) {
     EXPECT_EQ(again->getSubControlByIndex(0), shown);
 }
 
+TEST_F(RichLabels, ReadANumberPastAnySizeAsNone) {
+    // A font of 3e9 points once reached an int conversion, and an image of 3e9 wrapped the pen.
+    start("");
+    const auto rendered = [&](const std::string& markup) {
+        CCControlRichLabel* label = add(CCSize(200, 100), markup.c_str());
+        const CCSize size = label->getRenderSize();
+        label->removeFromParentAndCleanup(true);
+        return size;
+    };
+    const CCSize none = rendered("<font size='none'>ab</font>");
+    const CCSize noImage = rendered("ab<img src='none.png' width='4' height='none'/>");
+    for (const char* size : {"3e9", "-3e9", "1e39", "nan", "inf"}) {
+        const CCSize font = rendered(std::string("<font size='") + size + "'>ab</font>");
+        EXPECT_EQ(font.width, none.width) << size;
+        EXPECT_EQ(font.height, none.height) << size;
+        const CCSize image = rendered(std::string("ab<img src='none.png' width='4' height='") + size + "'/>");
+        EXPECT_EQ(image.height, noImage.height) << size;
+    }
+}
+
 TEST_F(RichLabels, EndHostileMarkupPromptlyAndCleanly) {
     start("");
     std::string nested;

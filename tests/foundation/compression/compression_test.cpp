@@ -8,6 +8,7 @@
 #include "foundation/compression/data_deflate.h"
 #include "foundation/compression/zip_utils.h"
 #include "foundation/io/whole_file.h"
+#include "support/heap_peak.h"
 #include "support/log_capture.h"
 #include "support/temp_directory.h"
 
@@ -120,6 +121,30 @@ TEST(ZipUtils, GrowsItsArrayByDoubling) {
     unsigned char* tiny = nullptr;
     EXPECT_EQ(ZipUtils::ccInflateMemoryWithHint(u8(gzip), unsigned(gzip.size()), &tiny, 0u), int(plain.size()));
     Buffer heldTiny(tiny);
+}
+
+TEST(ZipUtils, MemoryInflationStopsAtItsLimit) {
+    // 128 KiB that inflate to 128 MiB fail as if memory ran out, with the array at the limit; a stream of just the
+    // limit inflates, whatever the hint.
+    const std::string bomb = deflated(std::string(size_t{128} << 20, '\0'));
+    const std::string largest = deflated(std::string(ZipUtils::kMaxInflatedLength, 'x'));
+    unsigned char* out = nullptr;
+    unsigned length = 0;
+    {
+        HeapPeak peak;
+        EXPECT_EQ(ZipUtils::ccInflateMemoryWithHint(u8(bomb), unsigned(bomb.size()), &out, &length, 1024), Z_MEM_ERROR);
+        std::free(out);
+        EXPECT_LT(peak.bytes(), size_t{ZipUtils::kMaxInflatedLength} * 3 / 2 + (size_t{1} << 20));
+    }
+    {
+        HeapPeak peak;
+        EXPECT_EQ(ZipUtils::ccInflateMemoryWithHint(u8(bomb), unsigned(bomb.size()), &out, 4'000'000'000u), 0);
+        EXPECT_EQ(out, nullptr);
+        EXPECT_LT(peak.bytes(), size_t{ZipUtils::kMaxInflatedLength} * 3 / 2 + (size_t{1} << 20));
+    }
+    EXPECT_EQ(ZipUtils::ccInflateMemoryWithHint(u8(largest), unsigned(largest.size()), &out, 16u),
+              int(ZipUtils::kMaxInflatedLength));
+    std::free(out);
 }
 
 TEST(ZipUtils, MemoryInflationFailsPromptly) {

@@ -155,4 +155,14 @@ Bytes webp(const Picture& picture) {
     return encoded;
 }
 
+Bytes progressiveJpeg(uint16_t width, uint16_t height) {
+    const auto big = [](uint16_t value) {
+        return std::string{static_cast<char>(value >> 8), static_cast<char>(value)};
+    };
+    const std::string jpeg = std::string("\xFF\xD8\xFF\xDB\x00\x43\x00", 7) + std::string(64, '\x01') +
+                             std::string("\xFF\xC2\x00\x0B\x08", 5) + big(height) + big(width) +
+                             std::string("\x01\x01\x11\x00\xFF\xDA\x00\x08\x01\x01\x00\x00\x00\x00\xFF\xD9", 16);
+    return toBytes(asBytes(jpeg));
+}
+
 }  // namespace quellix::samples

@@ -33,5 +33,8 @@ Bytes palettePng(uint32_t width, uint32_t height);
 Bytes tiff(const Picture& picture);
 /// Encoded by libwebp without loss, RGBA.
 Bytes webp(const Picture& picture);
+/// A grey progressive JPEG of these sides whose one scan is empty, under 100 bytes: libjpeg keeps a progressive
+/// image's coefficients whole, two bytes a pixel, before it finds the scan empty.
+Bytes progressiveJpeg(uint16_t width, uint16_t height);
 
 }  // namespace quellix::samples

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "resources/http/reply_bodies.h"
+#include "support/heap_peak.h"
 #include "support/log_capture.h"
 #include "support/loopback_http_server.h"
 #include "support/manual_clock.h"
@@ -94,6 +95,29 @@ TEST(HttpRequester, SendsTheExactRequestBytes) {
                                                    common + "Range:bytes=100-\r\nCookie: sid=a+b;t=1\r\n\r\n",
                                                posted));
     EXPECT_EQ(server.connections(), 1);
+}
+
+TEST(HttpRequester, AnInflatedBodyPastItsLimitBreaksTheReply) {
+    // 256 KiB on the wire that inflate to 256 MiB; and a body of just the limit.
+    const std::string zeros(size_t{256} << 20, '\0');
+    const struct {
+        const char* encoding;
+        std::string body;
+    } bombs[] = {{"gzip", gzipped(zeros)}, {"deflate", zlibWrapped(zeros)}};
+    for (const auto& [encoding, body] : bombs) {
+        LoopbackHttpServer server(LoopbackHttpServer::replying(
+            ok(body, "Connection: close\r\nContent-Encoding: " + std::string(encoding) + "\r\n")));
+        myHttpRequester requester;
+        HeapPeak peak;
+        EXPECT_EQ(get(requester, server.url()), kHttpFailed) << encoding;
+        // The limit, and the content that grew to it, where the allocator copies what it grows.
+        EXPECT_LT(peak.bytes(), size_t{HttpReplyParser::kMaxInflatedLength} * 2) << encoding;
+    }
+    const std::string largest(HttpReplyParser::kMaxInflatedLength, 'x');
+    LoopbackHttpServer server(LoopbackHttpServer::replying(ok(gzipped(largest), "Content-Encoding: gzip\r\n")));
+    myHttpRequester requester;
+    ASSERT_EQ(get(requester, server.url()), kHttpSuccess);
+    EXPECT_EQ(requester.GetContentLen(), HttpReplyParser::kMaxInflatedLength);
 }
 
 TEST(HttpRequester, JoinsRootAndPathIntoOneTarget) {

@@ -203,6 +203,20 @@ TEST_F(ServiceTest, PlainRequestsGoToTheirFileInTheUrlsDirectory) {
     EXPECT_EQ(journal.freedTotal(), 3);
 }
 
+TEST_F(ServiceTest, AMaintenanceReportCarriesEveryField) {
+    // Two of its values are texts of the code's own, which once lived only until the list that held them was made.
+    FileServer server;
+    server.put("/stat/report.php", "");
+    service->StartHttpThread(1);
+    service->K9IOSMaintainSetInfo(true, server.url("/stat/report.php"), "d", "s", "c", "ch", "app", "uid");
+    service->K9IOSMaintainReport("releasing", "item");
+    ASSERT_TRUE(deliverUntil([&] { return !server.targets().empty(); }));
+    EXPECT_EQ(server.targets().at(0),
+              "/stat/report.php?ditch_name=d&sdk_version=s&client_type=c&channel_id=ch&"
+              "platform_appid=app&os_type=ios&client_uid=uid&ac=mt_report&ac_type=releasing&"
+              "ac_param=item");
+}
+
 TEST_F(ServiceTest, ATimeOutIsTriedAgainAtOnceBeforeItCountsAsAFailedAttempt) {
     LoopbackHttpServer server([](ServerConnection& connection) {
         while (const auto request = connection.readRequest()) {

@@ -10,6 +10,7 @@
 #include "resources/service/path_tool.h"
 #include "resources/update/request_fields.h"
 #include "shell/lua/lua_engine.h"
+#include "support/heap_peak.h"
 #include "support/sample_formats.h"
 #include "support/sample_writer.h"
 #include "support/service_fixture.h"
@@ -215,6 +216,33 @@ TEST_F(Steps, AnAnswerRunsAsPlainDataWithNothingInReach) {
     }
     EXPECT_EQ(luaText("type(MobileTable.f)"), "nil");
     EXPECT_EQ(luaText("MobileTable.self.self.a"), "kept");
+}
+
+TEST_F(Steps, AnAnswerTakesBoundedMemoryInItsStateAndInTheScripts) {
+    lua_State* L = myCCLuaEngine::defaultEngine()->getLuaState();
+    // 70 bytes that double a text to 1 GiB; then a 1 MiB text referred to 2000 times, 2 GB once copied.
+    const std::string doubling = "local s = 'x' for i = 1, 30 do s = s .. s end MobileTable = {a = s}";
+    const std::string shared =
+        "local s = 'x' for i = 1, 20 do s = s .. s end local t = {} for i = 1, 2000 do t[i] = s "
+        "end MobileTable = {t = t}";
+    std::string error;
+    {
+        HeapPeak peak;
+        EXPECT_EQ(runMobileConfig(L, doubling, error), MobileConfigRun::Failed);
+        EXPECT_LT(peak.bytes(), size_t{40} << 20);
+    }
+    EXPECT_EQ(error, "not enough memory");
+    {
+        HeapPeak peak;
+        EXPECT_EQ(runMobileConfig(L, shared, error), MobileConfigRun::Defined) << error;
+        EXPECT_LT(peak.bytes(), size_t{40} << 20);
+    }
+    // The texts copied are 4 MiB in all, the key "t" among them; the table's other entries are left out.
+    EXPECT_EQ(luaText("#MobileTable.t[1] .. ' ' .. #MobileTable.t[3] .. ' ' .. tostring(MobileTable.t[4] == nil)"),
+              "1048576 1048576 true");
+    lua_pushnil(L);
+    lua_setglobal(L, "MobileTable");
+    lua_gc(L, LUA_GCCOLLECT, 0);
 }
 
 TEST_F(Steps, AFailedRequestFallsBackToTheCacheThenTheShippedCopy) {
