@@ -15,7 +15,10 @@
 #include "foundation/geometry/vertex.h"
 #include "foundation/math/matrix.h"
 #include "foundation/object/autorelease_pool.h"
+#include "quellix/gl/gl_program.h"
 #include "quellix/gl/gl_state_cache.h"
+#include "quellix/gl/shader_cache.h"
+#include "quellix/gl/shader_sources.h"
 #include "quellix/scene/game_scene.h"
 #include "quellix/scene/scene.h"
 #include "quellix/sprites/sprite.h"
@@ -46,16 +49,28 @@ void measureFrames(benchmark::State& state, Frame frame) {
     state.counters["allocations"] = static_cast<double>(allocations);
 }
 
-/// The floor: 10,000 quads moved, transformed by a matrix each and uploaded in one call.
+/// The floor: 10,000 quads moved, transformed by a matrix each and drawn in one call from client memory, as the
+/// renderer draws its batches, with the sprites' program and texture.
 void Floor(benchmark::State& state) {
-    Engine::shared();
     const int count = static_cast<int>(state.range(0));
     std::vector<ccV3F_C4B_T2F_Quad> quads(static_cast<size_t>(count));
     std::vector<ccV3F_C4B_T2F_Quad> transformed(quads.size());
     std::vector<kmMat4> matrices(quads.size());
-    GLuint buffer = 0;
-    glGenBuffers(1, &buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    Engine& engine = Engine::shared();
+    CCGLProgram* program = CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColor);
+    std::vector<uint16_t> indices;
+    for (int q = 0; q < count; ++q) {
+        const auto v = static_cast<uint16_t>(4 * q);
+        indices.insert(indices.end(),
+                       {v, uint16_t(v + 1), uint16_t(v + 2), uint16_t(v + 3), uint16_t(v + 2), uint16_t(v + 1)});
+    }
+    GLuint indexBuffer = 0;
+    glGenBuffers(1, &indexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof indices[0]), indices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    const kmMat4 identity;
     int frame = 0;
     for (auto _ : state) {
         ++frame;
@@ -70,11 +85,20 @@ void Floor(benchmark::State& state) {
                 to->vertices = kmVec3Transform(from->vertices, matrix);
             }
         }
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(transformed.size() * sizeof transformed[0]),
-                     transformed.data(), GL_DYNAMIC_DRAW);
+        program->use();
+        program->setUniformsForBuiltins(identity);
+        GLStateCache::bindTexture2D(engine.texture->getName());
+        GLStateCache::enableVertexAttribs(GLStateCache::kAttribMaskPosColorTex);
+        const auto* base = reinterpret_cast<const uint8_t*>(transformed.data());
+        constexpr GLsizei stride = sizeof(ccV3F_C4B_T2F);
+        glVertexAttribPointer(kVertexAttribPosition, 3, GL_FLOAT, GL_FALSE, stride, base);
+        glVertexAttribPointer(kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + 12);
+        glVertexAttribPointer(kVertexAttribTexCoords, 2, GL_FLOAT, GL_FALSE, stride, base + 16);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr);
         benchmark::DoNotOptimize(transformed.data());
     }
-    glDeleteBuffers(1, &buffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glDeleteBuffers(1, &indexBuffer);
 }
 BENCHMARK(Floor)->Arg(10'000)->Unit(benchmark::kMillisecond);
 

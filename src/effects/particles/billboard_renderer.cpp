@@ -9,6 +9,7 @@
 #include "effects/particles/particle.h"
 #include "effects/particles/particle_system.h"
 #include "effects/particles/particle_technique.h"
+#include "foundation/math/matrix_stack.h"
 #include "foundation/math/saturate.h"
 #include "quellix/sprites/texture_2d.h"
 
@@ -149,7 +150,7 @@ void myCCBillboardParticleRenderer::Draw(std::list<myCCParticle*>& particles) {
         InjectBillboard(*it);
         ++passed;
     }
-    if (m_indexCount != 0) m_buffer->DrawBillboardBuffer(m_vertexCount, m_indexCount, m_addPowerRatio);
+    if (m_indexCount != 0) m_buffer->DrawBillboardBuffer(m_vertexCount, m_indexCount, m_addPowerRatio, true);
 }
 
 void myCCBillboardParticleRenderer::PreDraw() {
@@ -172,6 +173,7 @@ void myCCBillboardParticleRenderer::PreDraw() {
     m_cameraPosition = {m[12], m[13], m[14]};
     m_cameraDirection = kmVec3TransformNormal(kmVec3{0, 0, 1}, m_cameraMatrix);
     m_vertexCount = m_indexCount = 0;
+    m_modelView = kmGLGetMatrix(KM_GL_MODELVIEW);
     if (!IsAxisAssociateParticleData()) CalculateCurAxes(nullptr);
 }
 
@@ -265,7 +267,7 @@ void myCCBillboardParticleRenderer::GenerateVertex(const kmVec3& position, const
     const ccColor4B bytes{colourByte(colour.r), colourByte(colour.g), colourByte(colour.b), colourByte(colour.a)};
     for (int i = 0; i < 4; ++i) {
         ccV3F_C4B_T2F& vertex = vertices[m_vertexCount++];
-        vertex.vertices = corners[i] + position;
+        vertex.vertices = kmVec3Transform(corners[i] + position, m_modelView);
         vertex.colors = bytes;
         vertex.texCoords = {tc[i].x, tc[i].y};
     }

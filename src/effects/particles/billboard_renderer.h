@@ -91,6 +91,7 @@ private:
     int m_rotationKind = 0;
     std::unique_ptr<myCCParticleRenderBuffer> m_buffer;
     kmMat4 m_cameraMatrix;
+    kmMat4 m_modelView;  // of the draw under way: each corner is moved by it as it is written
     kmVec3 m_cameraDirection;
     kmVec3 m_cameraPosition;
     kmVec3 m_xAxis, m_yAxis;

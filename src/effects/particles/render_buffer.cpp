@@ -130,16 +130,17 @@ void myCCParticleRenderBuffer::SetFrame(const CCRect& rect, bool rotated, bool f
     m_frameFlippedX = flippedX;
 }
 
-bool myCCParticleRenderBuffer::TransformVertices(uint32_t vertexCount, uint32_t indexCount) {
+bool myCCParticleRenderBuffer::TransformVertices(uint32_t vertexCount, uint32_t indexCount, bool move) {
     if (!m_program || !m_vertices || m_vertexCapacity < vertexCount || m_indexCapacity < indexCount) return false;
+    if (!move) return true;
     const kmMat4& modelView = kmGLGetMatrix(KM_GL_MODELVIEW);
     ccV3F_C4B_T2F* vertices = m_vertices.get();
     for (uint32_t i = 0; i < vertexCount; ++i) vertices[i].vertices = kmVec3Transform(vertices[i].vertices, modelView);
     return true;
 }
 
-void myCCParticleRenderBuffer::DrawBillboardBuffer(uint32_t vertexCount, uint32_t indexCount, float push) {
-    if (!TransformVertices(vertexCount, indexCount)) return;
+void myCCParticleRenderBuffer::DrawBillboardBuffer(uint32_t vertexCount, uint32_t indexCount, float push, bool moved) {
+    if (!TransformVertices(vertexCount, indexCount, !moved)) return;
     ccV3F_C4B_T2F* vertices = m_vertices.get();
     if (m_materialType == MT_ADD) {
         for (uint32_t i = 0; i < vertexCount; ++i) {

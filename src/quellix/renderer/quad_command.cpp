@@ -10,12 +10,23 @@ void myQuadCommand::init(float globalOrder, GLuint texture, CCGLProgram* program
     m_uQuadCount = quadCount;
     m_modelView = modelView;
     m_bTransformOnCPU = transformOnCPU;
+    m_bTransformed = false;
+    setMaterial(texture, program, blend);
+}
+
+void myQuadCommand::initTransformed(float globalOrder, GLuint texture, CCGLProgram* program, const ccBlendFunc& blend,
+                                    const ccV3F_C4B_T2F_Quad* quads, uint32_t quadCount) {
+    m_fGlobalOrder = globalOrder;
+    m_pQuads = quads;
+    m_uQuadCount = quadCount;
+    m_bTransformOnCPU = false;
+    m_bTransformed = true;
     setMaterial(texture, program, blend);
 }
 
 const kmMat4& myQuadCommand::uniformModelView() const {
     static const kmMat4 identity;
-    return m_bTransformOnCPU ? identity : m_modelView;
+    return isInWorld() ? identity : m_modelView;
 }
 
 }  // namespace quellix

@@ -12,11 +12,17 @@ public:
     /// The quads stay the caller's and must live until the renderer has run. The matrix is copied.
     void init(float globalOrder, GLuint texture, CCGLProgram* program, const ccBlendFunc& blend,
               const ccV3F_C4B_T2F_Quad* quads, uint32_t quadCount, const kmMat4& modelView, bool transformOnCPU);
+    /// Quads that the caller has moved by the model-view already, as the renderer would have: drawn as they are,
+    /// with the program's model-view the identity, as for quads moved on the CPU.
+    void initTransformed(float globalOrder, GLuint texture, CCGLProgram* program, const ccBlendFunc& blend,
+                         const ccV3F_C4B_T2F_Quad* quads, uint32_t quadCount);
 
     const ccV3F_C4B_T2F_Quad* getQuads() const { return m_pQuads; }
     uint32_t getQuadCount() const { return m_uQuadCount; }
     /// The renderer moves the vertices by the model-view as it copies them.
     bool isTransformOnCPU() const { return m_bTransformOnCPU; }
+    /// The vertices hold the model-view already: the program's model-view is the identity.
+    bool isInWorld() const { return m_bTransformOnCPU || m_bTransformed; }
 
 private:
     /// Vertices moved on the CPU already hold the model-view.
@@ -25,6 +31,7 @@ private:
     const ccV3F_C4B_T2F_Quad* m_pQuads = nullptr;  // not owned
     uint32_t m_uQuadCount = 0;
     bool m_bTransformOnCPU = true;
+    bool m_bTransformed = false;
 };
 
 }  // namespace quellix

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 #include "foundation/log/log.h"
 #include "quellix/base/director.h"
@@ -52,27 +53,12 @@ void transformQuads(ccV3F_C4B_T2F_Quad* quads, uint32_t count, const float* m) {
     }
 }
 
-/// Copies the quads, each vertex position moved by the matrix on the way: the same sums as `transformPosition`, in one
-/// pass over the store rather than a copy and a second pass. The matrix is read into locals, as the store may not
-/// alias it.
+/// Copies the quads, each vertex position moved by the matrix on the way, in one pass over the store. The matrix is
+/// copied first, as the store may not alias it.
 void copyTransformedQuads(ccV3F_C4B_T2F_Quad* to, const ccV3F_C4B_T2F_Quad* from, uint32_t count,
                           const kmMat4& matrix) {
-    const float m0 = matrix.mat[0], m1 = matrix.mat[1], m2 = matrix.mat[2], m4 = matrix.mat[4], m5 = matrix.mat[5],
-                m6 = matrix.mat[6], m8 = matrix.mat[8], m9 = matrix.mat[9], m10 = matrix.mat[10], m12 = matrix.mat[12],
-                m13 = matrix.mat[13], m14 = matrix.mat[14];
-    const auto copy = [&](ccV3F_C4B_T2F& out, const ccV3F_C4B_T2F& in) {
-        const float x = in.vertices.x, y = in.vertices.y, z = in.vertices.z;
-        out.colors = in.colors;
-        out.texCoords = in.texCoords;
-        out.vertices = {m0 * x + m4 * y + m8 * z + m12, m1 * x + m5 * y + m9 * z + m13,
-                        m2 * x + m6 * y + m10 * z + m14};
-    };
-    for (uint32_t i = 0; i < count; ++i) {
-        copy(to[i].tl, from[i].tl);
-        copy(to[i].bl, from[i].bl);
-        copy(to[i].tr, from[i].tr);
-        copy(to[i].br, from[i].br);
-    }
+    const kmMat4 local = matrix;
+    for (uint32_t i = 0; i < count; ++i) myRenderer::transformQuad(to[i], from[i], local);
 }
 
 }  // namespace
@@ -95,7 +81,7 @@ myRenderer::myRenderer()
 myRenderer::~myRenderer() {
     if (!m_bGLReady) return;
     glDeleteBuffers(2, m_triangleBuffers);
-    glDeleteBuffers(2, m_quadBuffers);
+    glDeleteBuffers(1, &m_quadIndexBuffer);
 }
 
 void myRenderer::initGLView() {
@@ -116,10 +102,8 @@ void myRenderer::initGLView() {
     glGenBuffers(2, m_triangleBuffers);
     glBindBuffer(GL_ARRAY_BUFFER, m_triangleBuffers[0]);
     glBufferData(GL_ARRAY_BUFFER, kVertexCapacity * sizeof(ccV3F_C4B_T2F), nullptr, GL_DYNAMIC_DRAW);
-    glGenBuffers(2, m_quadBuffers);
-    glBindBuffer(GL_ARRAY_BUFFER, m_quadBuffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, kQuadVertexStoreBytes, nullptr, GL_DYNAMIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadBuffers[1]);
+    glGenBuffers(1, &m_quadIndexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadIndexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, m_quadIndices.size() * sizeof(uint16_t), m_quadIndices.data(),
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -184,14 +168,20 @@ void myRenderer::clean() {
     m_nPendingTriangleVertices = 0;
     m_nPendingTriangleIndices = 0;
     m_uLastMaterialID = 0;
+    if (m_nFrameQuadsWanted > m_frameQuads.size()) m_frameQuads.resize(m_nFrameQuadsWanted + m_nFrameQuadsWanted / 4);
+    m_nFrameQuads = 0;
+    m_nFrameQuadsWanted = 0;
     // A weight sort that was never ended holds commands of this frame only.
     m_bWeightMode = false;
     m_weightList.clear();
 }
 
 void myRenderer::visitRenderQueue(const myRenderQueue& queue) {
+    // Commands lie in their nodes, apart in memory: the walk asks early for the one it reaches a few places on.
+    constexpr size_t kAhead = 8;
     const size_t size = queue.size();
     for (size_t i = 0; i < size; ++i) {
+        if (i + kAhead < size) __builtin_prefetch(queue[i + kAhead]);
         RenderCommand* command = queue[i];
         if (m_bWeightMode) {
             visitWeightCommand(command);
@@ -290,12 +280,12 @@ void myRenderer::flushTriangles() {
     m_uLastMaterialID = 0;
 }
 
-void myRenderer::bindVertexLayout() {
+void myRenderer::bindVertexLayout(const uint8_t* base) {
     GLStateCache::enableVertexAttribs(GLStateCache::kAttribMaskPosColorTex);
     constexpr GLsizei stride = sizeof(ccV3F_C4B_T2F);
-    glVertexAttribPointer(kVertexAttribPosition, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-    glVertexAttribPointer(kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(12));
-    glVertexAttribPointer(kVertexAttribTexCoords, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(16));
+    glVertexAttribPointer(kVertexAttribPosition, 3, GL_FLOAT, GL_FALSE, stride, base);
+    glVertexAttribPointer(kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + 12);
+    glVertexAttribPointer(kVertexAttribTexCoords, 2, GL_FLOAT, GL_FALSE, stride, base + 16);
 }
 
 void myRenderer::drawElements(GLsizei count, size_t byteOffset) {
@@ -309,8 +299,18 @@ void myRenderer::drawBatchedQuads() {
     if (m_nPendingQuads <= 0 || m_batchedQuads.empty()) return;
     if (m_bMaterialSort) stableSortBy(m_batchedQuads, 0, m_batchedQuads.size(), materialKey, m_sortKeys, m_sortScratch);
 
-    uint32_t copied = 0;
+    // Commands whose quads follow one another in memory and need no moving are drawn from where they lie.
+    const ccV3F_C4B_T2F_Quad* source = m_batchedQuads.front()->getQuads();
+    const ccV3F_C4B_T2F_Quad* next = source;
     for (const myQuadCommand* command : m_batchedQuads) {
+        if (command->isTransformOnCPU() || command->getQuads() != next) {
+            source = nullptr;
+            break;
+        }
+        next += command->getQuadCount();
+    }
+    uint32_t copied = 0;
+    for (const myQuadCommand* command : source ? std::span<myQuadCommand*>() : std::span(m_batchedQuads)) {
         ccV3F_C4B_T2F_Quad* to = &m_quadVertices[copied];
         const uint32_t count = command->getQuadCount();
         if (command->isTransformOnCPU()) {
@@ -321,11 +321,9 @@ void myRenderer::drawBatchedQuads() {
         copied += count;
     }
 
-    glBindBuffer(GL_ARRAY_BUFFER, m_quadBuffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(copied * sizeof(ccV3F_C4B_T2F_Quad)), m_quadVertices.data(),
-                 GL_DYNAMIC_DRAW);
-    bindVertexLayout();
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadBuffers[1]);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    bindVertexLayout(reinterpret_cast<const uint8_t*>(source ? source : m_quadVertices.data()));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadIndexBuffer);
 
     uint32_t run = 0, start = 0;
     for (const myQuadCommand* command : m_batchedQuads) {

@@ -68,6 +68,32 @@ public:
 
     /// Whether the rectangle (0, 0) to `size`, moved by the matrix, overlaps the window.
     bool checkVisibility(const kmMat4& matrix, const CCSize& size) const;
+    /// `from` with each vertex position moved by the matrix: the sums that the batches apply to quads moved on the
+    /// CPU, so that a quad moved by its node draws the same pixels.
+    static void transformQuad(ccV3F_C4B_T2F_Quad& to, const ccV3F_C4B_T2F_Quad& from, const kmMat4& matrix) {
+        const float* m = matrix.mat;
+        const auto copy = [m](ccV3F_C4B_T2F& out, const ccV3F_C4B_T2F& in) {
+            const float x = in.vertices.x, y = in.vertices.y, z = in.vertices.z;
+            out.colors = in.colors;
+            out.texCoords = in.texCoords;
+            out.vertices = {m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
+                            m[2] * x + m[6] * y + m[10] * z + m[14]};
+        };
+        copy(to.tl, from.tl);
+        copy(to.bl, from.bl);
+        copy(to.tr, from.tr);
+        copy(to.br, from.br);
+    }
+    /// Room for `count` quads that live until the end of this frame's render, in one store for the frame, so that
+    /// consecutive quads drawn together need no copy; null when the store is full (it grows before the next frame).
+    ccV3F_C4B_T2F_Quad* frameQuads(uint32_t count) {
+        m_nFrameQuadsWanted += count;
+        if (m_bRendering || m_nFrameQuads + count > m_frameQuads.size()) return nullptr;
+        ccV3F_C4B_T2F_Quad* quads = m_frameQuads.data() + m_nFrameQuads;
+        m_nFrameQuads += count;
+        return quads;
+    }
+
     /// Moves the positions of the quads' vertices by the matrix.
     static void convertToWorldCoordinates(ccV3F_C4B_T2F_Quad* quads, uint32_t count, const kmMat4& matrix);
     const uint16_t* getQuadIndices() const { return m_quadIndices.data(); }
@@ -87,7 +113,8 @@ private:
     void visitCustomCommand(CustomCommand* command);
     /// Counts one draw call of `count` indices.
     void drawElements(GLsizei count, size_t byteOffset);
-    void bindVertexLayout();
+    /// Points the attributes at vertices from `base`: an offset into the bound buffer, or client memory.
+    void bindVertexLayout(const uint8_t* base = nullptr);
 
     std::vector<int> m_groupStack;
     std::vector<myRenderQueue> m_renderGroups;
@@ -104,7 +131,9 @@ private:
     std::vector<myQuadCommand*> m_batchedQuads;
     std::vector<ccV3F_C4B_T2F_Quad> m_quadVertices;
     std::vector<uint16_t> m_quadIndices;
-    GLuint m_quadBuffers[2] = {0, 0};  // vertices, indices
+    // The quads' vertices are drawn from client memory, which the GL reads during the draw call: no upload ever
+    // re-specifies a buffer that a pending draw still reads, and the store may be refilled right after.
+    GLuint m_quadIndexBuffer = 0;
     int32_t m_nPendingQuads = 0;
 
     bool m_bGLReady = false;
@@ -121,6 +150,11 @@ private:
     bool m_bWeightMode = false;
     std::vector<RenderCommand*> m_weightList;
     std::vector<RenderCommand*> m_weightExecuting;  // the list being drawn, which a callback may not disturb
+
+    // Quads that their nodes moved into world space during the visit; the store's size changes only between frames.
+    std::vector<ccV3F_C4B_T2F_Quad> m_frameQuads;
+    size_t m_nFrameQuads = 0;
+    size_t m_nFrameQuadsWanted = 0;
 
     // Kept between frames so that sorting allocates nothing once they have grown.
     std::vector<uint64_t> m_sortKeys;

@@ -295,6 +295,7 @@ void myCCNode::insertChild(myCCNode* child, int z) {
     markRunningSceneTouchPriorities();
     m_children.emplace_back(child);
     child->m_nZOrder = z;
+    if (child->m_bUseDynamicZOrder) m_bMayHaveDynamicZChild = true;
 }
 
 void myCCNode::reorderChild(myCCNode* child, int z) {
@@ -468,13 +469,18 @@ void myCCNode::cleanupSubtree() {
 // Drawing
 
 void myCCNode::setDynamicZOrders() {
+    if (!m_bMayHaveDynamicZChild) return;
     const auto frame = static_cast<int>(myCCDirector::sharedDirector()->getTotalFrames());
+    bool found = false;
     for (size_t i = 0; i < m_children.size(); ++i) {
         prefetchChild(m_children, i);
         myCCNode* child = m_children[i];
-        if (!child->m_bUseDynamicZOrder || (child->isRegisteredInSAP() && child->m_nVisibleStamp != frame)) continue;
+        if (!child->m_bUseDynamicZOrder) continue;
+        found = true;
+        if (child->isRegisteredInSAP() && child->m_nVisibleStamp != frame) continue;
         child->setZOrder(dynamicZOrder(child->getPosForZOrder()));
     }
+    if (!found) m_bMayHaveDynamicZChild = false;
 }
 
 /// A walk of a node's children, registered with the node while it runs; walks nest when a visit walks the same node.
@@ -739,13 +745,6 @@ void myCCNode::SetRecuOpacity(uint8_t opacity) {
 void myCCNode::setSortWeight(int weight) {
     m_bSortBeforeDraw = true;
     m_nSortWeight = weight;
-}
-
-std::optional<int> myCCNode::sortWeightBeforeDraw() {
-    for (myCCNode* node = this; node; node = node->m_pParent) {
-        if (node->m_bSortBeforeDraw) return node->m_nSortWeight;
-    }
-    return std::nullopt;
 }
 
 // Index

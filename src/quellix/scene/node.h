@@ -218,8 +218,13 @@ public:
     bool isSortBeforeDraw() { return sortWeightBeforeDraw().has_value(); }
     int getSortWeight() { return sortWeightBeforeDraw().value_or(0); }
     /// Both in one walk: the weight of the nearest node, this one or an ancestor, that sorts before drawing; null
-    /// when none does.
-    std::optional<int> sortWeightBeforeDraw();
+    /// when none does. Inline, so that a draw takes the answer from registers rather than through memory.
+    std::optional<int> sortWeightBeforeDraw() {
+        for (myCCNode* node = this; node; node = node->m_pParent) {
+            if (node->m_bSortBeforeDraw) return node->m_nSortWeight;
+        }
+        return std::nullopt;
+    }
 
     // Index
     void registerIntoSAP(SweepAndPrune::myArraySAP* index);
@@ -241,7 +246,10 @@ public:
     /// Whether the texture is solid at the pixel, counted from its top left.
     virtual bool hitTestTexel(int /*px*/, int /*py*/) { return true; }
     bool isUseDynamicZOrder() const { return m_bUseDynamicZOrder; }
-    void setUseDynamicZOrder(bool use) { m_bUseDynamicZOrder = use; }
+    void setUseDynamicZOrder(bool use) {
+        m_bUseDynamicZOrder = use;
+        if (use && m_pParent) m_pParent->m_bMayHaveDynamicZChild = true;
+    }
 
     // Actions and timers
     myCCAction* runAction(myCCAction* action);
@@ -322,6 +330,9 @@ protected:
     bool m_bWorldDirty = false;
     bool m_bIndexBoxDirty = false;
     bool m_bUseDynamicZOrder = false;
+    // Whether a child may take its z-order from its position: set when such a child arrives or a child turns to
+    // it, cleared by the walk that finds none, so that a node without one skips that walk.
+    bool m_bMayHaveDynamicZChild = false;
 
     // What drawing a node reads and moving it writes, next: a moved sprite's visit stays within a few cache lines.
     bool m_bSortBeforeDraw = false;

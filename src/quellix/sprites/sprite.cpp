@@ -9,6 +9,7 @@
 #include "foundation/object/create.h"
 #include "quellix/base/director.h"
 #include "quellix/gl/shader_cache.h"
+#include "quellix/renderer/renderer.h"
 #include "quellix/scene/scene.h"
 #include "quellix/sprites/animation_cache.h"
 #include "quellix/sprites/sprite_batch_node.h"
@@ -182,6 +183,7 @@ void myCCSprite::setTexture(CCTexture2D* texture) {
     }
     if (m_pobTexture == texture) return;
     m_pobTexture = texture;
+    m_pNamedTexture = nullptr;
     updateBlendFunc();
 }
 
@@ -777,15 +779,26 @@ void myCCSprite::draw() {
     auto* program = shader && typeid(*shader) == typeid(CCGLProgram) ? static_cast<CCGLProgram*>(shader)
                                                                      : dynamic_cast<CCGLProgram*>(shader);
     if (!program) return;
-    m_quadCommand.init(0, m_pobTexture ? m_pobTexture->getName() : 0, program, m_sBlendFunc, &m_sQuad, 1,
-                       kmGLGetMatrix(KM_GL_MODELVIEW), true);
-    static const std::string kNoName;
-    const std::string& name = m_pobTexture ? m_pobTexture->GetTextureName() : kNoName;
-    if (m_quadCommand.getDebugName() != name) m_quadCommand.setDebugName(name);
+    // The quad goes into world space now, while its lines are at hand, and into the frame's store, which the batch
+    // draws from without reading the sprite again.
+    const GLuint texture = m_pobTexture ? m_pobTexture->getName() : 0;
+    myRenderer* renderer = myCCDirector::sharedDirector()->getRenderer();
+    if (ccV3F_C4B_T2F_Quad* world = renderer->frameQuads(1)) {
+        myRenderer::transformQuad(*world, m_sQuad, kmGLGetMatrix(KM_GL_MODELVIEW));
+        m_quadCommand.initTransformed(0, texture, program, m_sBlendFunc, world, 1);
+    } else {
+        m_quadCommand.init(0, texture, program, m_sBlendFunc, &m_sQuad, 1, kmGLGetMatrix(KM_GL_MODELVIEW), true);
+    }
+    // The name follows the texture, which is compared by address: its name is read only when it changed.
+    if (m_pNamedTexture != m_pobTexture.get()) {
+        static const std::string kNoName;
+        m_quadCommand.setDebugName(m_pobTexture ? m_pobTexture->GetTextureName() : kNoName);
+        m_pNamedTexture = m_pobTexture.get();
+    }
     const std::optional<int> weight = sortWeightBeforeDraw();
     m_quadCommand.setWeightSort(weight.has_value());
     m_quadCommand.setWeight(weight.value_or(0));
-    myCCDirector::sharedDirector()->addCommand(&m_quadCommand);
+    renderer->addCommand(&m_quadCommand);
 }
 
 CCRect myCCSprite::getMyRect() {

@@ -208,6 +208,7 @@ protected:
     Ref<CCTexture2D> m_pobTexture;
     ccV3F_C4B_T2F_Quad m_sQuad;
     myQuadCommand m_quadCommand;
+    const CCTexture2D* m_pNamedTexture = nullptr;  // whose name the command holds; only compared
 
     uint8_t m_nOpacity = 255;
     ccColor3B m_sColor = ccWHITE;

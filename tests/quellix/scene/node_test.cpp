@@ -145,6 +145,17 @@ TEST_F(Node, DynamicZOrderPutsLowerThenFurtherRightInFront) {
         EXPECT_EQ(child->getZOrder(), cases[i].key) << i;
     }
     EXPECT_EQ(fixed->getZOrder(), 5);
+
+    // A parent that found no such child in one visit still follows one that turns to it before the next.
+    Ref<myCCNode> plain = myCCNode::create();
+    myCCNode* late = myCCNode::create();
+    late->setPosition(1, 0);
+    plain->addChild(late, 7);
+    plain->visit();
+    EXPECT_EQ(late->getZOrder(), 7);
+    late->setUseDynamicZOrder(true);
+    plain->visit();
+    EXPECT_EQ(late->getZOrder(), cases[1].key);
 }
 
 TEST_F(Node, TranslationsSnapToWholePixels) {
