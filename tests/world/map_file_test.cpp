@@ -143,8 +143,8 @@ TEST(MapFile, RefusesFilesThatCannotBeAMap) {
         {R"({"body_cut": 3, "tile_size": 32, "width": 32, "height": 32})", "a body without its tile size"},
     };
     for (const auto& test : cases) EXPECT_FALSE(parseMapFile(writeMap(test.description))) << test.why;
-#ifndef __SANITIZE_ADDRESS__
-    // 4.5e15 zone cells: the address sanitizer's allocator ends the process where a device's throws.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // 4.5e15 zone cells: the sanitizers' allocators end the process where a device's throws.
     EXPECT_FALSE(parseMapFile(writeMap(R"({"tile_size": 1, "width": 2147483647, "height": 2147483647})")))
         << "a zone grid that cannot be had";
 #endif

@@ -138,10 +138,11 @@ void myResObjManager::DestroyAll() {
     std::map<unsigned, myResObj*> objects;
     objects.swap(m_handle_map);
     m_name_map.clear();
+    // The manager gives up its own reference: a resource that a sprite still holds goes when the sprite does.
     for (const auto& [handle, object] : objects) {
         object->DetachFromManager();
         object->Unload();
-        delete object;
+        object->release(true);
     }
     m_fast_release.clear();
     m_timed_release.clear();
