@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "extensions/controls/check_button.h"
-#include "extensions/controls/control_factory.h"
+#include "extensions/controls/layout/control_factory.h"
 #include "extensions/network/http_client.h"
 #include "extensions/network/http_request.h"
 #include "extensions/properties/control_property_manager.h"

@@ -6,7 +6,7 @@
 #include "effects/particles/particle_data_manager.h"
 #include "effects/particles/particle_system.h"
 #include "extensions/controls/button.h"
-#include "extensions/controls/rich_label.h"
+#include "extensions/controls/richtext/rich_label.h"
 #include "extensions/controls/scale9_sprite_ui.h"
 #include "foundation/io/file_system.h"
 #include "foundation/log/log.h"

@@ -1,4 +1,4 @@
-#include "extensions/controls/table_view.h"
+#include "extensions/controls/scroll/table_view.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "extensions/controls/rich_label.h"
+#include "extensions/controls/richtext/rich_label.h"
 #include "support/draw_fixture.h"
 #include "support/log_capture.h"
 #include "support/recording_script_engine.h"

@@ -1,15 +1,15 @@
-#include "extensions/controls/control_factory.h"
+#include "extensions/controls/layout/control_factory.h"
 
 #include <cstring>
 
 #include "extensions/controls/button.h"
 #include "extensions/controls/check_button.h"
-#include "extensions/controls/control_scroll_view.h"
 #include "extensions/controls/edit_box.h"
 #include "extensions/controls/on_off_switch.h"
-#include "extensions/controls/rich_label.h"
+#include "extensions/controls/richtext/rich_label.h"
 #include "extensions/controls/scale9_sprite.h"
 #include "extensions/controls/scale9_sprite_ui.h"
+#include "extensions/controls/scroll/control_scroll_view.h"
 #include "extensions/controls/slider.h"
 #include "extensions/controls/sprite_button.h"
 #include "quellix/label/label_ttf.h"

@@ -1,4 +1,4 @@
-#include "extensions/controls/xml_serializer.h"
+#include "extensions/controls/layout/xml_serializer.h"
 
 #include <gmock/gmock.h>
 

@@ -1,11 +1,11 @@
-#include "extensions/controls/language_manager.h"
+#include "extensions/controls/layout/language_manager.h"
 
 #include <cstdlib>
 #include <sstream>
 #include <string_view>
 #include <utility>
 
-#include "extensions/controls/xml_serializer.h"
+#include "extensions/controls/layout/xml_serializer.h"
 #include "foundation/compression/zip_utils.h"
 #include "foundation/log/log.h"
 #include "quellix/platform/file_utils.h"

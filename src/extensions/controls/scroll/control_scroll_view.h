@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "extensions/controls/table_view.h"
+#include "extensions/controls/scroll/table_view.h"
 
 namespace quellix {
 

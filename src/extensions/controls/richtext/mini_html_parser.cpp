@@ -1,4 +1,4 @@
-#include "extensions/controls/mini_html_parser.h"
+#include "extensions/controls/richtext/mini_html_parser.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "extensions/controls/rich_label.h"
+#include "extensions/controls/richtext/rich_label.h"
 
 #include <gmock/gmock.h>
 

@@ -1,4 +1,4 @@
-#include "extensions/controls/control_scroll_view.h"
+#include "extensions/controls/scroll/control_scroll_view.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "extensions/controls/control_factory.h"
+#include "extensions/controls/layout/control_factory.h"
 #include "foundation/object/ref.h"
 #include "quellix/scene/node.h"
 

@@ -1,4 +1,4 @@
-#include "extensions/controls/scroll_view.h"
+#include "extensions/controls/scroll/scroll_view.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "extensions/controls/layout_auxiliary.h"
+#include "extensions/controls/layout/layout_auxiliary.h"
 
 #include <libxml/parser.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "extensions/controls/control.h"
-#include "extensions/controls/language_manager.h"
+#include "extensions/controls/layout/language_manager.h"
 #include "extensions/properties/control_property_manager.h"
 #include "extensions/properties/property.h"
 #include "foundation/object/containers.h"

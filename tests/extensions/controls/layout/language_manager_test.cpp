@@ -1,4 +1,4 @@
-#include "extensions/controls/language_manager.h"
+#include "extensions/controls/layout/language_manager.h"
 
 #include <gmock/gmock.h>
 

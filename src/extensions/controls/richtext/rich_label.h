@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "extensions/controls/control.h"
-#include "extensions/controls/mini_html_parser.h"
+#include "extensions/controls/richtext/mini_html_parser.h"
 #include "extensions/controls/scissor_clip.h"
 #include "foundation/object/ref.h"
 #include "quellix/script/script_handler.h"

@@ -3,7 +3,7 @@
 #include <set>
 #include <vector>
 
-#include "extensions/controls/scroll_view.h"
+#include "extensions/controls/scroll/scroll_view.h"
 
 namespace quellix {
 
