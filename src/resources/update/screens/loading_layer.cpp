@@ -17,7 +17,7 @@
 #include "quellix/platform/android/services/device.h"
 #include "quellix/platform/application.h"
 #include "quellix/sprites/csprite/sprite_ui.h"
-#include "resources/service/path_tool.h"
+#include "resources/packs/path_tool.h"
 #include "resources/service/res_service.h"
 #include "resources/update/loading_manager.h"
 #include "shell/config/lua_config.h"

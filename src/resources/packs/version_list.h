@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "foundation/io/bytes.h"
-#include "resources/service/path_info.h"
+#include "resources/packs/path_info.h"
 
 namespace quellix {
 

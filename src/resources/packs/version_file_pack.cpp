@@ -1,4 +1,4 @@
-#include "resources/service/version_file_pack.h"
+#include "resources/packs/version_file_pack.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,7 +6,7 @@
 
 #include "foundation/log/log.h"
 #include "quellix/base/performance_module.h"
-#include "resources/service/path_tool.h"
+#include "resources/packs/path_tool.h"
 
 namespace quellix {
 

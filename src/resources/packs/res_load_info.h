@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "resources/service/path_info.h"
+#include "resources/packs/path_info.h"
 
 namespace quellix {
 

@@ -1,11 +1,11 @@
-#include "resources/service/version_list.h"
+#include "resources/packs/version_list.h"
 
 #include <gmock/gmock.h>
 
 #include <cstring>
 
 #include "foundation/io/whole_file.h"
-#include "resources/service/path_tool.h"
+#include "resources/packs/path_tool.h"
 #include "support/log_capture.h"
 #include "support/sample_formats.h"
 #include "support/temp_directory.h"

@@ -1,4 +1,4 @@
-#include "resources/service/file_pack.h"
+#include "resources/packs/file_pack.h"
 
 #include <cerrno>
 #include <climits>
@@ -8,7 +8,7 @@
 #include "foundation/io/path_guard.h"
 #include "foundation/log/log.h"
 #include "foundation/text/strings.h"
-#include "resources/service/path_tool.h"
+#include "resources/packs/path_tool.h"
 
 namespace quellix {
 namespace {

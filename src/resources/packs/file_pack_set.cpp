@@ -1,10 +1,10 @@
-#include "resources/service/file_pack_set.h"
+#include "resources/packs/file_pack_set.h"
 
 #include <mutex>
 
 #include "foundation/text/strings.h"
-#include "resources/service/path_tool.h"
-#include "resources/service/version_file_pack.h"
+#include "resources/packs/path_tool.h"
+#include "resources/packs/version_file_pack.h"
 
 namespace quellix {
 namespace {

@@ -1,4 +1,4 @@
-#include "resources/service/path_tool.h"
+#include "resources/packs/path_tool.h"
 
 #include <sys/stat.h>
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "resources/service/path_info.h"
+#include "resources/packs/path_info.h"
 
 namespace quellix {
 

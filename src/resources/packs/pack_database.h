@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "foundation/system/synchronization.h"
-#include "resources/service/path_info.h"
-#include "resources/service/res_load_info.h"
+#include "resources/packs/path_info.h"
+#include "resources/packs/res_load_info.h"
 
 namespace quellix {
 

@@ -1,4 +1,4 @@
-#include "resources/service/version_list.h"
+#include "resources/packs/version_list.h"
 
 #include "foundation/io/byte_reader.h"
 #include "foundation/io/whole_file.h"

@@ -1,4 +1,4 @@
-#include "resources/service/res_load_info.h"
+#include "resources/packs/res_load_info.h"
 
 #include <new>
 

@@ -1,7 +1,7 @@
-#include "resources/service/crypto_tool.h"
+#include "resources/packs/crypto_tool.h"
 
 #include "foundation/crypto/data_encrypt.h"
-#include "resources/service/path_tool.h"
+#include "resources/packs/path_tool.h"
 
 namespace quellix {
 

@@ -1,4 +1,4 @@
-#include "resources/service/pack_database.h"
+#include "resources/packs/pack_database.h"
 
 #include <atomic>
 #include <cstdarg>
@@ -8,7 +8,7 @@
 #include "foundation/io/file_system.h"
 #include "foundation/log/log.h"
 #include "foundation/text/format.h"
-#include "resources/service/path_tool.h"
+#include "resources/packs/path_tool.h"
 
 namespace quellix {
 namespace {

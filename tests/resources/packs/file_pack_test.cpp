@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "file_size_limit.h"
-#include "resources/service/file_pack_set.h"
-#include "resources/service/path_tool.h"
-#include "resources/service/version_file_pack.h"
+#include "resources/packs/file_pack_set.h"
+#include "resources/packs/path_tool.h"
+#include "resources/packs/version_file_pack.h"
 #include "support/log_capture.h"
 #include "support/sample_formats.h"
 #include "support/temp_directory.h"

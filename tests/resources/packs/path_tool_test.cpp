@@ -1,8 +1,8 @@
-#include "resources/service/path_tool.h"
+#include "resources/packs/path_tool.h"
 
 #include <gmock/gmock.h>
 
-#include "resources/service/crypto_tool.h"
+#include "resources/packs/crypto_tool.h"
 #include "support/temp_directory.h"
 
 namespace quellix {

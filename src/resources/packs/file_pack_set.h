@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/system/synchronization.h"
-#include "resources/service/file_pack.h"
+#include "resources/packs/file_pack.h"
 
 namespace quellix {
 

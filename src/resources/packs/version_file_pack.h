@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "resources/service/file_pack.h"
-#include "resources/service/version_list.h"
+#include "resources/packs/file_pack.h"
+#include "resources/packs/version_list.h"
 
 namespace quellix {
 

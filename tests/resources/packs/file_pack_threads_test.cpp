@@ -3,8 +3,8 @@
 #include <thread>
 
 #include "foundation/text/format.h"
-#include "resources/service/file_pack_set.h"
-#include "resources/service/path_tool.h"
+#include "resources/packs/file_pack_set.h"
+#include "resources/packs/path_tool.h"
 #include "support/sample_formats.h"
 #include "support/temp_directory.h"
 
