@@ -244,7 +244,8 @@ void myRenderer::visitCustomCommand(CustomCommand* command) {
 }
 
 void myRenderer::visitWeightCommand(const QueuedCommand& entry) {
-    if (entry.type == RenderCommand::Type::CUSTOM_COMMAND && static_cast<CustomCommand*>(entry.command)->isRunAtOnce()) {
+    if (entry.type == RenderCommand::Type::CUSTOM_COMMAND &&
+        static_cast<CustomCommand*>(entry.command)->isRunAtOnce()) {
         visitRenderCommand(entry);
     } else {
         m_weightList.push_back(entry);
@@ -309,7 +310,8 @@ void myRenderer::drawBatchedQuads() {
         ccV3F_C4B_T2F_Quad* to = &m_quadVertices[copied];
         const uint32_t count = entry.quadCount;
         if (entry.transformOnCPU) {
-            copyTransformedQuads(to, entry.quads, count, static_cast<const myQuadCommand*>(entry.command)->getModelView());
+            copyTransformedQuads(to, entry.quads, count,
+                                 static_cast<const myQuadCommand*>(entry.command)->getModelView());
         } else if (count > 0) {
             std::memcpy(to, entry.quads, count * sizeof(ccV3F_C4B_T2F_Quad));
         }
