@@ -51,15 +51,6 @@ void prefetchChild(const ChildList<Ref<myCCNode>>& children, size_t index) {
     if (index + kAhead < children.size()) __builtin_prefetch(children[index + kAhead].get());
 }
 
-/// The same for the walk that draws: the first line further ahead, then, once it has come, the other lines that
-/// drawing reads of a child in sight.
-void prefetchDrawnChild(const ChildList<Ref<myCCNode>>& children, size_t index, int frame) {
-    constexpr size_t kFirstLineAhead = 12;
-    constexpr size_t kAhead = 6;
-    if (index + kFirstLineAhead < children.size()) __builtin_prefetch(children[index + kFirstLineAhead].get());
-    if (index + kAhead < children.size()) children[index + kAhead]->prefetchDrawn(frame);
-}
-
 }  // namespace
 
 myCCNode::myCCNode() {
@@ -522,15 +513,14 @@ void myCCNode::visitChildren() {
     sortAllChildren();
     // The count is read anew each time: a child's visit may change the list.
     ChildVisit walk(this);
-    const auto frame = static_cast<int>(myCCDirector::sharedDirector()->getTotalFrames());
     size_t i = 0;
     for (; i < m_children.size() && m_children[i]->m_nZOrder < 0; ++i) {
-        prefetchDrawnChild(m_children, i, frame);
+        prefetchChild(m_children, i);
         walk.visit(m_children[i]);
     }
     draw();
     for (; i < m_children.size(); ++i) {
-        prefetchDrawnChild(m_children, i, frame);
+        prefetchChild(m_children, i);
         walk.visit(m_children[i]);
     }
 }

@@ -170,20 +170,6 @@ public:
     /// Draws without the visibility and culling tests.
     virtual void forcedraw();
     virtual void updateTransform();
-    /// Asks for the cache lines that this node's visit reads to draw it, from a walk that will reach it a few children
-    /// on, unless the game scene's index found it out of sight in `frame`. Reads the first line, which the walk asked
-    /// for further ahead.
-    void prefetchDrawn(int frame) const {
-        if (isRegisteredInSAP() && m_nVisibleStamp != frame) return;
-        const auto* self = reinterpret_cast<const char*>(this);
-        const auto walked = static_cast<size_t>(reinterpret_cast<const char*>(&m_bones) - self);
-        prefetchBytes(self + 64, walked - 64);
-        if (m_uDrawnBytes > 0) prefetchBytes(self + m_uDrawnOffset, m_uDrawnBytes);
-    }
-    static void prefetchBytes(const char* from, size_t bytes) {
-        for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(from + at);
-        __builtin_prefetch(from + bytes - 1);
-    }
     /// Applies the node to the model-view matrix.
     void transform();
     void transformAncestors();
@@ -323,12 +309,6 @@ protected:
     void detachChild(size_t index, bool cleanup);
     void visitChildren();
     void setDynamicZOrders();
-    /// A kind of node names the fields that its draw reads, which `prefetchDrawn` asks for beside the node's own.
-    void setDrawnFields(const void* first, const void* end) {
-        const auto* self = reinterpret_cast<const char*>(this);
-        m_uDrawnOffset = static_cast<uint16_t>(static_cast<const char*>(first) - self);
-        m_uDrawnBytes = static_cast<uint16_t>(static_cast<const char*>(end) - static_cast<const char*>(first));
-    }
     /// Keeps a child that leaves the list while its visit runs alive until that visit returns.
     void keepIfVisited(const Ref<myCCNode>& child);
     void sendScriptEvent(NodeEvent event);
@@ -353,9 +333,6 @@ protected:
     // Whether a child may take its z-order from its position: set when such a child arrives or a child turns to
     // it, cleared by the walk that finds none, so that a node without one skips that walk.
     bool m_bMayHaveDynamicZChild = false;
-    // Where the fields that a kind of node reads to draw itself lie, in bytes from the object's start; 0 for none.
-    uint16_t m_uDrawnOffset = 0;
-    uint16_t m_uDrawnBytes = 0;
 
     // What drawing a node reads and moving it writes, next: a moved sprite's visit stays within a few cache lines.
     bool m_bSortBeforeDraw = false;

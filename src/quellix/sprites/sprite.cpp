@@ -68,7 +68,6 @@ myCCSprite* myCCSprite::createWithSpriteFrameName(const std::string& name) {
 myCCSprite::myCCSprite() {
     m_pTypeName = "CCSprite";
     m_obAnchorPoint = CCPoint(0.5f, 0.5f);
-    setDrawnFields(&m_pobBatchNode, &m_nOpacity);
 }
 
 myCCSprite::~myCCSprite() {
