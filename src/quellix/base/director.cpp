@@ -9,6 +9,7 @@
 #include "foundation/math/matrix_stack.h"
 #include "foundation/object/autorelease_pool.h"
 #include "foundation/object/containers.h"
+#include "foundation/object/shared_instance.h"
 #include "foundation/text/format.h"
 #include "quellix/actions/action_manager.h"
 #include "quellix/base/configuration.h"
@@ -34,7 +35,11 @@ constexpr const char* kEngineVersion = "quellix 1.0";
 /// The frame period while paused: four frames a second.
 constexpr double kPausedAnimationInterval = 0.25;
 
-myCCDirector* g_sharedDirector = nullptr;
+/// Stored before `init`, since what `init` creates already asks for the director.
+SharedInstance<myCCDirector> g_sharedDirector([]() -> myCCDirector* { return new CCDisplayLinkDirector; },
+                                              [](myCCDirector& director) { director.init(); });
+/// Whether a call after the end was logged: the first says it, the rest would only repeat it.
+bool g_toldEnded = false;
 
 DirectorServices& services() {
     static DirectorServices installed;
@@ -44,15 +49,21 @@ DirectorServices& services() {
 }  // namespace
 
 myCCDirector* myCCDirector::sharedDirector() {
-    if (!g_sharedDirector) {
-        // Stored before `init`, since what `init` creates already asks for the director.
-        g_sharedDirector = new CCDisplayLinkDirector;
-        g_sharedDirector->init();
+    myCCDirector* director = g_sharedDirector.get();
+    if (!director && g_sharedDirector.hasEnded() && !std::exchange(g_toldEnded, true)) {
+        CCLog(kLogError, "director: the game has ended; no director is made again");
     }
-    return g_sharedDirector;
+    return director;
 }
 
-bool myCCDirector::hasSharedDirector() { return g_sharedDirector != nullptr; }
+bool myCCDirector::hasSharedDirector() { return g_sharedDirector.existing() != nullptr; }
+
+bool myCCDirector::hasEnded() { return g_sharedDirector.hasEnded(); }
+
+void myCCDirector::restartForTests() {
+    g_sharedDirector.replaceForTests(nullptr);
+    g_toldEnded = false;
+}
 
 void myCCDirector::setServices(DirectorServices installed) { services() = std::move(installed); }
 
@@ -110,7 +121,7 @@ myCCDirector::~myCCDirector() {
     m_pAccelerometer.reset();
     if (m_bServicesStarted && services().purgeManagers) services().purgeManagers();
     myPerformanceModule::sharePerformance()->Stop();
-    if (g_sharedDirector == this) g_sharedDirector = nullptr;
+    g_sharedDirector.forget(this);
     if (CCApplication* application = CCApplication::sharedApplication()) application->Release();
     m_pRenderer.reset();
     if (m_pLogModule) m_pLogModule->Release();
@@ -398,15 +409,14 @@ void myCCDirector::purgeDirector() {
     CCNotificationCenter::purgeNotificationCenter();
     GLStateCache::invalidate();
 
-    s_bPurged = true;
     if (CCEGLView* view = m_pobOpenGLView) {
         m_pobOpenGLView = nullptr;
         // The dispatcher goes with the director; the view lives on.
         view->setTouchDelegate(nullptr);
         view->end();
     }
-    // The reference that `sharedDirector` made; `self` ends the director when it goes.
-    release();
+    // The reference that `sharedDirector` made; `self` ends the director when it goes, and none is made again.
+    g_sharedDirector.end();
 }
 
 // View, projection and coordinates

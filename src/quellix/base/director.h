@@ -69,12 +69,15 @@ class myCCDirector : public CCObject {
 public:
     enum Projection { kCCDirectorProjection2D = 0, kCCDirectorProjection3D = 1, kCCDirectorProjectionCustom = 2 };
 
-    /// The first call creates the director and starts its services.
+    /// The first call creates the director and starts its services. Null once the game has ended: a director
+    /// that has been purged is never made again in the process (the first such call logs it).
     static myCCDirector* sharedDirector();
     /// Whether a director exists, without creating one.
     static bool hasSharedDirector();
     /// Whether a director was purged: the game has ended, and no director is made again.
-    static bool hasEnded() { return s_bPurged; }
+    static bool hasEnded();
+    /// Tests only: forgets the end and any director, so that the next `sharedDirector` makes one again.
+    static void restartForTests();
     /// Replaces what the levels above give every director from now on.
     static void setServices(DirectorServices services);
 
@@ -262,7 +265,6 @@ private:
     std::vector<std::string> m_pixelPickMatchKeys;
     std::unique_ptr<myRenderer> m_pRenderer;
     bool m_bServicesStarted = false;
-    static inline bool s_bPurged = false;
 };
 
 /// The director that the Java renderer drives: it keeps the frame period and runs the main loop.
