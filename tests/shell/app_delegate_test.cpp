@@ -42,6 +42,7 @@ protected:
             CCEGLView::sharedOpenGLView()->setTouchDelegate(nullptr);
             myCCDirector::sharedDirector()->release();
         }
+        myCCDirector::restartForTests();
     }
 
     int global(const char* name) {
@@ -193,7 +194,8 @@ TEST_F(DelegateTest, TwoReconnectsThenAnExitWithNodeHandlersStillSetEndCleanly) 
     application.ExitGame();
     frame();
     EXPECT_EQ(engine->getLuaState(), nullptr);
-    EXPECT_EQ(myCCDirector::sharedDirector()->getRunningScene(), nullptr) << "the director has ended";
+    EXPECT_TRUE(myCCDirector::hasEnded());
+    EXPECT_EQ(myCCDirector::sharedDirector(), nullptr) << "the director has ended and is not made again";
 }
 
 TEST_F(DelegateTest, AFailedCheckIsRetriedAtTheNextForeground) {

@@ -15,10 +15,11 @@ namespace quellix {
 ///     void myCCSpriteFrameCache::purgeSharedSpriteFrameCache() { g_shared.purge(); }
 ///
 /// A counted object is held by one of its references (others may keep it alive after a purge); any other type is
-/// owned alone and deleted at purge. An instance whose constructor registered it is held without a reference. The maker returns a new instance that the holder takes over; an optional start
-/// runs once the instance is held, for an `init` whose work already asks for the shared instance. A holder is
-/// constant-initialised and never destroyed, so a shared instance is reachable from static constructors and
-/// destructors alike, and what is still held when the process ends dies with it. GL thread only.
+/// owned alone and deleted at purge. An instance whose constructor registered it is held without a reference. The maker
+/// returns a new instance that the holder takes over; an optional start runs once the instance is held, for an `init`
+/// whose work already asks for the shared instance. A holder is constant-initialised and never destroyed, so a shared
+/// instance is reachable from static constructors and destructors alike, and what is still held when the process ends
+/// dies with it. GL thread only.
 template <class T>
 class SharedInstance {
 public:
@@ -48,13 +49,18 @@ public:
     T* existing() const { return m_instance; }
     bool hasEnded() const { return m_ended; }
 
-    /// Gives the instance up, after `retire` ran on it while it was still the shared one; an instance never made
-    /// is not made for this.
+    /// Gives the instance up, after `retire` ran on it once it was no longer the shared one (so that what `retire`
+    /// frees finds no shared instance to report to); an instance never made is not made for this.
     template <class Retire>
     void purge(Retire&& retire) {
         if (!m_instance) return;
-        retire(*m_instance);
-        drop(std::exchange(m_instance, nullptr));
+        const bool owned = std::exchange(m_owned, false);
+        T* instance = std::exchange(m_instance, nullptr);
+        retire(*instance);
+        if (owned) {
+            m_owned = true;
+            drop(instance);
+        }
     }
     void purge() {
         purge([](T&) {});
@@ -99,8 +105,9 @@ public:
 private:
     static constexpr bool kCounted = std::is_base_of_v<CCObject, T>;
 
+    /// A class that hides its constructor befriends the holder; one without a default constructor names a maker.
     static T* makeNew() {
-        if constexpr (std::is_default_constructible_v<T>) {
+        if constexpr (requires { new T(); }) {
             return new T();
         } else {
             return nullptr;
@@ -124,7 +131,7 @@ private:
     Make m_make = nullptr;
     Start m_start = nullptr;
     T* m_instance = nullptr;  // owns one reference, or the object itself
-    bool m_owned = false;  // false for an instance that registered itself
+    bool m_owned = false;     // false for an instance that registered itself
     bool m_ended = false;
     bool m_making = false;
 };
