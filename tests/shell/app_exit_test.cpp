@@ -113,7 +113,7 @@ TEST_F(AppExit, TheEndOfTheGameReleasesTheServicesInTheirOrderAndTheUiManagersFo
     CCControlFactoryManager* factories = CCControlFactoryManager::shareCCControlFactoryMgr();
     EXPECT_NE(factories->getFactory(kGUIButton), nullptr);
     EXPECT_EQ(factories->getRegisterTypeArray().size(), 13u);
-    factories->release();
+    CCControlFactoryManager::purgeCCControlFactoryMgr();
 
     // After the end every entry does nothing: none makes a director again, with its threads.
     JNIEnv* env = host.env();
