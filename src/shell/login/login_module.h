@@ -13,6 +13,9 @@
 
 namespace quellix {
 
+template <class T>
+class SharedInstance;
+
 /// Told by the login module that a sign-in, a reconnect or the start-up hand-over has completed.
 class ILoginListner {
 public:
@@ -97,6 +100,8 @@ public:
     const LoginData& GetStoredLoginData() const { return m_storedLogin; }
 
 private:
+    friend class SharedInstance<myCCLoginMudule>;
+
     myCCLoginMudule();
 
     FreeingPtr<ILoginListner> m_listener;
