@@ -187,7 +187,7 @@ void myCCWaterEffect::UpdateElement(UnitElement& element) {
 
 SharedInstance<myCCWaterEffectManager>& myCCWaterEffectManager::shared() {
     static SharedInstance<myCCWaterEffectManager> manager(
-        nullptr, [](myCCWaterEffectManager&) { CCGameScene::setDestroyObserver(&onSceneDestroyed); });
+        [](myCCWaterEffectManager&) { CCGameScene::setDestroyObserver(&onSceneDestroyed); });
     return manager;
 }
 

@@ -317,7 +317,7 @@ CCObject* CCControlRadioButton::clone(CCObject* target) {
 // Radio groups
 
 namespace {
-SharedInstance<CCControlRadioButtonManager> g_radioManager(nullptr, [](CCControlRadioButtonManager& manager) {
+SharedInstance<CCControlRadioButtonManager> g_radioManager([](CCControlRadioButtonManager& manager) {
     manager.init();
 });
 }

@@ -19,8 +19,7 @@
 namespace quellix {
 namespace {
 
-SharedInstance<CCControlFactoryManager> s_manager(nullptr,
-                                                  [](CCControlFactoryManager& manager) { manager.LoadAllFacotry(); });
+SharedInstance<CCControlFactoryManager> s_manager([](CCControlFactoryManager& manager) { manager.LoadAllFacotry(); });
 
 /// A factory whose controls come from one function; each type's is its own class.
 template <myCCNode* (*Create)()>

@@ -7,7 +7,7 @@ namespace quellix {
 namespace {}  // namespace
 
 SharedInstance<ControlPropertyManager>& ControlPropertyManager::shared() {
-    static SharedInstance<ControlPropertyManager> manager(nullptr, [](ControlPropertyManager& made) { made.Init(); });
+    static SharedInstance<ControlPropertyManager> manager([](ControlPropertyManager& made) { made.Init(); });
     return manager;
 }
 

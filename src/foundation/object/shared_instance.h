@@ -27,6 +27,7 @@ public:
     using Start = void (*)(T&);
 
     constexpr SharedInstance() = default;
+    constexpr explicit SharedInstance(Start start) : m_start(start) {}
     constexpr explicit SharedInstance(Make make, Start start = nullptr) : m_make(make), m_start(start) {}
     SharedInstance(const SharedInstance&) = delete;
     SharedInstance& operator=(const SharedInstance&) = delete;
@@ -36,7 +37,7 @@ public:
     T* get() {
         if (m_instance || m_ended || m_making) return m_instance;
         m_making = true;
-        T* made = m_make ? m_make() : makeNew();
+        T* made = m_make();
         m_making = false;
         if (!made) return nullptr;
         // A constructor that registered itself gave no reference: the holder now owns the one of the new object.
@@ -105,14 +106,8 @@ public:
 private:
     static constexpr bool kCounted = std::is_base_of_v<CCObject, T>;
 
-    /// A class that hides its constructor befriends the holder; one without a default constructor names a maker.
-    static T* makeNew() {
-        if constexpr (requires { new T(); }) {
-            return new T();
-        } else {
-            return nullptr;
-        }
-    }
+    /// The maker of a holder that names none. A class that hides its constructor befriends the holder.
+    static T* makeNew() { return new T(); }
 
     static void retainShared(T* instance) {
         if constexpr (kCounted) {
@@ -128,7 +123,7 @@ private:
         }
     }
 
-    Make m_make = nullptr;
+    Make m_make = &makeNew;
     Start m_start = nullptr;
     T* m_instance = nullptr;  // owns one reference, or the object itself
     bool m_owned = false;     // false for an instance that registered itself
