@@ -53,7 +53,7 @@ bool myCCTMXLayer::initWithTilesetInfo(const myCCTMXTilesetInfo* tileset, const 
     m_opacity = layer.opacity;
     m_properties = layer.properties;
     m_orientation = map.orientation;
-    m_contentScale = myCCDirector::sharedDirector()->getContentScaleFactor();
+    m_contentScale = myCCDirector::sharedContentScaleFactor();
     if (m_contentScale <= 0) m_contentScale = 1;
     CCPoint offset = layer.offset;
     if (m_orientation == kTMXOrientationIso) {

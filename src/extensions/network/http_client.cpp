@@ -132,9 +132,13 @@ myCCHttpClient* myCCHttpClient::getInstance() {
     if (!g_client) {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         g_client = new myCCHttpClient;
-        myCCScheduler* scheduler = myCCDirector::sharedDirector()->getScheduler();
-        scheduler->scheduleSelector(schedule_selector(myCCHttpClient::dispatchResponseCallbacks), g_client, 0, false);
-        scheduler->pauseTarget(g_client);
+        // After the end of the game nothing delivers the answers.
+        if (myCCDirector* director = myCCDirector::sharedDirector()) {
+            myCCScheduler* scheduler = director->getScheduler();
+            scheduler->scheduleSelector(schedule_selector(myCCHttpClient::dispatchResponseCallbacks), g_client, 0,
+                                        false);
+            scheduler->pauseTarget(g_client);
+        }
     }
     return g_client;
 }
@@ -146,8 +150,10 @@ void myCCHttpClient::destroyInstance() {
         CCMessageBox(text, "Assert error");
         return;
     }
-    myCCDirector::sharedDirector()->getScheduler()->unscheduleSelector(
-        schedule_selector(myCCHttpClient::dispatchResponseCallbacks), g_client);
+    if (myCCDirector* director = myCCDirector::sharedDirector()) {
+        director->getScheduler()->unscheduleSelector(schedule_selector(myCCHttpClient::dispatchResponseCallbacks),
+                                                     g_client);
+    }
     g_client->release();
 }
 
@@ -196,7 +202,7 @@ void myCCHttpClient::send(myCCHttpRequest* request) {
         m_channel->requests.emplace_back(request);
     }
     CCLog(kLogDebug, "[HTTP_TRACE] CCHttpClient::send2 request url %s", request->m_url.c_str());
-    myCCDirector::sharedDirector()->getScheduler()->resumeTarget(this);
+    if (myCCDirector* director = myCCDirector::sharedDirector()) director->getScheduler()->resumeTarget(this);
     m_channel->semaphore.Up();
 }
 
@@ -214,7 +220,8 @@ void myCCHttpClient::dispatchResponseCallbacks(float) {
         Ref<myCCHttpClient> self(this);
         deliver(response);
     }
-    if (g_pending == 0 && g_client) myCCDirector::sharedDirector()->getScheduler()->pauseTarget(g_client);
+    myCCDirector* director = myCCDirector::sharedDirector();
+    if (g_pending == 0 && g_client && director) director->getScheduler()->pauseTarget(g_client);
 }
 
 void myCCHttpClient::deliver(CCHttpResponse* response) {

@@ -56,6 +56,16 @@ myCCDirector* myCCDirector::sharedDirector() {
     return director;
 }
 
+CCSize myCCDirector::sharedWinSize() {
+    const myCCDirector* director = sharedDirector();
+    return director ? director->getWinSize() : CCSize();
+}
+
+float myCCDirector::sharedContentScaleFactor() {
+    const myCCDirector* director = sharedDirector();
+    return director ? director->getContentScaleFactor() : 1.0f;
+}
+
 bool myCCDirector::hasSharedDirector() { return g_sharedDirector.existing() != nullptr; }
 
 bool myCCDirector::hasEnded() { return g_sharedDirector.hasEnded(); }

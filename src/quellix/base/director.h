@@ -78,6 +78,10 @@ public:
     static bool hasEnded();
     /// Tests only: forgets the end and any director, so that the next `sharedDirector` makes one again.
     static void restartForTests();
+    /// The shared director's window size and content scale factor; after the end of the game, what a node made
+    /// then gets: no size and a factor of 1.
+    static CCSize sharedWinSize();
+    static float sharedContentScaleFactor();
     /// Replaces what the levels above give every director from now on.
     static void setServices(DirectorServices services);
 

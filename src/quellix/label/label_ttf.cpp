@@ -135,7 +135,7 @@ void CCLabelTTF::setFontFillColor(const ccColor3B& color, bool update) {
 }
 
 ccFontDefinition CCLabelTTF::_prepareTextDefinition(bool scaled) const {
-    const float scale = scaled ? myCCDirector::sharedDirector()->getContentScaleFactor() : 1.0f;
+    const float scale = scaled ? myCCDirector::sharedContentScaleFactor() : 1.0f;
     ccFontDefinition definition;
     definition.m_fontSize = static_cast<int>(m_fFontSize * scale);
     definition.m_fontName = m_fontName;
