@@ -9,6 +9,7 @@
 #include "foundation/io/file_system.h"
 #include "foundation/io/whole_file.h"
 #include "foundation/log/log.h"
+#include "foundation/object/shared_instance.h"
 #include "foundation/system/clock.h"
 #include "foundation/system/synchronization.h"
 #include "quellix/base/director.h"
@@ -38,7 +39,21 @@ namespace {
 constexpr size_t kMaxEncodedLength = 1048576;
 constexpr size_t kMaxFileNameLength = 255;
 
-myCCHttpClient* g_client = nullptr;
+/// Made with its delivery scheduled and paused until a request is sent; after the end of the game nothing
+/// delivers the answers.
+SharedInstance<myCCHttpClient> g_client(
+    []() -> myCCHttpClient* {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        return new myCCHttpClient;
+    },
+    [](myCCHttpClient& client) {
+        if (myCCDirector* director = myCCDirector::sharedDirector()) {
+            myCCScheduler* scheduler = director->getScheduler();
+            scheduler->scheduleSelector(schedule_selector(myCCHttpClient::dispatchResponseCallbacks), &client, 0,
+                                        false);
+            scheduler->pauseTarget(&client);
+        }
+    });
 /// Changed on the GL thread, and by the worker only when it ends.
 std::atomic<int> g_pending = 0;
 /// The client's time-outs in seconds. They live beside the worker's state, which may outlast the client.
@@ -128,33 +143,21 @@ void workerMain(std::shared_ptr<HttpChannel> channel) {
 
 }  // namespace
 
-myCCHttpClient* myCCHttpClient::getInstance() {
-    if (!g_client) {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        g_client = new myCCHttpClient;
-        // After the end of the game nothing delivers the answers.
-        if (myCCDirector* director = myCCDirector::sharedDirector()) {
-            myCCScheduler* scheduler = director->getScheduler();
-            scheduler->scheduleSelector(schedule_selector(myCCHttpClient::dispatchResponseCallbacks), g_client, 0,
-                                        false);
-            scheduler->pauseTarget(g_client);
-        }
-    }
-    return g_client;
-}
+myCCHttpClient* myCCHttpClient::getInstance() { return g_client.get(); }
 
 void myCCHttpClient::destroyInstance() {
-    if (!g_client) {
+    if (!g_client.existing()) {
         char text[512];
         snprintf(text, sizeof text, "%s function:%s line:%d", __FILE__, "destroyInstance", __LINE__);
         CCMessageBox(text, "Assert error");
         return;
     }
-    if (myCCDirector* director = myCCDirector::sharedDirector()) {
-        director->getScheduler()->unscheduleSelector(schedule_selector(myCCHttpClient::dispatchResponseCallbacks),
-                                                     g_client);
-    }
-    g_client->release();
+    g_client.purge([](myCCHttpClient& client) {
+        if (myCCDirector* director = myCCDirector::sharedDirector()) {
+            director->getScheduler()->unscheduleSelector(schedule_selector(myCCHttpClient::dispatchResponseCallbacks),
+                                                         &client);
+        }
+    });
 }
 
 myCCHttpClient::myCCHttpClient() {
@@ -167,7 +170,7 @@ myCCHttpClient::~myCCHttpClient() {
         m_channel->quit = true;
         m_channel->semaphore.Up();
     }
-    if (g_client == this) g_client = nullptr;
+    g_client.forget(this);
 }
 
 int myCCHttpClient::pendingCount() { return g_pending; }
@@ -221,7 +224,8 @@ void myCCHttpClient::dispatchResponseCallbacks(float) {
         deliver(response);
     }
     myCCDirector* director = myCCDirector::sharedDirector();
-    if (g_pending == 0 && g_client && director) director->getScheduler()->pauseTarget(g_client);
+    myCCHttpClient* client = g_client.existing();
+    if (g_pending == 0 && client && director) director->getScheduler()->pauseTarget(client);
 }
 
 void myCCHttpClient::deliver(CCHttpResponse* response) {
