@@ -51,7 +51,7 @@ DirectorServices& services() {
 myCCDirector* myCCDirector::sharedDirector() {
     myCCDirector* director = g_sharedDirector.get();
     if (!director && g_sharedDirector.hasEnded() && !std::exchange(g_toldEnded, true)) {
-        CCLog(kLogError, "director: the game has ended; no director is made again");
+        CCLog(kLogWarning, "director: the game has ended; no director is made again");
     }
     return director;
 }
