@@ -5,7 +5,7 @@
 
 #include "foundation/log/log.h"
 #include "foundation/object/shared_instance.h"
-#include "resources/service/path_tool.h"
+#include "resources/packs/path_tool.h"
 
 namespace quellix {
 namespace {

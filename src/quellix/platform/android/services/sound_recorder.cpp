@@ -6,7 +6,7 @@
 #include "foundation/object/shared_instance.h"
 #include "quellix/platform/android/java_call.h"
 #include "quellix/platform/application.h"
-#include "resources/service/path_tool.h"
+#include "resources/packs/path_tool.h"
 
 namespace quellix {
 namespace {
