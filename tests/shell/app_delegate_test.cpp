@@ -1,7 +1,7 @@
 #include "shell/app_delegate.h"
 
 #include "../extensions/network/http_fixture.h"
-#include "extensions/controls/control_factory.h"
+#include "extensions/controls/layout/control_factory.h"
 #include "extensions/network/http_client.h"
 #include "foundation/log/log.h"
 #include "quellix/base/director.h"
