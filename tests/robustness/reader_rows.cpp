@@ -528,10 +528,10 @@ const ReaderRow kRows[] = {
      {},
      // Numbers past int's range, negative and not numbers at all.
      [] {
-         return std::vector<Bytes>{bytesOf(
-             "common lineHeight=99999999999 base=-2147483649 pages=1\npage id=0 file=\"p.png\"\n"
-             "char id=-1 x=nan y=1e39 width=4294967296 height=-0 xoffset=0x10 yoffset=+2 xadvance=-2147483648\n"
-             "kerning first=2147483648 second=-1 amount=99999999999999999999\n")};
+         return std::vector<Bytes>{
+             bytesOf("common lineHeight=99999999999 base=-2147483649 pages=1\npage id=0 file=\"p.png\"\n"
+                     "char id=-1 x=nan y=1e39 width=4294967296 height=-0 xoffset=0x10 yoffset=+2 xadvance=-2147483648\n"
+                     "kerning first=2147483648 second=-1 amount=99999999999999999999\n")};
      }},
     {"LoginTicketAnswer",
      [](Readers&) {
