@@ -326,7 +326,7 @@ void Reader::end(const std::string& element) {
 int myCCTMXTilesetInfo::columns() const {
     const double step = tileSize.width + spacing;
     if (step <= 0) return 0;
-    return static_cast<int>(std::floor((imageSize.width - 2 * margin + spacing) / step));
+    return saturate<int>(std::floor((imageSize.width - 2.0 * margin + spacing) / step));
 }
 
 CCRect myCCTMXTilesetInfo::rectForGID(uint32_t gid) const {
