@@ -156,7 +156,8 @@ TEST_F(Properties, ApplyValueTextsAsLayoutFilesGiveThem) {
         {kGUIControl, {{"Opacity", "4294967296"}}, "Opacity", "0"},
         {kGUISlider, {{"Value", "0.5"}, {"Value", "-inf"}}, "Value", "0.000000"},
         {kGUIScrollView, {{"CellNum", "4294967295"}}, "CellNum", "0"},
-        {kGUIScrollView, {{"CellNum", "-1"}}, "CellNum", "4294967295"},
+        // A negative count would be four billion cells: it is held to what a list lays out.
+        {kGUIScrollView, {{"CellNum", "-1"}}, "CellNum", "1048576"},
         {kGUIControl, {{"Position", "{12.5, -4}"}}, "Position", "{12.500000, -4.000000}"},
         {kGUIControl, {{"Position", "{3, 4}"}, {"Position", "12.5, -4"}}, "Position", "{0.000000, 0.000000}"},
         {kGUIControl, {{"AnchorPoint", "pos{0,1}"}}, "AnchorPoint", "{0.000000, 1.000000}"},
