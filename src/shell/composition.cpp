@@ -105,9 +105,6 @@ constexpr LuaModuleOpener kLuaModules[] = {
     tolua_tCookie_open,
 };
 
-/// A node reaches the scripts as the script class that its type name gives.
-ScriptObject describeNode(myCCNode* node) { return {node->getTypeName(), node}; }
-
 /// Whether two ids of the Lua engine name one function: the controls' scripts remove targets by function.
 bool sameLuaFunction(int handler, int other) {
     lua_State* L = myCCLuaEngine::defaultEngine()->getLuaState();
@@ -204,7 +201,6 @@ constexpr Hook kHooks[] = {
          });
      }},
     {"the director's services", [] { myCCDirector::setServices(directorServices()); }},
-    {"the scripts' view of a node", [] { setNodeDescriber(describeNode); }},
     {"the log's message box", [] { setMessageBoxHook(showDialogJNI); }},
     {"the controls' comparison of script functions", [] { CCControl::setFunctionComparer(sameLuaFunction); }},
     {"the device configuration's system",
