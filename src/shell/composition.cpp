@@ -188,9 +188,10 @@ struct Hook {
     void (*fill)();
 };
 
-/// The hooks, each filled with what the game gives it. Most reach up a level; the loading screens, the film, the
-/// login receiver, the error-log uploader, the csprite media and the configuration's sources sit beside or below
-/// their users, and stay hooks because a test puts its own in their place.
+/// The hooks, each filled with what the game gives it. Most reach up a level. The Lua modules are the table above;
+/// the resource root, the configuration's system, the sign-in receiver, the loading screen, the film, the error-log
+/// uploader and the csprite media sit beside or below their users, and stay hooks because a test puts its own in
+/// their place.
 constexpr Hook kHooks[] = {
     {"the Lua engine's modules", [] { myCCLuaEngine::setModuleOpeners(kLuaModules); }},
     {"the Lua engine's resource root",

@@ -19,13 +19,16 @@
 #include "quellix/platform/android/services/device.h"
 #include "quellix/scene/scene.h"
 #include "quellix/sprites/csprite/res_csprite_manager.h"
+#include "resources/service/batch_loader.h"
 #include "resources/service/engine_clock.h"
 #include "resources/service/res_obj_manager.h"
 #include "resources/service/res_service.h"
 #include "shell/config/device_config.h"
 #include "shell/lua/lua_engine.h"
 #include "support/engine_host.h"
+#include "support/frames_until.h"
 #include "support/jvm.h"
+#include "support/sample_writer.h"
 #include "support/temp_directory.h"
 
 namespace quellix {
@@ -184,6 +187,32 @@ TEST_F(Composition, TimedResourceReleasesWeighTheDevicesMemoryInUse) {
         EXPECT_EQ(alive, 8);
     }
     setResourceEngineClock(nullptr);
+}
+
+/// Notes which objects of a batch loaded.
+struct BatchAnswer final : IBatchLoadListner {
+    void batchLoadFinish(myResObj** objects, int count) override {
+        for (int i = 0; i < count; ++i) loaded.push_back(objects[i] && objects[i]->IsOk());
+        done = true;
+    }
+    std::vector<bool> loaded;
+    bool done = false;
+};
+
+TEST_F(Composition, ABatchLoadsItsCspriteFilesThroughTheGamesDirector) {
+    runSampleWriter("csprite", directory / "res/one_hd.csprite", R"({
+        "images": [{"width": 8, "height": 8, "colour": [255, 0, 0]}],
+        "animations": [{"name": "dot", "frames": [{"size": [8, 8], "image": 0}]}]})");
+    myCCDirector* director = myCCDirector::sharedDirector();
+    myResService* service = myResService::sharedResService();
+    service->SetGameRootPath(directory.path() + "/");
+    service->SetGameTempRootPath(directory.path() + "/tmp");
+    service->AddDevelopFilePack("/res", "develop");
+    BatchAnswer answer;
+    const auto batch = Ref<BatchLoader>::adopt(new BatchLoader({"/res/one_hd.csprite", "/res/none_hd.csprite"}, false));
+    batch->startBatchLoad(&answer);
+    ASSERT_TRUE(runFramesUntil([&] { director->mainLoop(); }, [&] { return answer.done; }));
+    EXPECT_THAT(answer.loaded, testing::ElementsAre(true, false));
 }
 
 }  // namespace
