@@ -15,8 +15,8 @@
 #include "foundation/io/whole_file.h"
 #include "quellix/sprites/image_formats.h"
 #include "resources/http/http_requester.h"
-#include "resources/service/pack_database.h"
-#include "resources/service/res_load_info.h"
+#include "resources/packs/pack_database.h"
+#include "resources/packs/res_load_info.h"
 #include "support/loopback_http_server.h"
 #include "support/temp_directory.h"
 

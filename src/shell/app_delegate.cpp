@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "extensions/controls/check_button.h"
-#include "extensions/controls/control_factory.h"
+#include "extensions/controls/layout/control_factory.h"
 #include "extensions/network/http_client.h"
 #include "extensions/network/http_request.h"
 #include "extensions/properties/control_property_manager.h"
@@ -29,7 +29,7 @@
 #include "quellix/scene/scene.h"
 #include "quellix/script/script_engine.h"
 #include "quellix/sprites/csprite/res_csprite_manager.h"
-#include "resources/service/path_tool.h"
+#include "resources/packs/path_tool.h"
 #include "resources/service/res_service.h"
 #include "resources/update/loading_manager.h"
 #include "shell/config/device_config.h"

@@ -18,7 +18,7 @@
 #include "quellix/sprites/csprite/res_csprite_loader.h"
 #include "quellix/sprites/sprite.h"
 #include "quellix/sprites/texture_2d.h"
-#include "resources/service/path_tool.h"
+#include "resources/packs/path_tool.h"
 #include "resources/service/res_service.h"
 #include "world/map_loader.h"
 #include "world/straight_line.h"

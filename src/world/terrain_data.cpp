@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "foundation/text/format.h"
-#include "resources/service/path_tool.h"
+#include "resources/packs/path_tool.h"
 
 namespace quellix {
 

@@ -10,7 +10,7 @@
 
 #include "mutations.h"
 #include "reader_rows.h"
-#include "resources/service/pack_database.h"
+#include "resources/packs/pack_database.h"
 #include "support/sample_formats.h"
 
 namespace quellix {

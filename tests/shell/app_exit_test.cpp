@@ -4,7 +4,7 @@
 #include "effects/model3d/skeleton.h"
 #include "effects/particles/particle_data_manager.h"
 #include "extensions/controls/check_button.h"
-#include "extensions/controls/control_factory.h"
+#include "extensions/controls/layout/control_factory.h"
 #include "extensions/properties/control_property_manager.h"
 #include "quellix/actions/action_manager.h"
 #include "quellix/base/director.h"

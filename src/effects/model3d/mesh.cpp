@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "foundation/log/log.h"
-#include "resources/service/path_tool.h"
+#include "resources/packs/path_tool.h"
 
 namespace quellix {
 namespace {

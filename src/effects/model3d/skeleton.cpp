@@ -7,7 +7,7 @@
 #include "effects/model3d/mesh.h"
 #include "effects/model3d/skeleton_format.h"
 #include "foundation/log/log.h"
-#include "resources/service/path_tool.h"
+#include "resources/packs/path_tool.h"
 
 namespace quellix {
 namespace {

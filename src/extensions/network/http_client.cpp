@@ -17,7 +17,7 @@
 #include "quellix/platform/application.h"
 #include "quellix/platform/file_utils.h"
 #include "quellix/script/script_engine.h"
-#include "resources/service/path_tool.h"
+#include "resources/packs/path_tool.h"
 #include "resources/service/res_service.h"
 
 namespace quellix {

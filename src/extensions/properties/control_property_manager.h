@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "extensions/controls/control_factory.h"
+#include "extensions/controls/layout/control_factory.h"
 #include "foundation/object/object.h"
 
 namespace quellix {

@@ -1,6 +1,6 @@
-#include "extensions/controls/control_scroll_view.h"
 #include "extensions/controls/on_off_switch.h"
 #include "extensions/controls/scale9_sprite.h"
+#include "extensions/controls/scroll/control_scroll_view.h"
 #include "extensions/controls/slider.h"
 #include "extensions/properties/nine_slice_images.h"
 #include "extensions/properties/property_kinds.h"

@@ -1,5 +1,5 @@
 #include "extensions/controls/edit_box.h"
-#include "extensions/controls/rich_label.h"
+#include "extensions/controls/richtext/rich_label.h"
 #include "extensions/properties/property_kinds.h"
 #include "extensions/properties/property_sets.h"
 #include "quellix/label/label_ttf.h"

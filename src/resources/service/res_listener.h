@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "resources/service/res_load_info.h"
+#include "resources/packs/res_load_info.h"
 
 namespace quellix {
 

@@ -7,8 +7,8 @@
 #include "foundation/log/log.h"
 #include "foundation/object/ref.h"
 #include "quellix/base/performance_module.h"
+#include "resources/packs/path_tool.h"
 #include "resources/service/engine_clock.h"
-#include "resources/service/path_tool.h"
 #include "resources/service/res_obj_manager.h"
 #include "resources/service/res_service.h"
 

@@ -2,8 +2,8 @@
 
 #include "foundation/log/log.h"
 #include "quellix/base/performance_module.h"
+#include "resources/packs/path_tool.h"
 #include "resources/service/engine_clock.h"
-#include "resources/service/path_tool.h"
 
 namespace quellix {
 namespace {

@@ -10,9 +10,9 @@
 #include "foundation/log/log.h"
 #include "foundation/text/strings.h"
 #include "quellix/base/performance_module.h"
+#include "resources/packs/pack_database.h"
+#include "resources/packs/path_tool.h"
 #include "resources/service/engine_clock.h"
-#include "resources/service/pack_database.h"
-#include "resources/service/path_tool.h"
 
 namespace quellix {
 namespace {

@@ -15,10 +15,10 @@
 #include "foundation/system/clock.h"
 #include "foundation/system/synchronization.h"
 #include "foundation/system/thread.h"
-#include "resources/service/file_pack_set.h"
+#include "resources/packs/file_pack_set.h"
+#include "resources/packs/res_load_info.h"
 #include "resources/service/loading_items.h"
 #include "resources/service/res_listener.h"
-#include "resources/service/res_load_info.h"
 
 namespace quellix {
 

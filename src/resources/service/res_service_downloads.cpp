@@ -9,7 +9,7 @@
 #include "foundation/log/log.h"
 #include "foundation/text/strings.h"
 #include "resources/http/http_requester.h"
-#include "resources/service/path_tool.h"
+#include "resources/packs/path_tool.h"
 #include "resources/service/res_service.h"
 
 namespace quellix {

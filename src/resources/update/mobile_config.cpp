@@ -14,7 +14,7 @@
 #include "foundation/math/saturate.h"
 #include "quellix/platform/android/services/device.h"
 #include "quellix/platform/application.h"
-#include "resources/service/path_tool.h"
+#include "resources/packs/path_tool.h"
 #include "resources/service/res_service.h"
 #include "resources/update/request_fields.h"
 #include "resources/update/update_listeners.h"

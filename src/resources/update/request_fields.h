@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "resources/service/res_load_info.h"
+#include "resources/packs/res_load_info.h"
 
 namespace quellix {
 

@@ -10,9 +10,9 @@
 #include "foundation/io/bytes.h"
 #include "foundation/memory/freeing_ptr.h"
 #include "foundation/object/object.h"
+#include "resources/packs/path_info.h"
+#include "resources/packs/res_load_info.h"
 #include "resources/service/loading_items.h"
-#include "resources/service/path_info.h"
-#include "resources/service/res_load_info.h"
 #include "resources/update/loading_state.h"
 
 namespace quellix {

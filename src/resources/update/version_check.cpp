@@ -13,7 +13,7 @@
 #include "foundation/system/clock.h"
 #include "foundation/text/strings.h"
 #include "quellix/base/performance_module.h"
-#include "resources/service/path_tool.h"
+#include "resources/packs/path_tool.h"
 #include "resources/service/res_service.h"
 #include "resources/update/difference_list.h"
 #include "resources/update/request_fields.h"

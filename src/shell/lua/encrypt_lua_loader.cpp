@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "foundation/log/log.h"
-#include "resources/service/path_tool.h"
+#include "resources/packs/path_tool.h"
 #include "shell/config/script_keys.h"
 #include "shell/lua/lua_engine.h"
 

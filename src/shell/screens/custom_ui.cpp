@@ -4,7 +4,7 @@
 #include <string>
 
 #include "extensions/controls/button.h"
-#include "extensions/controls/rich_label.h"
+#include "extensions/controls/richtext/rich_label.h"
 #include "extensions/controls/scale9_sprite_ui.h"
 #include "quellix/base/director.h"
 #include "resources/update/loading_manager.h"

@@ -4,9 +4,9 @@
 
 #include "extensions/controls/check_button.h"
 #include "extensions/controls/control.h"
-#include "extensions/controls/control_scroll_view.h"
 #include "extensions/controls/scale9_sprite.h"
-#include "extensions/controls/scroll_view.h"
+#include "extensions/controls/scroll/control_scroll_view.h"
+#include "extensions/controls/scroll/scroll_view.h"
 #include "extensions/controls/slider.h"
 #include "quellix/sprites/image.h"
 #include "quellix/sprites/sprite.h"

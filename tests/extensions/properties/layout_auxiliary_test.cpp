@@ -1,4 +1,4 @@
-#include "extensions/controls/layout_auxiliary.h"
+#include "extensions/controls/layout/layout_auxiliary.h"
 
 #include <gmock/gmock.h>
 
@@ -7,7 +7,7 @@
 #include "control_host.h"
 #include "extensions/controls/button.h"
 #include "extensions/controls/edit_box.h"
-#include "extensions/controls/language_manager.h"
+#include "extensions/controls/layout/language_manager.h"
 #include "foundation/io/whole_file.h"
 #include "quellix/label/label_ttf.h"
 #include "resources/service/res_service.h"

@@ -3,8 +3,8 @@
 #include <map>
 
 #include "control_host.h"
-#include "extensions/controls/control_factory.h"
-#include "extensions/controls/rich_label.h"
+#include "extensions/controls/layout/control_factory.h"
+#include "extensions/controls/richtext/rich_label.h"
 #include "extensions/properties/control_property_manager.h"
 #include "extensions/properties/property.h"
 #include "quellix/scene/node.h"

@@ -1,9 +1,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "file_size_limit.h"
 #include "foundation/system/clock.h"
-#include "resources/service/path_tool.h"
+#include "resources/packs/file_size_limit.h"
+#include "resources/packs/path_tool.h"
 #include "resources/service/res_service.h"
 #include "support/log_capture.h"
 #include "support/manual_clock.h"

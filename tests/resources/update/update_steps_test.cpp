@@ -7,7 +7,7 @@
 #include "extensions/network/http_client.h"
 #include "foundation/io/whole_file.h"
 #include "foundation/log/log.h"
-#include "resources/service/path_tool.h"
+#include "resources/packs/path_tool.h"
 #include "resources/update/request_fields.h"
 #include "shell/lua/lua_engine.h"
 #include "support/heap_peak.h"

@@ -1,4 +1,4 @@
-#include "extensions/controls/rich_label.h"
+#include "extensions/controls/richtext/rich_label.h"
 #include "quellix/platform/android/services/device.h"
 #include "quellix/scene/scene.h"
 #include "resources/update/loading_manager.h"

@@ -6,8 +6,8 @@
 #include "foundation/log/log.h"
 #include "quellix/base/performance_module.h"
 #include "quellix/sprites/csprite/res_csprite_manager.h"
+#include "resources/packs/path_tool.h"
 #include "resources/service/engine_clock.h"
-#include "resources/service/path_tool.h"
 
 namespace quellix {
 namespace {

@@ -12,7 +12,7 @@
 #include "quellix/label/label_ttf.h"
 #include "quellix/platform/application.h"
 #include "quellix/sprites/csprite/sprite_ui.h"
-#include "resources/service/path_tool.h"
+#include "resources/packs/path_tool.h"
 #include "shell/config/lua_config.h"
 #include "shell/lua/lua_engine.h"
 

@@ -4,10 +4,10 @@
 
 #include "effects/particles/particle_system.h"
 #include "extensions/controls/button.h"
-#include "extensions/controls/rich_label.h"
+#include "extensions/controls/richtext/rich_label.h"
 #include "extensions/controls/scale9_sprite_ui.h"
 #include "quellix/sprites/csprite/sprite_ui.h"
-#include "resources/service/res_load_info.h"
+#include "resources/packs/res_load_info.h"
 #include "resources/service/res_service.h"
 #include "shell/lua/lua_engine.h"
 

@@ -7,8 +7,8 @@
 #include "extensions/controls/scale9_sprite_ui.h"
 #include "foundation/object/ref.h"
 #include "quellix/base/director.h"
+#include "resources/packs/res_load_info.h"
 #include "resources/service/res_listener.h"
-#include "resources/service/res_load_info.h"
 #include "resources/service/res_service.h"
 #include "shell/login/login_module.h"
 

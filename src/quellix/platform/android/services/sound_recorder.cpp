@@ -5,7 +5,7 @@
 #include "foundation/log/log.h"
 #include "quellix/platform/android/java_call.h"
 #include "quellix/platform/application.h"
-#include "resources/service/path_tool.h"
+#include "resources/packs/path_tool.h"
 
 namespace quellix {
 namespace {
