@@ -190,7 +190,7 @@ function post_output_hook(package)
     text = rewrite(text, "collected object", "static int tolua_collect_",
         "(\n%s*)([%w_:]+)%* self = %(%2%*%) tolua_tousertype%(tolua_S,1,0%);",
         "%1%2* self = quellix::collectedAt<%2>(tolua_S);")
-    text = rewrite(text, "function rules", "", "(static int (tolua_[%w_]+)%(lua_State%* tolua_S%)\n)(%b{})",
+    text = rewrite(text, "function rules", "static int tolua_", "(static int (tolua_[%w_]+)%(lua_State%* tolua_S%)\n)(%b{})",
         function(head, name, body) return head .. mendFunction(name, body) end)
     -- So is a field of a value that is not counted: the handle could outlive the value that holds the field.
     text = rewrite(text, "copied field", ">(tolua_S,(void*)&self->",
