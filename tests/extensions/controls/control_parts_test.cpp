@@ -181,6 +181,7 @@ TEST_F(ControlParts, ShowAndTakeThePerStateTablesAsDictionaries) {
     Ref<CCDictionary> replacement = makeRef<CCDictionary>();
     replacement->setObject(CCString::create("on"), "8");
     replacement->setObject(CCString::create("ignored"), "selected");
+    replacement->setObject(CCString::create("past int"), "4294967297");
     check->setTitleDispatchTable(replacement);
     EXPECT_STREQ(check->getTitleForState(CCControlStateSelected)->getCString(), "on");
     EXPECT_STREQ(check->getTitleForState(CCControlStateNormal)->getCString(), "off") << "states left out keep theirs";
