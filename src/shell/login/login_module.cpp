@@ -14,6 +14,7 @@
 #include "quellix/base/scheduler.h"
 #include "quellix/platform/android/services/device.h"
 #include "resources/service/res_service.h"
+#include "resources/update/loading_manager.h"
 #include "shell/config/lua_config.h"
 #include "shell/lua/cookie_manager.h"
 #include "shell/lua/lua_engine.h"
@@ -23,7 +24,6 @@ namespace {
 
 /// The one module; it holds the reference that `Free` hands to the autorelease pool.
 myCCLoginMudule* g_module = nullptr;
-myCCLoginMudule::LoadingFinishedSource g_loadingFinished = nullptr;
 
 constexpr size_t kPlatUrlCapacity = 256;
 constexpr size_t kDitchNameCapacity = 64;
@@ -110,8 +110,6 @@ bool myCCLoginMudule::isLoginFinish() { return g_module == nullptr; }
 
 bool myCCLoginMudule::isCurrent(const myCCLoginMudule* module) { return module && module == g_module; }
 
-void myCCLoginMudule::setLoadingFinishedSource(LoadingFinishedSource source) { g_loadingFinished = source; }
-
 SdkLoginReceiver& myCCLoginMudule::sdkReceiver() {
     static LoginModuleReceiver receiver;
     return receiver;
@@ -132,8 +130,9 @@ LoginData myCCLoginMudule::ReadLastLogin() {
 }
 
 myCCLoginMudule::~myCCLoginMudule() {
-    // A newer module may have started the workers for its own request.
-    if (g_module || (g_loadingFinished && !g_loadingFinished())) return;
+    // A newer module may have started the workers for its own request, and the start-up update needs them until it
+    // finishes.
+    if (g_module || !myCCLoadingManager::mysharedLoadingManager()->IsLoadingFinish()) return;
     if (myResService* service = myResService::sharedResService()) service->StopHttpThread();
     CCLog(kLogInfo, "CCLoginMudule StopHttpThread ");
 }
