@@ -15,7 +15,7 @@
 #include "extensions/properties/control_property_manager.h"
 #include "foundation/io/file_system.h"
 #include "foundation/log/log.h"
-#include "foundation/object/shared_instance.h"
+#include "foundation/text/conversion.h"
 #include "quellix/base/director.h"
 #include "quellix/base/performance_module.h"
 #include "quellix/base/scheduler.h"
@@ -505,7 +505,7 @@ std::string myAppDelegate::GetLuaPath() {
 
 int myAppDelegate::GetDeviceType() {
     const char* value = m_commandLine.GetValue("devicetype");
-    return value ? std::atoi(value) : 3;
+    return value ? myStrConv::parseInt(value, 0) : 3;
 }
 
 void myAppDelegate::ParseCommandLine(const char* text) {

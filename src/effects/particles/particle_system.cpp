@@ -316,7 +316,7 @@ void myCCMyParticleSystem::SetLoadFinish(bool loaded) {
 void myCCMyParticleSystem::CallHandler(const ScriptHandler& handler, const char* name) {
     // The handler may release the last other reference to this system.
     const Ref<myCCMyParticleSystem> self = this;
-    handler.call(name, "");
+    handler.invoke(name);
 }
 
 // Settings

@@ -19,6 +19,7 @@
 #include "quellix/platform/file_utils.h"
 #include "quellix/script/script_engine.h"
 #include "resources/packs/path_tool.h"
+#include "resources/service/res_service.h"
 
 namespace quellix {
 
@@ -59,10 +60,9 @@ std::atomic<int> g_pending = 0;
 /// The client's time-outs in seconds. They live beside the worker's state, which may outlast the client.
 std::atomic<int> g_connectTimeout = 5;
 std::atomic<int> g_readTimeout = 7;
-myCCHttpClient::DirectoryResolver g_resolveDirectory = nullptr;
-
+/// A request's download directory is a resource path: it lies below the resource service's roots.
 std::string resolveDownloadDirectory(const std::string& directory) {
-    if (g_resolveDirectory) return g_resolveDirectory(directory);
+    if (myResService* service = myResService::sharedResService()) return service->GetAbsolutePath(directory);
     return myPathTool::CombinePath(CCFileUtils::sharedFileUtils()->getWritablePath(), directory);
 }
 
@@ -179,8 +179,6 @@ int myCCHttpClient::getTimeoutForConnect() const { return g_connectTimeout; }
 void myCCHttpClient::setTimeoutForConnect(int seconds) { g_connectTimeout = seconds; }
 int myCCHttpClient::getTimeoutForRead() const { return g_readTimeout; }
 void myCCHttpClient::setTimeoutForRead(int seconds) { g_readTimeout = seconds; }
-
-void myCCHttpClient::setDownloadDirectoryResolver(DirectoryResolver resolver) { g_resolveDirectory = resolver; }
 
 bool myCCHttpClient::startWorker() {
     if (m_channel) return true;

@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <climits>
+#include <utility>
 
 #include "foundation/log/log.h"
 #include "foundation/log/log_module.h"
@@ -94,10 +95,13 @@ bool myCCDirector::init() {
     m_pKeypadDispatcher = Ref<CCKeypadDispatcher>::adopt(new CCKeypadDispatcher);
     m_pAccelerometer = std::make_unique<CCAccelerometer>();
 
-    // The resource service, the texture decoder and the managers, all at the system priority.
-    if (services().start) {
-        services().start(*this);
-        m_bServicesStarted = true;
+    // The resource service, the texture decoder and the managers, each scheduled as it starts, so that they run in
+    // the order of their rows.
+    m_purges = services().purges;
+    for (const DirectorServiceRow& row : services().rows) {
+        CCObject* service = row.start ? row.start(*this) : nullptr;
+        if (service) m_pScheduler->scheduleUpdateForTarget(service, myCCScheduler::kPrioritySystem, false);
+        m_startedServices.push_back(row);
     }
 
     m_pLogModule = std::make_unique<LogModule>();
@@ -118,7 +122,10 @@ myCCDirector::~myCCDirector() {
     // The scheduler lets its targets go first, as the purge does: a service it held would outlive the director, with
     // the roots and packs of this run, in a scheduler that someone else still holds.
     if (m_pScheduler) m_pScheduler->unscheduleAll();
-    if (m_bServicesStarted && services().stop) services().stop();
+    for (auto row = m_startedServices.rbegin(); row != m_startedServices.rend(); ++row) {
+        if (row->stop) row->stop();
+    }
+    m_startedServices.clear();
     releaseStatsLabels();
     m_pRunningScene = nullptr;
     m_pNextScene = nullptr;
@@ -129,7 +136,9 @@ myCCDirector::~myCCDirector() {
     m_pTouchDispatcher = nullptr;
     m_pKeypadDispatcher = nullptr;
     m_pAccelerometer.reset();
-    if (m_bServicesStarted && services().purgeManagers) services().purgeManagers();
+    for (const DirectorPurgeRow& row : std::exchange(m_purges, {})) {
+        if (row.purge) row.purge();
+    }
     myPerformanceModule::sharePerformance()->Stop();
     g_sharedDirector.forget(this);
     if (CCApplication* application = CCApplication::sharedApplication()) application->Release();

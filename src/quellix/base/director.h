@@ -38,16 +38,30 @@ protected:
     ~CCDirectorDelegate() = default;
 };
 
+/// A long-lived service of the director. `start`, from `init`, creates and starts it and gives what the director
+/// schedules at the system priority (or null); `stop`, from the destruction, stops and releases it. Either may be
+/// empty.
+struct DirectorServiceRow {
+    std::string name;
+    std::function<CCObject*(myCCDirector&)> start;
+    std::function<void()> stop;
+};
+
+/// What the destruction purges once the scenes, the notification node and the scheduler are gone: the managers that
+/// the effects in them use.
+struct DirectorPurgeRow {
+    std::string name;
+    std::function<void()> purge;
+};
+
 /// What the director needs of the levels above it. Each is filled where the levels are wired together; one that
 /// is empty does nothing, and a director without statistics labels skips them.
 struct DirectorServices {
-    /// From `init`: creates the long-lived services and schedules each at the system priority, in their order.
-    std::function<void(myCCDirector&)> start;
-    /// From the destruction, first: stops and releases the managers, the texture decoder and the resource service.
-    std::function<void()> stop;
-    /// From the destruction, once the scenes, the notification node and the scheduler are released: the managers
-    /// that the effects in them use.
-    std::function<void()> purgeManagers;
+    /// Started by `init` in this order, which is their order in every frame, before every game target; stopped by
+    /// the destruction in the reverse order, first thing after the scheduler lets its targets go.
+    std::vector<DirectorServiceRow> rows;
+    /// Purged by the destruction, in this order.
+    std::vector<DirectorPurgeRow> purges;
     /// A retained statistics label showing the text, or null.
     std::function<myCCNode*(const char* text, float fontSize)> createLabel;
     std::function<void(myCCNode* label, const char* text)> setLabelText;
@@ -268,7 +282,9 @@ private:
     int m_nPixelPickMode = 1;
     std::vector<std::string> m_pixelPickMatchKeys;
     std::unique_ptr<myRenderer> m_pRenderer;
-    bool m_bServicesStarted = false;
+    // What `init` started, stopped and purged by the destruction whatever is installed by then.
+    std::vector<DirectorServiceRow> m_startedServices;
+    std::vector<DirectorPurgeRow> m_purges;
 };
 
 /// The director that the Java renderer drives: it keeps the frame period and runs the main loop.

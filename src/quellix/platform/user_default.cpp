@@ -12,6 +12,7 @@
 #include "foundation/object/shared_instance.h"
 #include "foundation/text/conversion.h"
 #include "foundation/text/format.h"
+#include "foundation/text/number_text.h"
 #include "quellix/platform/file_utils.h"
 
 namespace quellix {
@@ -117,15 +118,15 @@ int32_t myCCUserDefault::getIntegerForKey(const char* key, int32_t defaultValue)
     return value ? myStrConv::parseInt(*value) : defaultValue;
 }
 
+// A stored text that is no number in the type's range reads 0, as one that is no number at all.
 float myCCUserDefault::getFloatForKey(const char* key, float defaultValue) {
-    return static_cast<float>(getDoubleForKey(key, defaultValue));
+    const auto value = valueForKey(key);
+    return value ? leadingNumber<float>(*value).value_or(0) : defaultValue;
 }
 
 double myCCUserDefault::getDoubleForKey(const char* key, double defaultValue) {
     const auto value = valueForKey(key);
-    if (!value) return defaultValue;
-    double number = 0;
-    return scanText(value->c_str(), "%lf", &number) == 1 ? number : 0;
+    return value ? leadingNumber<double>(*value).value_or(0) : defaultValue;
 }
 
 std::string myCCUserDefault::getStringForKey(const char* key, const std::string& defaultValue) {

@@ -220,10 +220,10 @@ void myTexDecoder::update(float) {
     }
 }
 
-void startTextureDecoder(myCCScheduler& scheduler) {
+myTexDecoder* startTextureDecoder() {
     myTexDecoder* decoder = myTexDecoder::sharedTexDecoder();
     decoder->Start();
-    scheduler.scheduleUpdateForTarget(decoder, myCCScheduler::kPrioritySystem, false);
+    return decoder;
 }
 
 void stopTextureDecoder(myCCScheduler* scheduler) {

@@ -15,6 +15,7 @@
 #include "quellix/base/scheduler.h"
 #include "quellix/platform/android/services/device.h"
 #include "resources/service/res_service.h"
+#include "resources/update/loading_manager.h"
 #include "shell/config/lua_config.h"
 #include "shell/lua/cookie_manager.h"
 #include "shell/lua/lua_engine.h"
@@ -24,7 +25,6 @@ namespace {
 
 /// The one module; it holds the reference that `Free` hands to the autorelease pool.
 SharedInstance<myCCLoginMudule> g_module;
-myCCLoginMudule::LoadingFinishedSource g_loadingFinished = nullptr;
 
 constexpr size_t kPlatUrlCapacity = 256;
 constexpr size_t kDitchNameCapacity = 64;
@@ -111,8 +111,6 @@ bool myCCLoginMudule::isLoginFinish() { return g_module.existing() == nullptr; }
 
 bool myCCLoginMudule::isCurrent(const myCCLoginMudule* module) { return module && module == g_module.existing(); }
 
-void myCCLoginMudule::setLoadingFinishedSource(LoadingFinishedSource source) { g_loadingFinished = source; }
-
 SdkLoginReceiver& myCCLoginMudule::sdkReceiver() {
     static LoginModuleReceiver receiver;
     return receiver;
@@ -133,8 +131,9 @@ LoginData myCCLoginMudule::ReadLastLogin() {
 }
 
 myCCLoginMudule::~myCCLoginMudule() {
-    // A newer module may have started the workers for its own request.
-    if (g_module.existing() || (g_loadingFinished && !g_loadingFinished())) return;
+    // A newer module may have started the workers for its own request, and the start-up update needs them until it
+    // finishes.
+    if (g_module.existing() || !myCCLoadingManager::mysharedLoadingManager()->IsLoadingFinish()) return;
     if (myResService* service = myResService::sharedResService()) service->StopHttpThread();
     CCLog(kLogInfo, "CCLoginMudule StopHttpThread ");
 }

@@ -53,11 +53,6 @@ public:
     /// Whether `module` is the one that `sharedCCLoginMudule` gives now.
     static bool isCurrent(const myCCLoginMudule* module);
 
-    /// Asked when a module dies: while the start-up loading goes on, its HTTP workers are still needed. Without a
-    /// source the loading counts as finished.
-    using LoadingFinishedSource = bool (*)();
-    static void setLoadingFinishedSource(LoadingFinishedSource source);
-
     /// The platform bridge's way in: it forwards to the current module, creating one when none exists.
     static SdkLoginReceiver& sdkReceiver();
 

@@ -123,7 +123,7 @@ void myPlatFormAdapter::setPayInfo(const char* first, int second, int third, int
                                    float amount, const char* text5, const char* text6, const char* text7,
                                    const char* text8, const char* text9) {
     auto info = std::make_unique<PayInfo>();
-    // As atoi reads it: the leading digits, else 0.
+    // As atoi reads it: the leading digits, else 0, which a number past int's range gives too.
     info->first = myStrConv::parseInt(orEmpty(first), 0);
     info->second = second;
     info->third = third;
