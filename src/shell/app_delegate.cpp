@@ -15,6 +15,7 @@
 #include "extensions/properties/control_property_manager.h"
 #include "foundation/io/file_system.h"
 #include "foundation/log/log.h"
+#include "foundation/text/conversion.h"
 #include "quellix/base/director.h"
 #include "quellix/base/performance_module.h"
 #include "quellix/base/scheduler.h"
@@ -485,12 +486,11 @@ void myAppDelegate::Stop() {
 
 void myAppDelegate::Release() { ClearTesmoExt(); }
 
-// Each manager forgets itself when it goes, so that a later start builds a fresh one. Fetching one that was never
-// used builds it only to free it again.
+// Each manager goes, so that a later start builds a fresh one; one that was never used is not built for this.
 void myAppDelegate::ClearTesmoExt() {
-    CCControlRadioButtonManager::sharedRadioManager()->release();
-    CCControlFactoryManager::shareCCControlFactoryMgr()->release();
-    ControlPropertyManager::sharePropManger()->release();
+    CCControlRadioButtonManager::purgeSharedRadioManager();
+    CCControlFactoryManager::purgeCCControlFactoryMgr();
+    ControlPropertyManager::purgePropManger();
 }
 
 std::string myAppDelegate::GetAccount() {
@@ -505,7 +505,7 @@ std::string myAppDelegate::GetLuaPath() {
 
 int myAppDelegate::GetDeviceType() {
     const char* value = m_commandLine.GetValue("devicetype");
-    return value ? std::atoi(value) : 3;
+    return value ? myStrConv::parseInt(value, 0) : 3;
 }
 
 void myAppDelegate::ParseCommandLine(const char* text) {

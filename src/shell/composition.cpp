@@ -4,12 +4,9 @@
 #include "effects/model3d/skeleton.h"
 #include "effects/particles/particle_data_manager.h"
 #include "extensions/controls/control.h"
-#include "extensions/controls/joystick.h"
-#include "extensions/network/http_client.h"
 #include "extensions/network/http_manager.h"
 #include "foundation/log/log.h"
 #include "quellix/base/director.h"
-#include "quellix/base/scheduler.h"
 #include "quellix/gl/shader_cache.h"
 #include "quellix/label/label_bmfont.h"
 #include "quellix/label/label_ttf.h"
@@ -21,7 +18,6 @@
 #include "quellix/sprites/csprite/decoder_media.h"
 #include "quellix/sprites/csprite/res_csprite_loader.h"
 #include "quellix/sprites/csprite/res_csprite_manager.h"
-#include "quellix/sprites/csprite/sprite_ui.h"
 #include "quellix/sprites/keyframe/anim_core_agent.h"
 #include "quellix/sprites/sprite_frame_cache.h"
 #include "quellix/sprites/texture_cache.h"
@@ -35,7 +31,6 @@
 #include "shell/config/device_config.h"
 #include "shell/http/script_http.h"
 #include "shell/login/login_module.h"
-#include "shell/lua/call_format.h"
 #include "shell/lua/error_report.h"
 #include "shell/lua/lua_engine.h"
 #include "shell/lua/toluafix.h"
@@ -105,9 +100,6 @@ constexpr LuaModuleOpener kLuaModules[] = {
     tolua_tCookie_open,
 };
 
-/// A node reaches the scripts as the script class that its type name gives.
-ScriptObject describeNode(myCCNode* node) { return {node->getTypeName(), node}; }
-
 /// Whether two ids of the Lua engine name one function: the controls' scripts remove targets by function.
 bool sameLuaFunction(int handler, int other) {
     lua_State* L = myCCLuaEngine::defaultEngine()->getLuaState();
@@ -138,44 +130,99 @@ int callWithBoundValue(int handler, const char* label, void* value, const char* 
 HttpErrorLogUploader g_errorLogUploader;
 DecoderCspriteMedia g_cspriteMedia;
 
-/// The long-lived services that the director starts in its `init` and schedules before every game target, in this
-/// order, and releases at its destruction.
+/// The resource service that the director runs.
+Ref<myResService> g_resources;
+
+/// The director's long-lived services, in the order in which its `init` starts them and schedules each at the system
+/// priority, which is their order in every frame; its destruction stops them in the reverse order.
+const DirectorServiceRow kDirectorServices[] = {
+    {"resource service",
+     [](myCCDirector&) -> CCObject* {
+         // One made before the director (by a caller that needed it early) is the one the director runs.
+         g_resources = Ref<myResService>::adopt(myResService::sharedResService());
+         g_resources->Start();
+         return g_resources;
+     },
+     [] {
+         if (!g_resources) return;
+         g_resources->Stop();
+         g_resources = nullptr;
+     }},
+    {"texture decoder", [](myCCDirector&) -> CCObject* { return startTextureDecoder(); }, [] { stopTextureDecoder(); }},
+    {"csprite manager",
+     [](myCCDirector&) -> CCObject* {
+         myCCResCspriteManager* sprites = myCCResCspriteManager::mysharedCCResCspriteManger();
+         myCCSprite::setFileLoader(sprites);
+         return sprites;
+     },
+     [] {
+         // The sprite resources give their file requests back to the service while it runs.
+         myCCSprite::setFileLoader(nullptr);
+         myCCResCspriteManager::purgeSharedManager();
+     }},
+    {"skeleton manager", [](myCCDirector&) -> CCObject* { return CCSkeleton3DManager::sharedCCSkeletonManger(); },
+     [] { CCSkeleton3DManager::purgeSharedManager(); }},
+    {"mesh manager", [](myCCDirector&) -> CCObject* { return CCMeshManager::sharedCCMeshManger(); },
+     [] { CCMeshManager::purgeSharedManager(); }},
+    // Purged once the effects of the scenes are gone, below.
+    {"particle data manager",
+     [](myCCDirector&) -> CCObject* { return myCCParticleDataManager::SharedParticleDataMgr(); }, nullptr},
+    // Made by the launch, not here; it ends first, since its screens hold sprites of the resources above.
+    {"start-up update", nullptr, [] { myCCLoadingManager::mysharedLoadingManager()->Stop(); }},
+};
+
+/// What the director's destruction purges, in this order, once its scenes and scheduler are released.
+const DirectorPurgeRow kDirectorPurges[] = {
+    {"water effect manager", [] { myCCWaterEffectManager::PurgeWaterEffectMgr(); }},
+    {"particle data manager", [] { myCCParticleDataManager::PurgeParticleDataMgr(); }},
+};
+
+/// Fills one hook through which a level reaches a subsystem that it cannot include.
+struct Hook {
+    const char* name;
+    void (*fill)();
+};
+
+/// The hooks, each filled with what the game gives it. Most reach up a level. The Lua modules are the table above;
+/// the resource root, the configuration's system, the sign-in receiver, the loading screen, the film, the error-log
+/// uploader and the csprite media sit beside or below their users, and stay hooks because a test puts its own in
+/// their place.
+constexpr Hook kHooks[] = {
+    {"the Lua engine's modules", [] { myCCLuaEngine::setModuleOpeners(kLuaModules); }},
+    {"the Lua engine's resource root",
+     [] {
+         myCCLuaEngine::setResourceRootSource([] {
+             const CCApplication* application = CCApplication::sharedApplication();
+             return application ? application->getResourceRootPath() : std::string();
+         });
+     }},
+    {"the director's services", [] { myCCDirector::setServices(directorServices()); }},
+    {"the log's message box", [] { setMessageBoxHook(showDialogJNI); }},
+    {"the controls' comparison of script functions", [] { CCControl::setFunctionComparer(sameLuaFunction); }},
+    {"the device configuration's system",
+     [] { CCDeviceConfig::setSystemInfoSource([] { return std::string(CCDevice::getDeviceSystemInfo()); }); }},
+    {"the resource service's device id",
+     [] { myResService::SetDeviceIdSource([] { return std::string(CCDevice::getDeviceId()); }); }},
+    {"the resource objects' memory in use",
+     [] { myResObjManager::SetMemoryUsageSource([] { return static_cast<uint64_t>(CCDevice::get_memory_usage()); }); }},
+    {"the platform's sign-in receiver", [] { myPlatFormAdapter::setLoginReceiver(&myCCLoginMudule::sdkReceiver()); }},
+    {"the start-up update's loading screen",
+     [] { myCCLoadingManager::setScreenFactory([] { return std::make_unique<LoadingLayerScreen>(); }); }},
+    {"the start-up update's film", [] { IntroFilm::setFactory([] { return std::make_unique<FilmLayerFilm>(); }); }},
+    {"the application", [] { CCApplication::setFactory([] { return new myAppDelegate; }); }},
+    {"the scripts' error-log uploader", [] { setErrorLogUploader(&g_errorLogUploader); }},
+    {"the batch loader's csprite requests", [] { setBatchRequestFactory(makeCspriteBatchRequest); }},
+    {"the csprite decoder", [] { setCspriteMedia(&g_cspriteMedia); }},
+    {"the key-frame animations' script calls", [] { setScriptValueCall(callWithBoundValue); }},
+    {"the HTTP manager's SDK version", [] { myHttpManager::setSdkVersionSource(androidSdkVersion); }},
+};
+
+}  // namespace
+
 DirectorServices directorServices() {
-    static Ref<myResService> resources;
     DirectorServices services;
-    services.start = [](myCCDirector& director) {
-        // One made before the director (by a caller that needed it early) is the one the director runs.
-        resources = Ref<myResService>::adopt(myResService::sharedResService());
-        resources->Start();
-        director.getScheduler()->scheduleUpdateForTarget(resources, myCCScheduler::kPrioritySystem, false);
-        startTextureDecoder(*director.getScheduler());
-        myCCResCspriteManager* sprites = myCCResCspriteManager::mysharedCCResCspriteManger();
-        director.getScheduler()->scheduleUpdateForTarget(sprites, myCCScheduler::kPrioritySystem, false);
-        myCCSprite::setFileLoader(sprites);
-        director.getScheduler()->scheduleUpdateForTarget(CCSkeleton3DManager::sharedCCSkeletonManger(),
-                                                         myCCScheduler::kPrioritySystem, false);
-        director.getScheduler()->scheduleUpdateForTarget(CCMeshManager::sharedCCMeshManger(),
-                                                         myCCScheduler::kPrioritySystem, false);
-        director.getScheduler()->scheduleUpdateForTarget(myCCParticleDataManager::SharedParticleDataMgr(),
-                                                         myCCScheduler::kPrioritySystem, false);
-    };
-    services.stop = [] {
-        // The update ends with the director: its screens hold sprites of the resources released below.
-        myCCLoadingManager::mysharedLoadingManager()->Stop();
-        // The sprite resources give their file requests back to the service while it runs.
-        myCCSprite::setFileLoader(nullptr);
-        myCCResCspriteManager::purgeSharedManager();
-        CCSkeleton3DManager::purgeSharedManager();
-        CCMeshManager::purgeSharedManager();
-        stopTextureDecoder();
-        if (!resources) return;
-        resources->Stop();
-        resources = nullptr;
-    };
-    services.purgeManagers = [] {
-        myCCWaterEffectManager::PurgeWaterEffectMgr();
-        myCCParticleDataManager::PurgeParticleDataMgr();
-    };
+    services.rows.assign(std::begin(kDirectorServices), std::end(kDirectorServices));
+    services.purges.assign(std::begin(kDirectorPurges), std::end(kDirectorPurges));
     services.purgeCachedData = [](bool hasView) {
         CCLabelBMFont::purgeCachedData();
         if (hasView) CCTextureCache::sharedTextureCache()->removeUnusedTextures();
@@ -187,8 +234,8 @@ DirectorServices directorServices() {
         CCTextureCache::purgeSharedTextureCache();
         CCShaderCache::purgeSharedShaderCache();
     };
-    services.isFileExist = [](const std::string& path) { return resources && resources->IsFileExist(path); };
-    services.isFileInDB = [](const std::string& path) { return resources && resources->IsFileInDB(path); };
+    services.isFileExist = [](const std::string& path) { return g_resources && g_resources->IsFileExist(path); };
+    services.isFileInDB = [](const std::string& path) { return g_resources && g_resources->IsFileInDB(path); };
     // The statistics labels are system-font labels in "Arial", held by the director.
     services.createLabel = [](const char* text, float fontSize) -> myCCNode* {
         CCLabelTTF* label = CCLabelTTF::create(text, "Arial", fontSize, 0);
@@ -202,37 +249,8 @@ DirectorServices directorServices() {
     return services;
 }
 
-}  // namespace
-
 void composeSubsystems() {
-    myCCLuaEngine::setModuleOpeners(kLuaModules);
-    myCCLuaEngine::setResourceRootSource([] {
-        const CCApplication* application = CCApplication::sharedApplication();
-        return application ? application->getResourceRootPath() : std::string();
-    });
-    myCCDirector::setServices(directorServices());
-    setNodeDescriber(describeNode);
-    setMessageBoxHook(showDialogJNI);
-    CCControl::setFunctionComparer(sameLuaFunction);
-    CCJoystick::setSpriteMaker([](const char* cspriteFile, const char* animation) -> myCCSprite* {
-        return myCCSpriteUI::createWithResCSpriteLoader(cspriteFile, animation);
-    });
-    CCDeviceConfig::setSystemInfoSource([] { return std::string(CCDevice::getDeviceSystemInfo()); });
-    myResService::SetDeviceIdSource([] { return std::string(CCDevice::getDeviceId()); });
-    myResObjManager::SetMemoryUsageSource([] { return static_cast<uint64_t>(CCDevice::get_memory_usage()); });
-    myPlatFormAdapter::setLoginReceiver(&myCCLoginMudule::sdkReceiver());
-    myCCLoginMudule::setLoadingFinishedSource(
-        [] { return myCCLoadingManager::mysharedLoadingManager()->IsLoadingFinish(); });
-    myCCLoadingManager::setScreenFactory([] { return std::make_unique<LoadingLayerScreen>(); });
-    IntroFilm::setFactory([] { return std::make_unique<FilmLayerFilm>(); });
-    CCApplication::setFactory([] { return new myAppDelegate; });
-    setErrorLogUploader(&g_errorLogUploader);
-    setBatchRequestFactory(makeCspriteBatchRequest);
-    setCspriteMedia(&g_cspriteMedia);
-    setScriptValueCall(callWithBoundValue);
-    myHttpManager::setSdkVersionSource(androidSdkVersion);
-    myCCHttpClient::setDownloadDirectoryResolver(
-        [](const std::string& directory) { return myResService::sharedResService()->GetAbsolutePath(directory); });
+    for (const Hook& hook : kHooks) hook.fill();
 }
 
 }  // namespace quellix

@@ -616,7 +616,7 @@ void CCTerrainDown::visit() {
         sprite->setPosition(0, 0);
         const CCSize size = sprite->getContentSize();
         const int w = saturate<int>(size.width), h = saturate<int>(size.height);
-        const CCSize& window = myCCDirector::sharedDirector()->getWinSize();
+        const CCSize& window = myCCDirector::sharedWinSize();
         float scale = 1;
         if (w > 0 && h > 0 && (window.width / w > 1 || window.height / h > 1)) {
             scale = std::max(window.width / w, window.height / h);
@@ -632,7 +632,7 @@ void CCTerrainDown::updateCameraXYZ(float x, float y, float z) {
     if (!m_camera) return;
     if (!m_windowKnown) {
         m_windowKnown = true;
-        const CCSize& window = myCCDirector::sharedDirector()->getWinSize();
+        const CCSize& window = myCCDirector::sharedWinSize();
         m_windowWidth = window.width;
         m_windowHeight = window.height;
     }

@@ -3,7 +3,6 @@
 #include <libxml/parser.h>
 #include <zlib.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -13,6 +12,7 @@
 #include "foundation/log/log.h"
 #include "foundation/math/saturate.h"
 #include "foundation/text/base64.h"
+#include "foundation/text/number_text.h"
 #include "quellix/platform/file_utils.h"
 
 namespace quellix {
@@ -26,11 +26,7 @@ enum class Parent { None, Map, Layer, ObjectGroup, Object, Tile };
 
 /// The fallback too for "nan" and "inf", which no attribute means.
 double number(const char* text, double fallback = 0) {
-    if (!text) return fallback;
-    double value = fallback;
-    const char* end = text + std::strlen(text);
-    if (std::from_chars(text, end, value).ec != std::errc() || !std::isfinite(value)) return fallback;
-    return value;
+    return text ? leadingNumber<double>(text).value_or(fallback) : fallback;
 }
 
 int integer(const char* text, int fallback = 0) {
@@ -330,7 +326,7 @@ void Reader::end(const std::string& element) {
 int myCCTMXTilesetInfo::columns() const {
     const double step = tileSize.width + spacing;
     if (step <= 0) return 0;
-    return static_cast<int>(std::floor((imageSize.width - 2 * margin + spacing) / step));
+    return saturate<int>(std::floor((imageSize.width - 2.0 * margin + spacing) / step));
 }
 
 CCRect myCCTMXTilesetInfo::rectForGID(uint32_t gid) const {

@@ -1,10 +1,10 @@
 #include "world/tmx_tiled_map.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "foundation/log/log.h"
 #include "foundation/object/create.h"
+#include "foundation/text/number_text.h"
 #include "quellix/base/director.h"
 #include "quellix/gl/gl_program.h"
 #include "quellix/gl/shader_cache.h"
@@ -18,9 +18,7 @@ namespace {
 /// The number a property's text starts with, read without the process locale; 0 when it starts with none.
 template <class T>
 T numberOf(const std::string& text) {
-    T value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
+    return leadingNumber<T>(text).value_or(0);
 }
 
 void failedCheck(const char* condition, const char* message) {
@@ -53,7 +51,7 @@ bool myCCTMXLayer::initWithTilesetInfo(const myCCTMXTilesetInfo* tileset, const 
     m_opacity = layer.opacity;
     m_properties = layer.properties;
     m_orientation = map.orientation;
-    m_contentScale = myCCDirector::sharedDirector()->getContentScaleFactor();
+    m_contentScale = myCCDirector::sharedContentScaleFactor();
     if (m_contentScale <= 0) m_contentScale = 1;
     CCPoint offset = layer.offset;
     if (m_orientation == kTMXOrientationIso) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/math/saturate.h"
+#include "foundation/object/shared_instance.h"
 #include "quellix/base/director.h"
 #include "quellix/scene/game_scene.h"
 #include "quellix/scene/render_group.h"
@@ -13,8 +14,6 @@
 
 namespace quellix {
 namespace {
-
-myCCWaterEffectManager* g_manager = nullptr;
 
 struct Neighbour {
     int dx, dy;
@@ -186,27 +185,25 @@ void myCCWaterEffect::UpdateElement(UnitElement& element) {
 
 // The manager.
 
-myCCWaterEffectManager* myCCWaterEffectManager::SharedWaterEffectMgr() {
-    if (!g_manager) {
-        g_manager = new myCCWaterEffectManager;
-        CCGameScene::setDestroyObserver(&onSceneDestroyed);
-    }
-    return g_manager;
+SharedInstance<myCCWaterEffectManager>& myCCWaterEffectManager::shared() {
+    static SharedInstance<myCCWaterEffectManager> manager(
+        [](myCCWaterEffectManager&) { CCGameScene::setDestroyObserver(&onSceneDestroyed); });
+    return manager;
 }
+
+myCCWaterEffectManager* myCCWaterEffectManager::SharedWaterEffectMgr() { return shared().get(); }
 
 void myCCWaterEffectManager::onSceneDestroyed(CCGameScene* scene) {
-    if (g_manager) g_manager->DelSceneWaterEffect(scene);
+    if (myCCWaterEffectManager* manager = shared().existing()) manager->DelSceneWaterEffect(scene);
 }
 
-void myCCWaterEffectManager::PurgeWaterEffectMgr() {
-    if (myCCWaterEffectManager* manager = std::exchange(g_manager, nullptr)) manager->release();
-}
+void myCCWaterEffectManager::PurgeWaterEffectMgr() { shared().purge(); }
 
 myCCWaterEffectManager::myCCWaterEffectManager() { InitWaterMaskData(); }
 
 myCCWaterEffectManager::~myCCWaterEffectManager() {
-    if (g_manager == this) g_manager = nullptr;
-    if (!g_manager) CCGameScene::setDestroyObserver(nullptr);
+    shared().forget(this);
+    if (!shared().existing()) CCGameScene::setDestroyObserver(nullptr);
     Clear();
 }
 

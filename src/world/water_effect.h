@@ -10,6 +10,9 @@
 
 namespace quellix {
 
+template <class T>
+class SharedInstance;
+
 class CCGameScene;
 class myCCResSpriteAnimate;
 class myCCSprite;
@@ -130,6 +133,7 @@ public:
 private:
     using SceneWater = std::map<std::string, std::unique_ptr<myCCWaterEffect>>;
     /// The scene's destruction: its water goes while its render groups still hold the quadrants.
+    static SharedInstance<myCCWaterEffectManager>& shared();
     static void onSceneDestroyed(CCGameScene* scene);
 
     std::map<const CCGameScene*, SceneWater> m_effects;

@@ -486,7 +486,20 @@ const ReaderRow kRows[] = {
      },
      // Text that ends inside a UTF-8 sequence, which the XML parser once read past.
      {bytesOf("<ParticleSystem is_cycle=\"true\">\n    <bound>-160 -40 1\xe0"
-              "6")}},
+              "6")},
+     // Numbers past their types and not finite, at every level of a script.
+     [] {
+         return std::vector<Bytes>{bytesOf(
+             "<ParticleSystem><cycle_total_time>nan</cycle_total_time><ps_scale>1e39 -inf</ps_scale>"
+             "<bound>-3e38 -3e38 3e38 3e38</bound><Technique><particle_quota>4294967346</particle_quota>"
+             "<emitter_quota>-2147483649</emitter_quota><tech_axis>nan 0 1</tech_axis><tech_angle>1e39</tech_angle>"
+             "<diff_group_id>99999999999999999999</diff_group_id><render type=\"Billboard\"><material_type>"
+             "-2147483648</material_type></render><Emitter type=\"Point\"><emission_rate>inf</emission_rate>"
+             "<start_color>nan 1e39 -0 0x10</start_color><dyn type=\"live_time\" dyn_type=\"curve_linear\">"
+             "<point_list>nan 1|1e39 inf|</point_list></dyn></Emitter><Affector type=\"TextureAnimator\">"
+             "<row_num>2147483647</row_num><col_num>2147483647</col_num><anim_num>-1</anim_num>"
+             "<start_frame>4294967295</start_frame></Affector></Technique></ParticleSystem>")};
+     }},
     {"Mesh",
      [](Readers& t) {
          return t.written("mesh", R"({"skeleton": "hero.skeleton", "sub_meshes": [{"material": "skin",
@@ -511,7 +524,15 @@ const ReaderRow kRows[] = {
              "char id=66 x=8 y=0 width=8 height=8 xoffset=0 yoffset=2 xadvance=8 page=0\n"
              "kerning first=65 second=66 amount=-2\n");
      },
-     [](Readers&, ByteView bytes) { return parseBMFont(asText(bytes)).has_value(); }},
+     [](Readers&, ByteView bytes) { return parseBMFont(asText(bytes)).has_value(); },
+     {},
+     // Numbers past int's range, negative and not numbers at all.
+     [] {
+         return std::vector<Bytes>{
+             bytesOf("common lineHeight=99999999999 base=-2147483649 pages=1\npage id=0 file=\"p.png\"\n"
+                     "char id=-1 x=nan y=1e39 width=4294967296 height=-0 xoffset=0x10 yoffset=+2 xadvance=-2147483648\n"
+                     "kerning first=2147483648 second=-1 amount=99999999999999999999\n")};
+     }},
     {"LoginTicketAnswer",
      [](Readers&) {
          return bytesOf(R"({"status":1,"plat_user_name":"ann","ticket":"t\u00e9","time":"99","cm":"c","ext1":"1",)"

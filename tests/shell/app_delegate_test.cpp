@@ -1,6 +1,7 @@
 #include "shell/app_delegate.h"
 
 #include "../extensions/network/http_fixture.h"
+#include "extensions/controls/layout/control_factory.h"
 #include "extensions/network/http_client.h"
 #include "foundation/log/log.h"
 #include "quellix/base/director.h"
@@ -12,6 +13,7 @@
 #include "resources/update/loading_manager.h"
 #include "shell/login/login_module.h"
 #include "shell/screens/static_panel.h"
+#include "support/allocation_counter.h"
 #include "support/gl_context.h"
 #include "support/loopback_http_server.h"
 #include "support/lua_fixture.h"
@@ -42,6 +44,7 @@ protected:
             CCEGLView::sharedOpenGLView()->setTouchDelegate(nullptr);
             myCCDirector::sharedDirector()->release();
         }
+        myCCDirector::restartForTests();
     }
 
     int global(const char* name) {
@@ -100,6 +103,18 @@ TEST_F(DelegateTest, ADirectorThatGoesTakesItsServicesWithItThoughANodeStillHold
     // The next director's service is a new one, without the roots of the run before.
     myCCDirector::sharedDirector();
     EXPECT_EQ(myResService::sharedResService()->GetAbsolutePath("/x"), "x");
+}
+
+TEST_F(DelegateTest, TheReleaseAtTheEndFreesTheUiManagersAndBuildsNoneThatWasNeverUsed) {
+    const Ref<CCControlFactoryManager> factories = CCControlFactoryManager::shareCCControlFactoryMgr();
+    application.Release();
+    EXPECT_EQ(factories->retainCount(), 1u) << "the shared reference went";
+    EXPECT_NE(CCControlFactoryManager::shareCCControlFactoryMgr(), factories.get());
+
+    application.Release();
+    const long before = allocationCount();
+    application.Release();
+    EXPECT_EQ(allocationCount() - before, 0) << "a manager was built only to be freed";
 }
 
 TEST_F(DelegateTest, OnceTheScriptsAreStoppedNoHookCallsThem) {
@@ -193,7 +208,8 @@ TEST_F(DelegateTest, TwoReconnectsThenAnExitWithNodeHandlersStillSetEndCleanly) 
     application.ExitGame();
     frame();
     EXPECT_EQ(engine->getLuaState(), nullptr);
-    EXPECT_EQ(myCCDirector::sharedDirector()->getRunningScene(), nullptr) << "the director has ended";
+    EXPECT_TRUE(myCCDirector::hasEnded());
+    EXPECT_EQ(myCCDirector::sharedDirector(), nullptr) << "the director has ended and is not made again";
 }
 
 TEST_F(DelegateTest, AFailedCheckIsRetriedAtTheNextForeground) {

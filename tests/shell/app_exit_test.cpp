@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "effects/model3d/mesh.h"
 #include "effects/model3d/skeleton.h"
 #include "effects/particles/particle_data_manager.h"
@@ -44,6 +48,23 @@ std::string liveManagers() {
            std::to_string(ControlPropertyManager::g_ControlPropertyManager_mem_pool.slots().blockCount());
 }
 
+/// How many threads of the process bear this thread's name: those that the library starts inherit it, while the
+/// Java VM names its own.
+size_t threadsNamedLikeThisOne() {
+    const auto nameOf = [](const std::filesystem::path& comm) {
+        std::ifstream file(comm);
+        std::string name;
+        std::getline(file, name);
+        return name;
+    };
+    const std::string mine = nameOf("/proc/thread-self/comm");
+    size_t count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        if (nameOf(task.path() / "comm") == mine) ++count;
+    }
+    return count;
+}
+
 /// Notes, when it goes, which of the director's services are still there.
 class Witness : public myCCNode {
 public:
@@ -85,13 +106,14 @@ TEST_F(AppExit, TheEndOfTheGameReleasesTheServicesInTheirOrderAndTheUiManagersFo
     EXPECT_TRUE(host.keyDown(4));
     host.frame();
     ASSERT_FALSE(myCCDirector::hasSharedDirector());
+    const size_t threadsAtTheEnd = threadsNamedLikeThisOne();
     EXPECT_EQ(seen, "sprites off, skeletons off, meshes off, particle data on");
     EXPECT_FALSE(myCCParticleDataManager::HasParticleDataMgr());
     EXPECT_EQ(liveManagers(), "000");
     CCControlFactoryManager* factories = CCControlFactoryManager::shareCCControlFactoryMgr();
     EXPECT_NE(factories->getFactory(kGUIButton), nullptr);
     EXPECT_EQ(factories->getRegisterTypeArray().size(), 13u);
-    factories->release();
+    CCControlFactoryManager::purgeCCControlFactoryMgr();
 
     // After the end every entry does nothing: none makes a director again, with its threads.
     JNIEnv* env = host.env();
@@ -107,7 +129,10 @@ TEST_F(AppExit, TheEndOfTheGameReleasesTheServicesInTheirOrderAndTheUiManagersFo
     host.frame();
     host.pause();
     host.resume();
+    // Nor does a late caller of the director itself: it gets none.
+    EXPECT_EQ(myCCDirector::sharedDirector(), nullptr);
     EXPECT_FALSE(myCCDirector::hasSharedDirector());
+    EXPECT_EQ(threadsNamedLikeThisOne(), threadsAtTheEnd);
     for (jobject local : {static_cast<jobject>(shot), static_cast<jobject>(picked), static_cast<jobject>(activity),
                           static_cast<jobject>(picker)}) {
         env->DeleteLocalRef(local);

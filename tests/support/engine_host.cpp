@@ -159,6 +159,8 @@ EngineHost::~EngineHost() {
         CCShaderCache::purgeSharedShaderCache();
         CCFileUtils::purgeFileUtils();
     }
+    // The next test plays a game of its own, as the next process would.
+    myCCDirector::restartForTests();
     delete CCApplication::sharedApplication();
     m_env->DeleteGlobalRef(m_renderer);
 }

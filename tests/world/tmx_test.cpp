@@ -275,6 +275,13 @@ TEST_F(TileMaps, NumbersPastTheirRangeAreHeldToIt) {
     EXPECT_EQ(far[0].at("x"), "2147483647");
     EXPECT_EQ(far[0].at("y"), "2147483647");
     EXPECT_EQ(far[1].at("x"), "-1599999999");
+
+    // A tileset's columns are a sum of terms each near the limits too.
+    const Ref<myCCTMXTilesetInfo> wide = makeRef<myCCTMXTilesetInfo>();
+    wide->setImageSize(CCSize(1999999999, 4));
+    wide->setMargin(-1999999999);
+    wide->setTileSize(CCSize(1, 4));
+    EXPECT_EQ(wide->columns(), INT32_MAX);
 }
 
 TEST_F(TileMaps, ATileMapAtlasDrawsItsImageAndEditsTiles) {

@@ -4,12 +4,13 @@
 #include <utility>
 
 #include "foundation/log/log.h"
+#include "foundation/object/shared_instance.h"
 #include "resources/packs/path_tool.h"
 
 namespace quellix {
 namespace {
 
-CCMeshManager* g_sharedMeshManger = nullptr;
+SharedInstance<CCMeshManager> g_sharedMeshManger;
 
 /// Position and texture coordinates, then the colour of a coloured mesh: what drawing reads of every vertex.
 constexpr uint16_t kDrawnVertexBytes = 20;
@@ -180,30 +181,23 @@ void CCMesh::FinishLoad(const MeshFile& file) {
     }
 }
 
-CCMeshManager* CCMeshManager::sharedCCMeshManger() {
-    if (!g_sharedMeshManger) new CCMeshManager();
-    return g_sharedMeshManger;
-}
+CCMeshManager* CCMeshManager::sharedCCMeshManger() { return g_sharedMeshManger.get(); }
 
-CCMeshManager* CCMeshManager::existingManager() { return g_sharedMeshManger; }
+CCMeshManager* CCMeshManager::existingManager() { return g_sharedMeshManger.existing(); }
 
 void CCMeshManager::purgeSharedManager() {
-    CCMeshManager* manager = std::exchange(g_sharedMeshManger, nullptr);
-    if (!manager) return;
-    manager->DestroyAll();
-    // A scheduler may hold it a little longer, as nobody's singleton.
-    manager->release();
+    g_sharedMeshManger.purge([](CCMeshManager& instance) { instance.DestroyAll(); });
 }
 
 CCMeshManager::CCMeshManager() {
-    checkThat(g_sharedMeshManger == nullptr, "g_sharedMeshManger == NULL",
+    checkThat(g_sharedMeshManger.existing() == nullptr, "g_sharedMeshManger == NULL",
               "MeshManager:Attempted to allocate a second instance of a singleton.");
-    g_sharedMeshManger = this;
+    g_sharedMeshManger.registerConstructed(this);
 }
 
 CCMeshManager::~CCMeshManager() {
     DestroyAll();
-    if (g_sharedMeshManger == this) g_sharedMeshManger = nullptr;
+    g_sharedMeshManger.forget(this);
 }
 
 myResObj* CCMeshManager::Create(const std::string& path) {

@@ -7,12 +7,13 @@
 #include "effects/model3d/mesh.h"
 #include "effects/model3d/skeleton_format.h"
 #include "foundation/log/log.h"
+#include "foundation/object/shared_instance.h"
 #include "resources/packs/path_tool.h"
 
 namespace quellix {
 namespace {
 
-CCSkeleton3DManager* g_sharedSkeletonManger = nullptr;
+SharedInstance<CCSkeleton3DManager> g_sharedSkeletonManger;
 
 }  // namespace
 
@@ -217,30 +218,23 @@ size_t SkeletonInstance::getNumAnimations() const { return m_skeleton->getNumAni
 
 CCSkeletonAnimation* SkeletonInstance::getAnimation(size_t index) const { return m_skeleton->getAnimation(index); }
 
-CCSkeleton3DManager* CCSkeleton3DManager::sharedCCSkeletonManger() {
-    if (!g_sharedSkeletonManger) new CCSkeleton3DManager();
-    return g_sharedSkeletonManger;
-}
+CCSkeleton3DManager* CCSkeleton3DManager::sharedCCSkeletonManger() { return g_sharedSkeletonManger.get(); }
 
-CCSkeleton3DManager* CCSkeleton3DManager::existingManager() { return g_sharedSkeletonManger; }
+CCSkeleton3DManager* CCSkeleton3DManager::existingManager() { return g_sharedSkeletonManger.existing(); }
 
 void CCSkeleton3DManager::purgeSharedManager() {
-    CCSkeleton3DManager* manager = std::exchange(g_sharedSkeletonManger, nullptr);
-    if (!manager) return;
-    manager->DestroyAll();
-    // A scheduler may hold it a little longer, as nobody's singleton.
-    manager->release();
+    g_sharedSkeletonManger.purge([](CCSkeleton3DManager& instance) { instance.DestroyAll(); });
 }
 
 CCSkeleton3DManager::CCSkeleton3DManager() {
-    checkThat(g_sharedSkeletonManger == nullptr, "g_sharedSkeletonManger == NULL",
+    checkThat(g_sharedSkeletonManger.existing() == nullptr, "g_sharedSkeletonManger == NULL",
               "Skeleton3DManager:Attempted to allocate a second instance of a singleton.");
-    g_sharedSkeletonManger = this;
+    g_sharedSkeletonManger.registerConstructed(this);
 }
 
 CCSkeleton3DManager::~CCSkeleton3DManager() {
     DestroyAll();
-    if (g_sharedSkeletonManger == this) g_sharedSkeletonManger = nullptr;
+    g_sharedSkeletonManger.forget(this);
 }
 
 myResObj* CCSkeleton3DManager::Create(const std::string& path) {

@@ -13,6 +13,7 @@
 #include "effects/particles/particle_system_reader.h"
 #include "effects/particles/path_affectors.h"
 #include "effects/particles/ribbon_renderer.h"
+#include "foundation/object/shared_instance.h"
 #include "quellix/base/director.h"
 
 namespace quellix {
@@ -37,18 +38,17 @@ Factory* findFactory(const std::map<std::string, std::unique_ptr<Factory>>& fact
 
 }  // namespace
 
-myCCParticleDataManager* myCCParticleDataManager::SharedParticleDataMgr() {
-    if (!s_instance) s_instance = new myCCParticleDataManager;
-    return s_instance;
-}
+namespace {
 
-void myCCParticleDataManager::PurgeParticleDataMgr() {
-    myCCParticleDataManager* instance = s_instance;
-    s_instance = nullptr;
-    if (instance) instance->release();
-}
+SharedInstance<myCCParticleDataManager> g_shared;
 
-bool myCCParticleDataManager::HasParticleDataMgr() { return s_instance != nullptr; }
+}  // namespace
+
+myCCParticleDataManager* myCCParticleDataManager::SharedParticleDataMgr() { return g_shared.get(); }
+
+void myCCParticleDataManager::PurgeParticleDataMgr() { g_shared.purge(); }
+
+bool myCCParticleDataManager::HasParticleDataMgr() { return g_shared.existing() != nullptr; }
 
 myCCParticleDataManager::myCCParticleDataManager() : m_reader(std::make_unique<CCParticleSystemReader>()) {
     AddEmitterFactory(new CCParticleCircleEmitterFactory("Circle"));
@@ -79,7 +79,7 @@ myCCParticleDataManager::myCCParticleDataManager() : m_reader(std::make_unique<C
 myCCParticleDataManager::~myCCParticleDataManager() {
     // Templates go first: their techniques delete what the factories made.
     m_templates.clear();
-    if (s_instance == this) s_instance = nullptr;
+    g_shared.forget(this);
 }
 
 void myCCParticleDataManager::SetTextureRootPath(const std::string& path) { setRootPath(m_textureRootPath, path); }

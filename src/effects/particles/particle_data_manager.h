@@ -77,8 +77,6 @@ private:
     template <class Factory>
     using Factories = std::map<std::string, std::unique_ptr<Factory>>;
 
-    static inline myCCParticleDataManager* s_instance = nullptr;
-
     std::map<std::string, Ref<myCCMyParticleSystem>> m_templates;
     Factories<CCParticleEmitterFactory> m_emitterFactories;
     Factories<CCParticleAffectorFactory> m_affectorFactories;

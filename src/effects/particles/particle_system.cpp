@@ -23,6 +23,15 @@
 #include "resources/service/res_service.h"
 
 namespace quellix {
+namespace {
+
+/// The engine clock; it stands still after the end of the game.
+uint32_t engineTime() {
+    const myCCDirector* director = myCCDirector::sharedDirector();
+    return director ? director->getEngTimeI() : 0;
+}
+
+}  // namespace
 
 using H = myCCParticleHelper;
 
@@ -185,7 +194,7 @@ void myParticleSystemLoader::Free() {
 myCCMyParticleSystem* myCCMyParticleSystem::Create(const std::string& name, CCGameScene* scene) {
     myCCParticleDataManager* manager = myCCParticleDataManager::SharedParticleDataMgr();
     if (myCCMyParticleSystem* source = manager->GetTemplate(name)) {
-        source->SetLastUseTime(myCCDirector::sharedDirector()->getEngTimeI());
+        source->SetLastUseTime(engineTime());
         return CopyData(source, scene);
     }
     auto* system = new myCCMyParticleSystem(name);
@@ -307,7 +316,7 @@ void myCCMyParticleSystem::SetLoadFinish(bool loaded) {
 void myCCMyParticleSystem::CallHandler(const ScriptHandler& handler, const char* name) {
     // The handler may release the last other reference to this system.
     const Ref<myCCMyParticleSystem> self = this;
-    handler.call(name, "");
+    handler.invoke(name);
 }
 
 // Settings
@@ -620,7 +629,7 @@ void myCCMyParticleSystem::OnXmlFileFinish(const char* data, size_t length) {
     if (!source) return;
     AssignFrom(*source);
     ReSetCycle();
-    source->SetLastUseTime(myCCDirector::sharedDirector()->getEngTimeI());
+    source->SetLastUseTime(engineTime());
 }
 
 void myCCMyParticleSystem::OnXmlFileFinish(const TiXmlDocument* document) {
@@ -631,7 +640,7 @@ void myCCMyParticleSystem::OnXmlFileFinish(const TiXmlDocument* document) {
     if (!source) return;
     AssignFrom(*source);
     ReSetCycle();
-    source->SetLastUseTime(myCCDirector::sharedDirector()->getEngTimeI());
+    source->SetLastUseTime(engineTime());
 }
 
 // Script attributes

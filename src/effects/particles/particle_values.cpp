@@ -6,6 +6,7 @@
 
 #include "foundation/math/quaternion.h"
 #include "foundation/text/format.h"
+#include "foundation/text/number_text.h"
 #include "foundation/text/strings.h"
 
 namespace quellix {
@@ -14,6 +15,16 @@ namespace {
 // Effects were tuned with these rounded constants.
 constexpr float kTwoPi = 3.141592f * 2;
 constexpr float kDegreeToRadian = 0.017453f;
+
+/// Reads the components in order as far as the text gives them; the first it cannot read, past float's range or not
+/// finite, ends the reading, so that it and those after it keep their values.
+void readComponents(std::string_view text, std::initializer_list<float*> components) {
+    for (float* component : components) {
+        const std::optional<float> value = takeNumber<float>(text);
+        if (!value) return;
+        *component = *value;
+    }
+}
 
 }  // namespace
 
@@ -32,37 +43,31 @@ bool myCCParticleHelper::IsEqual(const ccColor4F& a, const ccColor4F& b) {
     return IsEqual(a.r, b.r) && IsEqual(a.g, b.g) && IsEqual(a.b, b.b) && IsEqual(a.a, b.a);
 }
 
-float myCCParticleHelper::ParseFloat(std::string_view text) {
-    float value = 0;
-    return scanText(std::string(text).c_str(), "%f", &value) == 1 ? value : 0;
-}
+float myCCParticleHelper::ParseFloat(std::string_view text) { return leadingNumber<float>(text).value_or(0); }
 
-int myCCParticleHelper::ParseInt(std::string_view text) {
-    int value = 0;
-    return scanText(std::string(text).c_str(), "%d", &value) == 1 ? value : 0;
-}
+int myCCParticleHelper::ParseInt(std::string_view text) { return leadingNumber<int>(text).value_or(0); }
 
 bool myCCParticleHelper::ParseBool(std::string_view text) { return myStrUtil::startsWith(text, "true", true); }
 
 kmVec2* myCCParticleHelper::ParseVec2(std::string_view text, kmVec2* target) {
-    if (target) scanText(std::string(text).c_str(), "%f %f", &target->x, &target->y);
+    if (target) readComponents(text, {&target->x, &target->y});
     return target;
 }
 
 kmVec3* myCCParticleHelper::ParseVec3(std::string_view text, kmVec3* target) {
-    if (target) scanText(std::string(text).c_str(), "%f %f %f", &target->x, &target->y, &target->z);
+    if (target) readComponents(text, {&target->x, &target->y, &target->z});
     return target;
 }
 
 ccColor4F* myCCParticleHelper::ParseColor(std::string_view text, ccColor4F* target) {
-    if (target) scanText(std::string(text).c_str(), "%f %f %f %f", &target->r, &target->g, &target->b, &target->a);
+    if (target) readComponents(text, {&target->r, &target->g, &target->b, &target->a});
     return target;
 }
 
 CCRect* myCCParticleHelper::ParseRect(std::string_view text, CCRect* target) {
     if (!target) return nullptr;
     float minX = -32, minY = -32, maxX = 32, maxY = 32;
-    scanText(std::string(text).c_str(), "%f %f %f %f", &minX, &minY, &maxX, &maxY);
+    readComponents(text, {&minX, &minY, &maxX, &maxY});
     target->setRect(minX, minY, maxX - minX, maxY - minY);
     return target;
 }

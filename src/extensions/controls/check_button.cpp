@@ -5,6 +5,7 @@
 #include "extensions/controls/button_base.h"
 #include "extensions/controls/title_label.h"
 #include "foundation/log/log.h"
+#include "foundation/object/shared_instance.h"
 #include "quellix/label/label_ttf.h"
 #include "quellix/sprites/sprite.h"
 
@@ -316,20 +317,16 @@ CCObject* CCControlRadioButton::clone(CCObject* target) {
 // Radio groups
 
 namespace {
-CCControlRadioButtonManager* g_radioManager = nullptr;
+SharedInstance<CCControlRadioButtonManager> g_radioManager([](CCControlRadioButtonManager& manager) {
+    manager.init();
+});
 }
 
-CCControlRadioButtonManager* CCControlRadioButtonManager::sharedRadioManager() {
-    if (!g_radioManager) {
-        g_radioManager = new CCControlRadioButtonManager;
-        g_radioManager->init();
-    }
-    return g_radioManager;
-}
+CCControlRadioButtonManager* CCControlRadioButtonManager::sharedRadioManager() { return g_radioManager.get(); }
 
-CCControlRadioButtonManager::~CCControlRadioButtonManager() {
-    if (g_radioManager == this) g_radioManager = nullptr;
-}
+void CCControlRadioButtonManager::purgeSharedRadioManager() { g_radioManager.purge(); }
+
+CCControlRadioButtonManager::~CCControlRadioButtonManager() { g_radioManager.forget(this); }
 
 void CCControlRadioButtonManager::registerRadioButton(int group, CCControl* control) {
     m_groups[group].push_back(control);

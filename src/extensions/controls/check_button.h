@@ -138,6 +138,8 @@ class CCControlRadioButtonManager : public CCObject {
     QX_POOLED(CCControlRadioButtonManager)
 public:
     static CCControlRadioButtonManager* sharedRadioManager();
+    /// Frees the instance, if there is one; the next use makes an empty one.
+    static void purgeSharedRadioManager();
     ~CCControlRadioButtonManager() override;
     bool init() { return true; }
 

@@ -177,7 +177,8 @@ bool CCControl::isTouchInside(CCTouch* touch) {
 }
 
 float CCControl::convertDistanceFromPointToInch(float points) {
-    const CCEGLView* view = myCCDirector::sharedDirector()->getOpenGLView();
+    const myCCDirector* director = myCCDirector::sharedDirector();
+    const CCEGLView* view = director ? director->getOpenGLView() : nullptr;
     const float scale = view ? (view->getScaleX() + view->getScaleY()) * 0.5f : 1.0f;
     return points * scale / static_cast<float>(CCDevice::getDPI());
 }

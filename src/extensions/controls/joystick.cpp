@@ -7,7 +7,7 @@
 #include "quellix/base/scheduler.h"
 #include "quellix/input/touch.h"
 #include "quellix/input/touch_dispatcher.h"
-#include "quellix/sprites/sprite.h"
+#include "quellix/sprites/csprite/sprite_ui.h"
 
 namespace quellix {
 
@@ -33,12 +33,12 @@ bool CCJoystick::init(const CCPoint& centre, float radius, const char* cspriteFi
     if (!myCCLayer::init()) return false;
     m_radius = radius;
     m_radiusSquared = radius * radius;
-    if (!s_spriteMaker || !cspriteFile || !backgroundAnimation || !thumbAnimation) {
+    if (!cspriteFile || !backgroundAnimation || !thumbAnimation) {
         CCLog(kLogError, "CCJoystick: no sprites for %s", cspriteFile ? cspriteFile : "(null)");
         return false;
     }
-    m_background = s_spriteMaker(cspriteFile, backgroundAnimation);
-    m_thumb = s_spriteMaker(cspriteFile, thumbAnimation);
+    m_background = myCCSpriteUI::createWithResCSpriteLoader(cspriteFile, backgroundAnimation);
+    m_thumb = myCCSpriteUI::createWithResCSpriteLoader(cspriteFile, thumbAnimation);
     m_centre = m_target = centre;
     if (!m_thumb || !m_background) return false;
     m_background->setPosition(centre);

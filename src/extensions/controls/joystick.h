@@ -14,14 +14,11 @@ class myCCSprite;
 class CCJoystick : public myCCLayer {
     QX_POOLED(CCJoystick)
 public:
-    /// Makes the sprite of a named image of a csprite file, whose image may arrive later; null when it cannot.
-    using SpriteMaker = myCCSprite* (*)(const char* cspriteFile, const char* animation);
-    static void setSpriteMaker(SpriteMaker maker) { s_spriteMaker = maker; }
-
     /// The touch priority; it swallows the touches it takes.
     static constexpr int kTouchPriority = -10;
 
-    /// Null when either sprite cannot be made.
+    /// The disc and the thumb are named images of the csprite file, which may arrive later. Null without a file or
+    /// either name.
     static CCJoystick* Create(const CCPoint& centre, float radius, const char* cspriteFile,
                               const char* backgroundAnimation, const char* thumbAnimation);
 
@@ -48,8 +45,6 @@ public:
     void ccTouchCancelled(CCTouch* touch, CCEvent* event) override { ccTouchEnded(touch, event); }
 
 private:
-    static inline SpriteMaker s_spriteMaker = nullptr;
-
     CCPoint m_centre;
     CCPoint m_target;
     float m_radius = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "extensions/controls/control.h"
@@ -8,6 +9,7 @@
 #include "foundation/memory/pooled.h"
 #include "foundation/object/containers.h"
 #include "foundation/object/ref.h"
+#include "foundation/text/number_text.h"
 
 namespace quellix {
 
@@ -73,9 +75,7 @@ template <class Set>
 void forEachStateOf(const CCDictionary* dictionary, Set set) {
     if (!dictionary) return;
     for (const auto& [key, object] : *dictionary) {
-        char* end = nullptr;
-        const long state = std::strtol(key.c_str(), &end, 10);
-        if (end != key.c_str() && *end == '\0') set(object.get(), static_cast<int>(state));
+        if (const std::optional<int32_t> state = wholeNumber<int32_t>(key)) set(object.get(), *state);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/io/file_system.h"
 #include "foundation/io/whole_file.h"
 #include "foundation/log/log.h"
+#include "foundation/object/shared_instance.h"
 #include "foundation/system/clock.h"
 #include "foundation/system/synchronization.h"
 #include "quellix/base/director.h"
@@ -18,6 +19,7 @@
 #include "quellix/platform/file_utils.h"
 #include "quellix/script/script_engine.h"
 #include "resources/packs/path_tool.h"
+#include "resources/service/res_service.h"
 
 namespace quellix {
 
@@ -38,16 +40,29 @@ namespace {
 constexpr size_t kMaxEncodedLength = 1048576;
 constexpr size_t kMaxFileNameLength = 255;
 
-myCCHttpClient* g_client = nullptr;
+/// Made with its delivery scheduled and paused until a request is sent; after the end of the game nothing
+/// delivers the answers.
+SharedInstance<myCCHttpClient> g_client(
+    []() -> myCCHttpClient* {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        return new myCCHttpClient;
+    },
+    [](myCCHttpClient& client) {
+        if (myCCDirector* director = myCCDirector::sharedDirector()) {
+            myCCScheduler* scheduler = director->getScheduler();
+            scheduler->scheduleSelector(schedule_selector(myCCHttpClient::dispatchResponseCallbacks), &client, 0,
+                                        false);
+            scheduler->pauseTarget(&client);
+        }
+    });
 /// Changed on the GL thread, and by the worker only when it ends.
 std::atomic<int> g_pending = 0;
 /// The client's time-outs in seconds. They live beside the worker's state, which may outlast the client.
 std::atomic<int> g_connectTimeout = 5;
 std::atomic<int> g_readTimeout = 7;
-myCCHttpClient::DirectoryResolver g_resolveDirectory = nullptr;
-
+/// A request's download directory is a resource path: it lies below the resource service's roots.
 std::string resolveDownloadDirectory(const std::string& directory) {
-    if (g_resolveDirectory) return g_resolveDirectory(directory);
+    if (myResService* service = myResService::sharedResService()) return service->GetAbsolutePath(directory);
     return myPathTool::CombinePath(CCFileUtils::sharedFileUtils()->getWritablePath(), directory);
 }
 
@@ -128,27 +143,21 @@ void workerMain(std::shared_ptr<HttpChannel> channel) {
 
 }  // namespace
 
-myCCHttpClient* myCCHttpClient::getInstance() {
-    if (!g_client) {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        g_client = new myCCHttpClient;
-        myCCScheduler* scheduler = myCCDirector::sharedDirector()->getScheduler();
-        scheduler->scheduleSelector(schedule_selector(myCCHttpClient::dispatchResponseCallbacks), g_client, 0, false);
-        scheduler->pauseTarget(g_client);
-    }
-    return g_client;
-}
+myCCHttpClient* myCCHttpClient::getInstance() { return g_client.get(); }
 
 void myCCHttpClient::destroyInstance() {
-    if (!g_client) {
+    if (!g_client.existing()) {
         char text[512];
         snprintf(text, sizeof text, "%s function:%s line:%d", __FILE__, "destroyInstance", __LINE__);
         CCMessageBox(text, "Assert error");
         return;
     }
-    myCCDirector::sharedDirector()->getScheduler()->unscheduleSelector(
-        schedule_selector(myCCHttpClient::dispatchResponseCallbacks), g_client);
-    g_client->release();
+    g_client.purge([](myCCHttpClient& client) {
+        if (myCCDirector* director = myCCDirector::sharedDirector()) {
+            director->getScheduler()->unscheduleSelector(schedule_selector(myCCHttpClient::dispatchResponseCallbacks),
+                                                         &client);
+        }
+    });
 }
 
 myCCHttpClient::myCCHttpClient() {
@@ -161,7 +170,7 @@ myCCHttpClient::~myCCHttpClient() {
         m_channel->quit = true;
         m_channel->semaphore.Up();
     }
-    if (g_client == this) g_client = nullptr;
+    g_client.forget(this);
 }
 
 int myCCHttpClient::pendingCount() { return g_pending; }
@@ -170,8 +179,6 @@ int myCCHttpClient::getTimeoutForConnect() const { return g_connectTimeout; }
 void myCCHttpClient::setTimeoutForConnect(int seconds) { g_connectTimeout = seconds; }
 int myCCHttpClient::getTimeoutForRead() const { return g_readTimeout; }
 void myCCHttpClient::setTimeoutForRead(int seconds) { g_readTimeout = seconds; }
-
-void myCCHttpClient::setDownloadDirectoryResolver(DirectoryResolver resolver) { g_resolveDirectory = resolver; }
 
 bool myCCHttpClient::startWorker() {
     if (m_channel) return true;
@@ -196,7 +203,7 @@ void myCCHttpClient::send(myCCHttpRequest* request) {
         m_channel->requests.emplace_back(request);
     }
     CCLog(kLogDebug, "[HTTP_TRACE] CCHttpClient::send2 request url %s", request->m_url.c_str());
-    myCCDirector::sharedDirector()->getScheduler()->resumeTarget(this);
+    if (myCCDirector* director = myCCDirector::sharedDirector()) director->getScheduler()->resumeTarget(this);
     m_channel->semaphore.Up();
 }
 
@@ -214,7 +221,9 @@ void myCCHttpClient::dispatchResponseCallbacks(float) {
         Ref<myCCHttpClient> self(this);
         deliver(response);
     }
-    if (g_pending == 0 && g_client) myCCDirector::sharedDirector()->getScheduler()->pauseTarget(g_client);
+    myCCDirector* director = myCCDirector::sharedDirector();
+    myCCHttpClient* client = g_client.existing();
+    if (g_pending == 0 && client && director) director->getScheduler()->pauseTarget(client);
 }
 
 void myCCHttpClient::deliver(CCHttpResponse* response) {

@@ -47,11 +47,6 @@ class myCCHttpClient : public CCObject {
     /// Requests sent and not yet delivered.
     static int pendingCount();
 
-    /// Turns a request's download directory into a file-system path; the resource service's resolution belongs here.
-    /// Until one is set, the directory is taken below the writable path.
-    using DirectoryResolver = std::string (*)(const std::string& directory);
-    static void setDownloadDirectoryResolver(DirectoryResolver resolver);
-
 private:
     bool startWorker();
     void deliver(CCHttpResponse* response);

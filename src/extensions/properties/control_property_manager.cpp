@@ -1,21 +1,19 @@
 #include "extensions/properties/control_property_manager.h"
 
 #include "extensions/properties/property_sets.h"
+#include "foundation/object/shared_instance.h"
 
 namespace quellix {
-namespace {
+namespace {}  // namespace
 
-ControlPropertyManager* s_manager = nullptr;
-
-}  // namespace
-
-ControlPropertyManager* ControlPropertyManager::sharePropManger() {
-    if (!s_manager) {
-        s_manager = new ControlPropertyManager();
-        s_manager->Init();
-    }
-    return s_manager;
+SharedInstance<ControlPropertyManager>& ControlPropertyManager::shared() {
+    static SharedInstance<ControlPropertyManager> manager([](ControlPropertyManager& made) { made.Init(); });
+    return manager;
 }
+
+ControlPropertyManager* ControlPropertyManager::sharePropManger() { return shared().get(); }
+
+void ControlPropertyManager::purgePropManger() { shared().purge(); }
 
 void ControlPropertyManager::Init() {
     m_sets = {
@@ -44,7 +42,7 @@ PropertySet* ControlPropertyManager::getPropertySet(GUIType type) const {
 ControlPropertyManager::~ControlPropertyManager() {
     for (auto& [type, set] : m_sets) delete set;
     m_sets.clear();
-    if (s_manager == this) s_manager = nullptr;
+    shared().forget(this);
 }
 
 }  // namespace quellix

@@ -7,14 +7,19 @@
 
 namespace quellix {
 
+template <class T>
+class SharedInstance;
+
 class PropertySet;
 
 /// The one property set of every control type. GL thread only.
 class ControlPropertyManager : public CCObject {
     QX_POOLED(ControlPropertyManager)
 public:
-    /// Built, with every set filled, on first use; the exit clean-up releases it.
+    /// Built, with every set filled, on first use; the exit clean-up purges it.
     static ControlPropertyManager* sharePropManger();
+    /// Frees the manager, if there is one; the next use builds it anew.
+    static void purgePropManger();
 
     /// Null for a type without a set.
     PropertySet* getPropertySet(GUIType type) const;
@@ -22,6 +27,9 @@ public:
     ~ControlPropertyManager() override;
 
 private:
+    friend class SharedInstance<ControlPropertyManager>;
+    static SharedInstance<ControlPropertyManager>& shared();
+
     ControlPropertyManager() = default;
     void Init();
 

@@ -21,14 +21,6 @@ class CCUIResUser;
 // The value texts of layout files, one kind to a struct: `read` never fails (a text that does not parse gives the
 // kind's fallback, which is still applied), `write` gives the one form that `get` writes.
 
-/// 0 to 15, or -1 for a character that is no hexadecimal digit.
-constexpr int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 struct TextKind {
     using Value = std::string;
     static Value read(std::string_view text) { return std::string(text); }
@@ -91,17 +83,7 @@ struct SizeKind {
 /// sign and no "0x", which stop the reading as '#' does. Alpha is dropped on reading and written as FF.
 struct ColorKind {
     using Value = ccColor3B;
-    static Value read(std::string_view text) {
-        size_t at = text.find_first_not_of(" \t\n\v\f\r");
-        uint32_t packed = 0;
-        int digits = 0;
-        for (; at != std::string_view::npos && at < text.size() && digits < 8; ++at, ++digits) {
-            const int value = hexDigit(text[at]);
-            if (value < 0) break;
-            packed = packed << 4 | static_cast<uint32_t>(value);
-        }
-        return GetColor3BFromInt(digits == 0 ? 0xFF000000 : packed);
-    }
+    static Value read(std::string_view text) { return CCColor3BFromString(text); }
     static std::string write(const ccColor3B& value) { return CCColor3BToString(value); }
 };
 

@@ -5,6 +5,7 @@
 
 #include "foundation/text/conversion.h"
 #include "foundation/text/format.h"
+#include "foundation/text/hex.h"
 
 namespace quellix {
 namespace {
@@ -24,10 +25,19 @@ std::optional<kmVec2> takePair(std::string_view& text) {
     return kmVec2{myStrConv::parseReal(inner.substr(0, comma)), myStrConv::parseReal(inner.substr(comma + 1))};
 }
 
+/// After blanks, up to eight hexadecimal digits of either case; 0xFF000000 when there is none. A sign or "0x" is no
+/// digit: what it would make of the number is no colour.
 uint32_t readPackedColor(std::string_view text) {
-    uint32_t packed = 0xFF000000;
-    scanText(std::string(text).c_str(), " %8X", &packed);
-    return packed;
+    const size_t start = text.find_first_not_of(" \t\n\v\f\r");
+    if (start == kNone) return 0xFF000000;
+    uint32_t packed = 0;
+    size_t digits = 0;
+    for (; start + digits < text.size() && digits < 8; ++digits) {
+        const int value = hex_char_value(text[start + digits]);
+        if (value < 0) break;
+        packed = packed << 4 | static_cast<uint32_t>(value);
+    }
+    return digits == 0 ? 0xFF000000 : packed;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "foundation/io/file_stream.h"
 #include "foundation/text/format.h"
+#include "foundation/text/number_text.h"
 
 namespace quellix {
 namespace {
@@ -46,13 +47,15 @@ void removeStaleTemporaries(const std::string& path) {
     DIR* entries = opendir(directory.empty() ? "." : directory.c_str());
     if (!entries) return;
     while (const dirent* entry = readdir(entries)) {
-        int pid = 0, length = 0;
-        unsigned number = 0;
-        if (std::sscanf(entry->d_name, ".%d-%u.part%n", &pid, &number, &length) != 2 || entry->d_name[length] != '\0' ||
-            pid <= 0 || pid == getpid()) {
-            continue;
-        }
-        if (kill(pid, 0) != 0 && errno == ESRCH) unlink((directory + entry->d_name).c_str());
+        // ".PID-NUMBER.part"
+        std::string_view name = entry->d_name;
+        if (!name.starts_with('.')) continue;
+        name.remove_prefix(1);
+        const std::optional<int32_t> pid = takeNumber<int32_t>(name);
+        if (!pid || !name.starts_with('-')) continue;
+        name.remove_prefix(1);
+        if (!takeNumber<uint32_t>(name) || name != ".part" || *pid <= 0 || *pid == getpid()) continue;
+        if (kill(*pid, 0) != 0 && errno == ESRCH) unlink((directory + entry->d_name).c_str());
     }
     closedir(entries);
 }

@@ -4,12 +4,13 @@
 
 #include "foundation/log/log.h"
 #include "foundation/object/object.h"
+#include "foundation/object/shared_instance.h"
 
 namespace quellix {
 
 CCPoolManager* CCPoolManager::sharedPoolManager() {
-    static auto* manager = new CCPoolManager;
-    return manager;
+    static SharedInstance<CCPoolManager> shared;
+    return shared.get();
 }
 
 void CCPoolManager::push() { m_poolStarts.push_back(m_pending.size()); }

@@ -1,19 +1,15 @@
 #include "foundation/text/conversion.h"
 
-#include <algorithm>
-#include <cinttypes>
-#include <cstdio>
-
 #include "foundation/text/format.h"
+#include "foundation/text/number_text.h"
 #include "foundation/text/strings.h"
 
 namespace quellix {
 namespace {
 
 template <class Number>
-Number scanOr(std::string_view text, const char* conversion, Number fallback) {
-    Number value;
-    return scanText(std::string(text).c_str(), conversion, &value) == 1 ? value : fallback;
+Number readOr(std::string_view text, Number fallback) {
+    return leadingNumber<Number>(text).value_or(fallback);
 }
 
 }  // namespace
@@ -27,18 +23,16 @@ std::string myStrConv::toString(bool value, bool yesNo) {
     return value ? "true" : "false";
 }
 
-float myStrConv::parseReal(std::string_view text, float fallback) { return scanOr(text, "%f", fallback); }
+float myStrConv::parseReal(std::string_view text, float fallback) { return readOr(text, fallback); }
 
-int32_t myStrConv::parseInt(std::string_view text, int32_t fallback) {
-    return static_cast<int32_t>(std::clamp<int64_t>(parseLong(text, fallback), INT32_MIN, INT32_MAX));
-}
+int32_t myStrConv::parseInt(std::string_view text, int32_t fallback) { return readOr(text, fallback); }
 
-uint32_t myStrConv::parseUnsignedInt(std::string_view text, uint32_t fallback) { return scanOr(text, "%u", fallback); }
+uint32_t myStrConv::parseUnsignedInt(std::string_view text, uint32_t fallback) { return readOr(text, fallback); }
 
-int64_t myStrConv::parseLong(std::string_view text, int64_t fallback) { return scanOr(text, "%" SCNd64, fallback); }
+int64_t myStrConv::parseLong(std::string_view text, int64_t fallback) { return readOr(text, fallback); }
 
 uint32_t myStrConv::parseUnsignedLong(std::string_view text, uint64_t fallback) {
-    return static_cast<uint32_t>(scanOr(text, "%" SCNu64, fallback));
+    return static_cast<uint32_t>(readOr(text, fallback));
 }
 
 bool myStrConv::parseBool(std::string_view text, bool fallback) {
@@ -51,8 +45,7 @@ bool myStrConv::parseBool(std::string_view text, bool fallback) {
 }
 
 bool myStrConv::isNumber(std::string_view text) {
-    float value;
-    return scanText(std::string(text).c_str(), "%f", &value) != 0;
+    return text.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos || leadingNumber<float>(text);
 }
 
 myTypeTransform::myTypeTransform(double value) : m_text(formatText("%0.0f", value)) {}

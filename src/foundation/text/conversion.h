@@ -6,7 +6,8 @@
 
 namespace quellix {
 
-/// Values to text and back. Parsing skips leading blanks and ignores what follows the number.
+/// Values to text and back. Parsing skips leading blanks and ignores what follows the number; a number past the
+/// type's range or not finite reads as none, which gives the fallback.
 class myStrConv {
 public:
     // The layout arguments are taken and ignored: every value has its one text form.

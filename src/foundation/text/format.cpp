@@ -27,15 +27,6 @@ std::string vformatText(const char* format, va_list arguments) {
     return text;
 }
 
-int scanText(const char* text, const char* format, ...) {
-    const ClassicLocaleScope classic;
-    va_list arguments;
-    va_start(arguments, format);
-    const int converted = std::vsscanf(text, format, arguments);
-    va_end(arguments);
-    return converted;
-}
-
 ClassicLocaleScope::ClassicLocaleScope() {
     static const locale_t classic = newlocale(LC_ALL_MASK, "C", nullptr);
     m_previous = uselocale(classic);

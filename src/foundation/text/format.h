@@ -10,8 +10,8 @@ namespace quellix {
 [[gnu::format(printf, 1, 2)]] std::string formatText(const char* format, ...);
 std::string vformatText(const char* format, va_list arguments);
 
-/// sscanf. Numbers are read the same in every locale.
-[[gnu::format(scanf, 2, 3)]] int scanText(const char* text, const char* format, ...);
+// Numbers are read through number_text.h, which checks their range; scanf's conversions leave a number past its
+// type undefined.
 
 /// Holds the calling thread to the "C" locale, for a library that prints or parses numbers through the C library.
 /// A Java VM sets the process's locale, where the decimal point may be a comma.

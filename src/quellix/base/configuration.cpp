@@ -5,11 +5,13 @@
 #include <cstring>
 
 #include "foundation/log/log.h"
+#include "foundation/object/shared_instance.h"
 
 namespace quellix {
 namespace {
 
-myCCConfiguration* g_sharedConfiguration = nullptr;
+SharedInstance<myCCConfiguration> g_sharedConfiguration([]() -> myCCConfiguration* { return new myCCConfiguration; },
+                                                        [](myCCConfiguration& configuration) { configuration.init(); });
 
 const char* yesNo(bool value) { return value ? "YES" : "NO"; }
 
@@ -20,18 +22,9 @@ const char* glText(GLenum name) {
 
 }  // namespace
 
-myCCConfiguration* myCCConfiguration::sharedConfiguration() {
-    if (!g_sharedConfiguration) {
-        g_sharedConfiguration = new myCCConfiguration;
-        g_sharedConfiguration->init();
-    }
-    return g_sharedConfiguration;
-}
+myCCConfiguration* myCCConfiguration::sharedConfiguration() { return g_sharedConfiguration.get(); }
 
-void myCCConfiguration::purgeConfiguration() {
-    if (g_sharedConfiguration) g_sharedConfiguration->release();
-    g_sharedConfiguration = nullptr;
-}
+void myCCConfiguration::purgeConfiguration() { g_sharedConfiguration.purge(); }
 
 bool myCCConfiguration::init() {
     CCLog(kLogInfo, "vandrel: GL_VENDOR:     %s", glText(GL_VENDOR));

@@ -3,12 +3,14 @@
 #include <GLES2/gl2.h>
 
 #include <climits>
+#include <utility>
 
 #include "foundation/log/log.h"
 #include "foundation/log/log_module.h"
 #include "foundation/math/matrix_stack.h"
 #include "foundation/object/autorelease_pool.h"
 #include "foundation/object/containers.h"
+#include "foundation/object/shared_instance.h"
 #include "foundation/text/format.h"
 #include "quellix/actions/action_manager.h"
 #include "quellix/base/configuration.h"
@@ -34,7 +36,11 @@ constexpr const char* kEngineVersion = "quellix 1.0";
 /// The frame period while paused: four frames a second.
 constexpr double kPausedAnimationInterval = 0.25;
 
-myCCDirector* g_sharedDirector = nullptr;
+/// Stored before `init`, since what `init` creates already asks for the director.
+SharedInstance<myCCDirector> g_sharedDirector([]() -> myCCDirector* { return new CCDisplayLinkDirector; },
+                                              [](myCCDirector& director) { director.init(); });
+/// Whether a call after the end was logged: the first says it, the rest would only repeat it.
+bool g_toldEnded = false;
 
 DirectorServices& services() {
     static DirectorServices installed;
@@ -44,15 +50,31 @@ DirectorServices& services() {
 }  // namespace
 
 myCCDirector* myCCDirector::sharedDirector() {
-    if (!g_sharedDirector) {
-        // Stored before `init`, since what `init` creates already asks for the director.
-        g_sharedDirector = new CCDisplayLinkDirector;
-        g_sharedDirector->init();
+    myCCDirector* director = g_sharedDirector.get();
+    if (!director && g_sharedDirector.hasEnded() && !std::exchange(g_toldEnded, true)) {
+        CCLog(kLogWarning, "director: the game has ended; no director is made again");
     }
-    return g_sharedDirector;
+    return director;
 }
 
-bool myCCDirector::hasSharedDirector() { return g_sharedDirector != nullptr; }
+CCSize myCCDirector::sharedWinSize() {
+    const myCCDirector* director = sharedDirector();
+    return director ? director->getWinSize() : CCSize();
+}
+
+float myCCDirector::sharedContentScaleFactor() {
+    const myCCDirector* director = sharedDirector();
+    return director ? director->getContentScaleFactor() : 1.0f;
+}
+
+bool myCCDirector::hasSharedDirector() { return g_sharedDirector.existing() != nullptr; }
+
+bool myCCDirector::hasEnded() { return g_sharedDirector.hasEnded(); }
+
+void myCCDirector::restartForTests() {
+    g_sharedDirector.replaceForTests(nullptr);
+    g_toldEnded = false;
+}
 
 void myCCDirector::setServices(DirectorServices installed) { services() = std::move(installed); }
 
@@ -73,10 +95,13 @@ bool myCCDirector::init() {
     m_pKeypadDispatcher = Ref<CCKeypadDispatcher>::adopt(new CCKeypadDispatcher);
     m_pAccelerometer = std::make_unique<CCAccelerometer>();
 
-    // The resource service, the texture decoder and the managers, all at the system priority.
-    if (services().start) {
-        services().start(*this);
-        m_bServicesStarted = true;
+    // The resource service, the texture decoder and the managers, each scheduled as it starts, so that they run in
+    // the order of their rows.
+    m_purges = services().purges;
+    for (const DirectorServiceRow& row : services().rows) {
+        CCObject* service = row.start ? row.start(*this) : nullptr;
+        if (service) m_pScheduler->scheduleUpdateForTarget(service, myCCScheduler::kPrioritySystem, false);
+        m_startedServices.push_back(row);
     }
 
     m_pLogModule = std::make_unique<LogModule>();
@@ -97,7 +122,10 @@ myCCDirector::~myCCDirector() {
     // The scheduler lets its targets go first, as the purge does: a service it held would outlive the director, with
     // the roots and packs of this run, in a scheduler that someone else still holds.
     if (m_pScheduler) m_pScheduler->unscheduleAll();
-    if (m_bServicesStarted && services().stop) services().stop();
+    for (auto row = m_startedServices.rbegin(); row != m_startedServices.rend(); ++row) {
+        if (row->stop) row->stop();
+    }
+    m_startedServices.clear();
     releaseStatsLabels();
     m_pRunningScene = nullptr;
     m_pNextScene = nullptr;
@@ -108,9 +136,11 @@ myCCDirector::~myCCDirector() {
     m_pTouchDispatcher = nullptr;
     m_pKeypadDispatcher = nullptr;
     m_pAccelerometer.reset();
-    if (m_bServicesStarted && services().purgeManagers) services().purgeManagers();
+    for (const DirectorPurgeRow& row : std::exchange(m_purges, {})) {
+        if (row.purge) row.purge();
+    }
     myPerformanceModule::sharePerformance()->Stop();
-    if (g_sharedDirector == this) g_sharedDirector = nullptr;
+    g_sharedDirector.forget(this);
     if (CCApplication* application = CCApplication::sharedApplication()) application->Release();
     m_pRenderer.reset();
     if (m_pLogModule) m_pLogModule->Release();
@@ -398,15 +428,14 @@ void myCCDirector::purgeDirector() {
     CCNotificationCenter::purgeNotificationCenter();
     GLStateCache::invalidate();
 
-    s_bPurged = true;
     if (CCEGLView* view = m_pobOpenGLView) {
         m_pobOpenGLView = nullptr;
         // The dispatcher goes with the director; the view lives on.
         view->setTouchDelegate(nullptr);
         view->end();
     }
-    // The reference that `sharedDirector` made; `self` ends the director when it goes.
-    release();
+    // The reference that `sharedDirector` made; `self` ends the director when it goes, and none is made again.
+    g_sharedDirector.end();
 }
 
 // View, projection and coordinates

@@ -38,16 +38,30 @@ protected:
     ~CCDirectorDelegate() = default;
 };
 
+/// A long-lived service of the director. `start`, from `init`, creates and starts it and gives what the director
+/// schedules at the system priority (or null); `stop`, from the destruction, stops and releases it. Either may be
+/// empty.
+struct DirectorServiceRow {
+    std::string name;
+    std::function<CCObject*(myCCDirector&)> start;
+    std::function<void()> stop;
+};
+
+/// What the destruction purges once the scenes, the notification node and the scheduler are gone: the managers that
+/// the effects in them use.
+struct DirectorPurgeRow {
+    std::string name;
+    std::function<void()> purge;
+};
+
 /// What the director needs of the levels above it. Each is filled where the levels are wired together; one that
 /// is empty does nothing, and a director without statistics labels skips them.
 struct DirectorServices {
-    /// From `init`: creates the long-lived services and schedules each at the system priority, in their order.
-    std::function<void(myCCDirector&)> start;
-    /// From the destruction, first: stops and releases the managers, the texture decoder and the resource service.
-    std::function<void()> stop;
-    /// From the destruction, once the scenes, the notification node and the scheduler are released: the managers
-    /// that the effects in them use.
-    std::function<void()> purgeManagers;
+    /// Started by `init` in this order, which is their order in every frame, before every game target; stopped by
+    /// the destruction in the reverse order, first thing after the scheduler lets its targets go.
+    std::vector<DirectorServiceRow> rows;
+    /// Purged by the destruction, in this order.
+    std::vector<DirectorPurgeRow> purges;
     /// A retained statistics label showing the text, or null.
     std::function<myCCNode*(const char* text, float fontSize)> createLabel;
     std::function<void(myCCNode* label, const char* text)> setLabelText;
@@ -69,12 +83,19 @@ class myCCDirector : public CCObject {
 public:
     enum Projection { kCCDirectorProjection2D = 0, kCCDirectorProjection3D = 1, kCCDirectorProjectionCustom = 2 };
 
-    /// The first call creates the director and starts its services.
+    /// The first call creates the director and starts its services. Null once the game has ended: a director
+    /// that has been purged is never made again in the process (the first such call logs it).
     static myCCDirector* sharedDirector();
     /// Whether a director exists, without creating one.
     static bool hasSharedDirector();
     /// Whether a director was purged: the game has ended, and no director is made again.
-    static bool hasEnded() { return s_bPurged; }
+    static bool hasEnded();
+    /// Tests only: forgets the end and any director, so that the next `sharedDirector` makes one again.
+    static void restartForTests();
+    /// The shared director's window size and content scale factor; after the end of the game, what a node made
+    /// then gets: no size and a factor of 1.
+    static CCSize sharedWinSize();
+    static float sharedContentScaleFactor();
     /// Replaces what the levels above give every director from now on.
     static void setServices(DirectorServices services);
 
@@ -261,8 +282,9 @@ private:
     int m_nPixelPickMode = 1;
     std::vector<std::string> m_pixelPickMatchKeys;
     std::unique_ptr<myRenderer> m_pRenderer;
-    bool m_bServicesStarted = false;
-    static inline bool s_bPurged = false;
+    // What `init` started, stopped and purged by the destruction whatever is installed by then.
+    std::vector<DirectorServiceRow> m_startedServices;
+    std::vector<DirectorPurgeRow> m_purges;
 };
 
 /// The director that the Java renderer drives: it keeps the frame period and runs the main loop.

@@ -4,12 +4,14 @@
 #include <numeric>
 #include <utility>
 
+#include "foundation/object/shared_instance.h"
+
 namespace quellix {
 
 myPerformanceModule* myPerformanceModule::sharePerformance() {
     // Lives until the process ends: the map and the particles read it while the director goes down.
-    static myPerformanceModule* module = new myPerformanceModule();
-    return module;
+    static SharedInstance<myPerformanceModule> module;
+    return module.get();
 }
 
 myPerformanceModule::myPerformanceModule() : m_start(wallClockMicroseconds()) {

@@ -12,6 +12,9 @@
 
 namespace quellix {
 
+template <class T>
+class SharedInstance;
+
 /// Client quality levels ("SC" levels) that slow devices fall to; the world map drops optional effects below `SC_LOW`.
 enum ScLevel : int32_t { SC_HIGH = 0, SC_LOW = 1, SC_VERY_LOW = 2 };
 
@@ -111,6 +114,8 @@ private:
     static constexpr int64_t kLevelMicroseconds = 10'000'000;
     static constexpr int64_t kIgnoreMicroseconds = 15'000'000;
     static constexpr int32_t kAssumedFrameRate = 60;
+
+    friend class SharedInstance<myPerformanceModule>;
 
     myPerformanceModule();
     /// Microseconds since construction, in 64 bits: a hold must end after 15 s however long the game has run.

@@ -4,6 +4,7 @@
 
 #include "foundation/log/log.h"
 #include "foundation/object/ref.h"
+#include "foundation/object/shared_instance.h"
 #include "foundation/text/format.h"
 
 namespace quellix {
@@ -28,8 +29,8 @@ const char* CCProfilingTimer::description() const {
 }
 
 myCCProfiler* myCCProfiler::sharedProfiler() {
-    static myCCProfiler* profiler = new myCCProfiler();
-    return profiler;
+    static SharedInstance<myCCProfiler> shared;
+    return shared.get();
 }
 
 CCProfilingTimer* myCCProfiler::createAndAddTimerWithName(const char* name) {

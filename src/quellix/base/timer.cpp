@@ -60,7 +60,9 @@ void CCTimer::update(float dt) {
     }
     // So a timer fires repeat + 1 times in all; script timers have no target and keep running.
     if (!m_bRunForever && m_uTimesExecuted > m_uRepeat && m_pTarget) {
-        myCCDirector::sharedDirector()->getScheduler()->unscheduleSelector(m_pfnSelector, m_pTarget);
+        if (myCCDirector* director = myCCDirector::sharedDirector()) {
+            director->getScheduler()->unscheduleSelector(m_pfnSelector, m_pTarget);
+        }
     }
 }
 

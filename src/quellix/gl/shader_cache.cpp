@@ -1,5 +1,6 @@
 #include "quellix/gl/shader_cache.h"
 
+#include "foundation/object/shared_instance.h"
 #include "quellix/base/performance_module.h"
 #include "quellix/gl/shader_sources.h"
 #include "quellix/gl/terrain_program.h"
@@ -7,27 +8,19 @@
 namespace quellix {
 namespace {
 
-CCShaderCache* g_sharedShaderCache = nullptr;
+/// A cache whose programs did not build is none.
+SharedInstance<CCShaderCache> g_sharedShaderCache([]() -> CCShaderCache* {
+    Ref<CCShaderCache> cache = Ref<CCShaderCache>::adopt(new CCShaderCache);
+    return cache->init() ? cache.detach() : nullptr;
+});
 
 }  // namespace
 
 static_assert(CCShaderCache::kProgramTypes == 36);
 
-CCShaderCache* CCShaderCache::sharedShaderCache() {
-    if (!g_sharedShaderCache) {
-        g_sharedShaderCache = new CCShaderCache;
-        if (!g_sharedShaderCache->init()) {
-            g_sharedShaderCache->release();
-            g_sharedShaderCache = nullptr;
-        }
-    }
-    return g_sharedShaderCache;
-}
+CCShaderCache* CCShaderCache::sharedShaderCache() { return g_sharedShaderCache.get(); }
 
-void CCShaderCache::purgeSharedShaderCache() {
-    if (g_sharedShaderCache) g_sharedShaderCache->release();
-    g_sharedShaderCache = nullptr;
-}
+void CCShaderCache::purgeSharedShaderCache() { g_sharedShaderCache.purge(); }
 
 int CCShaderCache::ShareKeyToType(std::string_view key) {
     const std::span<const ShaderSource> sources = engineShaderSources();

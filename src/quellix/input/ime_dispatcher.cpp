@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "foundation/object/shared_instance.h"
+
 namespace quellix {
 
 CCIMEDelegate::CCIMEDelegate() { myCCIMEDispatcher::sharedDispatcher()->addDelegate(this); }
@@ -14,8 +16,8 @@ bool CCIMEDelegate::detachWithIME() { return myCCIMEDispatcher::sharedDispatcher
 
 myCCIMEDispatcher* myCCIMEDispatcher::sharedDispatcher() {
     // Never destroyed: delegates that outlive static destruction still remove themselves.
-    static myCCIMEDispatcher* const shared = new myCCIMEDispatcher;
-    return shared;
+    static SharedInstance<myCCIMEDispatcher> shared;
+    return shared.get();
 }
 
 bool myCCIMEDispatcher::contains(const CCIMEDelegate* delegate) const {

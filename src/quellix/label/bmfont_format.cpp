@@ -1,6 +1,6 @@
 #include "quellix/label/bmfont_format.h"
 
-#include <charconv>
+#include "foundation/text/number_text.h"
 
 namespace quellix {
 namespace {
@@ -25,10 +25,7 @@ std::string_view valueOf(std::string_view line, std::string_view key) {
 }
 
 int numberOf(std::string_view line, std::string_view key) {
-    const std::string_view text = valueOf(line, key);
-    int value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
+    return leadingNumber<int32_t>(valueOf(line, key)).value_or(0);
 }
 
 bool startsRecord(std::string_view line, std::string_view name) {

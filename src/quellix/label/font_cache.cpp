@@ -6,6 +6,7 @@
 #include "foundation/math/matrix.h"
 #include "foundation/math/matrix_stack.h"
 #include "foundation/object/create.h"
+#include "foundation/object/shared_instance.h"
 #include "quellix/base/performance_module.h"
 #include "quellix/gl/gl_state_cache.h"
 #include "quellix/gl/shader_cache.h"
@@ -168,15 +169,12 @@ void CCFontCache::RefreshTexture() {
 }
 
 namespace {
-Ref<CCFontCacheManager> g_fontCacheManager;
+SharedInstance<CCFontCacheManager> g_fontCacheManager;
 }
 
-CCFontCacheManager* CCFontCacheManager::SharedFontCacheManager() {
-    if (!g_fontCacheManager) g_fontCacheManager = makeRef<CCFontCacheManager>();
-    return g_fontCacheManager.get();
-}
+CCFontCacheManager* CCFontCacheManager::SharedFontCacheManager() { return g_fontCacheManager.get(); }
 
-void CCFontCacheManager::PurgeFontCacheManager() { g_fontCacheManager = nullptr; }
+void CCFontCacheManager::PurgeFontCacheManager() { g_fontCacheManager.purge(); }
 
 CCFontCache* CCFontCacheManager::GetFontCache(std::string_view fontName, int fontSize) {
     std::string key = std::string(fontName) + "_" + std::to_string(fontSize);

@@ -79,10 +79,11 @@ void CCLabelBMFont::createFontChars() {
     removeAllChildrenWithCleanup(true);
     if (!m_font) return;
     const std::u16string units = utf8ToUtf16(m_string);
-    const int lineHeight = m_font->lineHeight;
-    const int lines = 1 + static_cast<int>(std::count(units.begin(), units.end(), u'\n'));
+    // The file's numbers are ints; their sums over a text may pass int's range.
+    const int64_t lineHeight = m_font->lineHeight;
+    const auto lines = 1 + static_cast<int64_t>(std::count(units.begin(), units.end(), u'\n'));
     const float totalHeight = float(lineHeight * lines);
-    int penX = 0, penY = 0, widest = 0;
+    int64_t penX = 0, penY = 0, widest = 0;
     uint32_t previous = 0;
     for (size_t i = 0; i < units.size(); ++i) {
         const uint32_t c = units[i];

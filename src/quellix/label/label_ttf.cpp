@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "foundation/math/saturate.h"
 #include "foundation/object/create.h"
 #include "quellix/base/director.h"
 #include "quellix/gl/shader_cache.h"
@@ -135,9 +136,9 @@ void CCLabelTTF::setFontFillColor(const ccColor3B& color, bool update) {
 }
 
 ccFontDefinition CCLabelTTF::_prepareTextDefinition(bool scaled) const {
-    const float scale = scaled ? myCCDirector::sharedDirector()->getContentScaleFactor() : 1.0f;
+    const float scale = scaled ? myCCDirector::sharedContentScaleFactor() : 1.0f;
     ccFontDefinition definition;
-    definition.m_fontSize = static_cast<int>(m_fFontSize * scale);
+    definition.m_fontSize = saturate<int>(m_fFontSize * scale);
     definition.m_fontName = m_fontName;
     definition.m_alignment = m_hAlignment;
     definition.m_vertAlignment = m_vAlignment;

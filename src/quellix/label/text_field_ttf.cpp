@@ -11,7 +11,8 @@ namespace {
 bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 void setKeyboardShown(bool shown) {
-    if (CCEGLView* view = myCCDirector::sharedDirector()->getOpenGLView()) view->setIMEKeyboardState(shown);
+    myCCDirector* director = myCCDirector::sharedDirector();
+    if (CCEGLView* view = director ? director->getOpenGLView() : nullptr) view->setIMEKeyboardState(shown);
 }
 
 }  // namespace

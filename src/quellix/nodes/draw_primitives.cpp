@@ -200,6 +200,6 @@ void ccDrawColor4B(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     state().color = {r / 255.f, g / 255.f, b / 255.f, a / 255.f};
 }
 
-void ccPointSize(float size) { state().pointSize = size * myCCDirector::sharedDirector()->getContentScaleFactor(); }
+void ccPointSize(float size) { state().pointSize = size * myCCDirector::sharedContentScaleFactor(); }
 
 }  // namespace quellix

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "foundation/object/shared_instance.h"
 #include "quellix/platform/android/java_call.h"
 #include "quellix/platform/file_utils.h"
 
@@ -14,8 +15,8 @@ std::string located(const char* path) { return CCFileUtils::sharedFileUtils()->f
 }  // namespace
 
 AudioEngine* AudioEngine::sharedEngine() {
-    static AudioEngine engine;
-    return &engine;
+    static SharedInstance<AudioEngine> engine;
+    return engine.get();
 }
 
 void AudioEngine::end() { kQuellixHelper.call("endAudio"); }

@@ -8,6 +8,7 @@
 #include "foundation/log/log.h"
 #include "foundation/log/log_module.h"
 #include "foundation/object/containers.h"
+#include "foundation/object/shared_instance.h"
 #include "quellix/base/director.h"
 #include "quellix/input/touch.h"
 #include "quellix/input/touch_delegate.h"
@@ -17,8 +18,8 @@ namespace quellix {
 
 CCEGLView* CCEGLView::sharedOpenGLView() {
     // Lives as long as the process, as the device's surface does.
-    static CCEGLView* const view = new CCEGLView;
-    return view;
+    static SharedInstance<CCEGLView> shared;
+    return shared.get();
 }
 
 CCEGLView::CCEGLView() = default;

@@ -2,22 +2,18 @@
 
 #include <algorithm>
 
+#include "foundation/object/shared_instance.h"
+
 namespace quellix {
 namespace {
 
-CCNotificationCenter* g_center = nullptr;
+SharedInstance<CCNotificationCenter> g_center;
 
 }  // namespace
 
-CCNotificationCenter* CCNotificationCenter::sharedNotificationCenter() {
-    if (!g_center) g_center = new CCNotificationCenter;
-    return g_center;
-}
+CCNotificationCenter* CCNotificationCenter::sharedNotificationCenter() { return g_center.get(); }
 
-void CCNotificationCenter::purgeNotificationCenter() {
-    if (g_center) g_center->release();
-    g_center = nullptr;
-}
+void CCNotificationCenter::purgeNotificationCenter() { g_center.purge(); }
 
 void CCNotificationCenter::addObserver(CCObject* target, SEL_CallFuncO selector, const std::string& name,
                                        CCObject* object) {

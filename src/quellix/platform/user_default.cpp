@@ -9,8 +9,10 @@
 
 #include "foundation/io/whole_file.h"
 #include "foundation/log/log.h"
+#include "foundation/object/shared_instance.h"
 #include "foundation/text/conversion.h"
 #include "foundation/text/format.h"
+#include "foundation/text/number_text.h"
 #include "quellix/platform/file_utils.h"
 
 namespace quellix {
@@ -20,7 +22,7 @@ constexpr const char* kFileName = "UserDefault.xml";
 constexpr const char* kRootName = "userDefaultRoot";
 
 std::string g_filePath;  // fixed once computed, for the life of the process
-myCCUserDefault* g_sharedUserDefault = nullptr;
+SharedInstance<myCCUserDefault> g_sharedUserDefault;
 
 const xmlChar* xml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 
@@ -75,15 +77,11 @@ void myCCUserDefault::DocumentDeleter::operator()(_xmlDoc* document) const { xml
 myCCUserDefault* myCCUserDefault::sharedUserDefault() {
     if (g_filePath.empty()) g_filePath = CCFileUtils::sharedFileUtils()->getWritablePath() + kFileName;
     if (!ensureFile()) return nullptr;
-    if (!g_sharedUserDefault) g_sharedUserDefault = new myCCUserDefault();
-    return g_sharedUserDefault;
+    return g_sharedUserDefault.get();
 }
 
 void myCCUserDefault::purgeSharedUserDefault() {
-    if (g_sharedUserDefault) {
-        g_sharedUserDefault->flush();
-        delete std::exchange(g_sharedUserDefault, nullptr);
-    }
+    g_sharedUserDefault.purge([](myCCUserDefault& store) { store.flush(); });
 }
 
 const std::string& myCCUserDefault::getXMLFilePath() { return g_filePath; }
@@ -120,15 +118,15 @@ int32_t myCCUserDefault::getIntegerForKey(const char* key, int32_t defaultValue)
     return value ? myStrConv::parseInt(*value) : defaultValue;
 }
 
+// A stored text that is no number in the type's range reads 0, as one that is no number at all.
 float myCCUserDefault::getFloatForKey(const char* key, float defaultValue) {
-    return static_cast<float>(getDoubleForKey(key, defaultValue));
+    const auto value = valueForKey(key);
+    return value ? leadingNumber<float>(*value).value_or(0) : defaultValue;
 }
 
 double myCCUserDefault::getDoubleForKey(const char* key, double defaultValue) {
     const auto value = valueForKey(key);
-    if (!value) return defaultValue;
-    double number = 0;
-    return scanText(value->c_str(), "%lf", &number) == 1 ? number : 0;
+    return value ? leadingNumber<double>(*value).value_or(0) : defaultValue;
 }
 
 std::string myCCUserDefault::getStringForKey(const char* key, const std::string& defaultValue) {
@@ -165,7 +163,8 @@ void myCCUserDefault::setStringForKey(const char* key, const std::string& value)
 }
 
 void myCCUserDefault::flush() {
-    if (m_document && sharedUserDefault()) save(m_document.get());
+    // The path was fixed when this store was made; asking for the shared store here would make one during a purge.
+    if (m_document && ensureFile()) save(m_document.get());
 }
 
 }  // namespace quellix

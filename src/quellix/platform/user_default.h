@@ -10,6 +10,9 @@ struct _xmlDoc;
 
 namespace quellix {
 
+template <class T>
+class SharedInstance;
+
 /// The client's small settings: values by key in "UserDefault.xml" in the writable directory, one element a key
 /// under the root "userDefaultRoot", in the order the keys were first set.
 ///
@@ -45,6 +48,8 @@ private:
     struct DocumentDeleter {
         void operator()(_xmlDoc* document) const;
     };
+
+    friend class SharedInstance<myCCUserDefault>;
 
     myCCUserDefault();
     ~myCCUserDefault() = default;

@@ -431,7 +431,7 @@ void myRenderer::statPerformaceEnd() { m_bStatisticsOn = false; }
 // Helpers for nodes
 
 bool myRenderer::checkVisibility(const kmMat4& matrix, const CCSize& size) const {
-    const CCSize& window = myCCDirector::sharedDirector()->getWinSize();
+    const CCSize& window = myCCDirector::sharedWinSize();
     const float halfWidth = window.width / 2, halfHeight = window.height / 2;
     const float* m = matrix.mat;
     const float w = size.width / 2, h = size.height / 2;

@@ -121,7 +121,8 @@ void myCCCamera::locate() {
 Ref<myCCCamera> createScreenCamera() {
     Ref<myCCCamera> camera = makeRef<myCCCamera>();
     camera->setUpXYZ(0, 1, 0);
-    camera->setEyeXYZ(0, 0, myCCDirector::sharedDirector()->getZEye());
+    const myCCDirector* director = myCCDirector::sharedDirector();
+    camera->setEyeXYZ(0, 0, director ? director->getZEye() : 0);
     camera->setCenterXYZ(0, 0, 0);
     return camera;
 }

@@ -26,7 +26,7 @@ myCCLayer::~myCCLayer() {
 
 bool myCCLayer::init() {
     if (!myCCDirector::hasSharedDirector()) return false;
-    setContentSize(myCCDirector::sharedDirector()->getWinSize());
+    setContentSize(myCCDirector::sharedWinSize());
     m_bTouchEnabled = false;
     m_bAccelerometerEnabled = false;
     return true;

@@ -29,7 +29,8 @@ constexpr uint16_t kNodeMask = 2;
 uint32_t g_globalOrderOfArrival = 1;
 
 void markRunningSceneTouchPriorities() {
-    if (myCCScene* scene = myCCDirector::sharedDirector()->getRunningScene()) scene->setPriorityDirty(true);
+    myCCDirector* director = myCCDirector::sharedDirector();
+    if (myCCScene* scene = director ? director->getRunningScene() : nullptr) scene->setPriorityDirty(true);
 }
 
 /// The draw order of a child from its position: lower on the screen is in front, then further right.
@@ -54,9 +55,11 @@ void prefetchChild(const ChildList<Ref<myCCNode>>& children, size_t index) {
 }  // namespace
 
 myCCNode::myCCNode() {
-    myCCDirector* director = myCCDirector::sharedDirector();
-    m_pActionManager = director->getActionManager();
-    m_pScheduler = director->getScheduler();
+    // After the end of the game there is no director: such a node runs no actions and no timers.
+    if (myCCDirector* director = myCCDirector::sharedDirector()) {
+        m_pActionManager = director->getActionManager();
+        m_pScheduler = director->getScheduler();
+    }
     if (CCScriptEngineProtocol* engine = scriptEngine()) m_nScriptType = static_cast<int>(engine->getScriptType());
 }
 
@@ -779,7 +782,7 @@ void myCCNode::removeFromSAP() {
 // Actions and timers
 
 myCCAction* myCCNode::runAction(myCCAction* action) {
-    if (!checkThat(action, "action != NULL", "Argument must be non-nil")) return nullptr;
+    if (!checkThat(action, "action != NULL", "Argument must be non-nil") || !m_pActionManager) return nullptr;
     m_pActionManager->addAction(action, this, !m_bRunning);
     return action;
 }
@@ -788,46 +791,54 @@ void myCCNode::stopAllActions() {
     if (m_pActionManager) m_pActionManager->removeAllActionsFromTarget(this);
 }
 
-void myCCNode::stopAction(myCCAction* action) { m_pActionManager->removeAction(action); }
+void myCCNode::stopAction(myCCAction* action) {
+    if (m_pActionManager) m_pActionManager->removeAction(action);
+}
 
 void myCCNode::stopActionByTag(int tag) {
     checkThat(tag != kCCActionTagInvalid, "tag != kCCActionTagInvalid", "Invalid tag");
-    m_pActionManager->removeActionByTag(tag, this);
+    if (m_pActionManager) m_pActionManager->removeActionByTag(tag, this);
 }
 
 myCCAction* myCCNode::getActionByTag(int tag) {
     checkThat(tag != kCCActionTagInvalid, "tag != kCCActionTagInvalid", "Invalid tag");
-    return m_pActionManager->getActionByTag(tag, this);
+    return m_pActionManager ? m_pActionManager->getActionByTag(tag, this) : nullptr;
 }
 
-unsigned myCCNode::numberOfRunningActions() { return m_pActionManager->numberOfRunningActionsInTarget(this); }
+unsigned myCCNode::numberOfRunningActions() {
+    return m_pActionManager ? m_pActionManager->numberOfRunningActionsInTarget(this) : 0;
+}
 
 void myCCNode::scheduleUpdateWithPriority(int priority) {
-    m_pScheduler->scheduleUpdateForTarget(this, priority, !m_bRunning);
+    if (m_pScheduler) m_pScheduler->scheduleUpdateForTarget(this, priority, !m_bRunning);
 }
 
-void myCCNode::unscheduleUpdate() { m_pScheduler->unscheduleUpdateForTarget(this); }
+void myCCNode::unscheduleUpdate() {
+    if (m_pScheduler) m_pScheduler->unscheduleUpdateForTarget(this);
+}
 
 void myCCNode::schedule(SEL_SCHEDULE selector, float interval, uint32_t repeat, float delay) {
     if (!checkThat(selector, "selector", "Argument must be non-nil")) return;
     checkThat(interval >= 0, "interval >=0", "Argument must be positive");
-    m_pScheduler->scheduleSelector(selector, this, interval, repeat, delay, !m_bRunning);
+    if (m_pScheduler) m_pScheduler->scheduleSelector(selector, this, interval, repeat, delay, !m_bRunning);
 }
 
-void myCCNode::unschedule(SEL_SCHEDULE selector) { m_pScheduler->unscheduleSelector(selector, this); }
+void myCCNode::unschedule(SEL_SCHEDULE selector) {
+    if (m_pScheduler) m_pScheduler->unscheduleSelector(selector, this);
+}
 
 void myCCNode::unscheduleAllSelectors() {
     if (m_pScheduler) m_pScheduler->unscheduleAllForTarget(this);
 }
 
 void myCCNode::pauseSchedulerAndActions() {
-    m_pScheduler->pauseTarget(this);
-    m_pActionManager->pauseTarget(this);
+    if (m_pScheduler) m_pScheduler->pauseTarget(this);
+    if (m_pActionManager) m_pActionManager->pauseTarget(this);
 }
 
 void myCCNode::resumeSchedulerAndActions() {
-    m_pScheduler->resumeTarget(this);
-    m_pActionManager->resumeTarget(this);
+    if (m_pScheduler) m_pScheduler->resumeTarget(this);
+    if (m_pActionManager) m_pActionManager->resumeTarget(this);
 }
 
 // Bones

@@ -10,7 +10,7 @@ myCCScene::myCCScene() {
 }
 
 bool myCCScene::init() {
-    setContentSize(myCCDirector::sharedDirector()->getWinSize());
+    setContentSize(myCCDirector::sharedWinSize());
     return true;
 }
 

@@ -3,11 +3,12 @@
 #include <utility>
 
 #include "foundation/object/object.h"
+#include "foundation/object/shared_instance.h"
 
 namespace quellix {
 namespace {
 
-myCCScriptEngineManager* g_sharedManager = nullptr;
+SharedInstance<myCCScriptEngineManager> g_sharedManager;
 
 void removeScriptObject(CCObject* object) {
     if (CCScriptEngineProtocol* engine = scriptEngine()) engine->removeScriptObjectByCCObject(object);
@@ -15,12 +16,9 @@ void removeScriptObject(CCObject* object) {
 
 }  // namespace
 
-myCCScriptEngineManager* myCCScriptEngineManager::sharedManager() {
-    if (!g_sharedManager) g_sharedManager = new myCCScriptEngineManager;
-    return g_sharedManager;
-}
+myCCScriptEngineManager* myCCScriptEngineManager::sharedManager() { return g_sharedManager.get(); }
 
-void myCCScriptEngineManager::purgeSharedManager() { delete std::exchange(g_sharedManager, nullptr); }
+void myCCScriptEngineManager::purgeSharedManager() { g_sharedManager.purge(); }
 
 void myCCScriptEngineManager::setScriptEngine(std::unique_ptr<CCScriptEngineProtocol> engine) {
     removeScriptEngine();
@@ -28,6 +26,9 @@ void myCCScriptEngineManager::setScriptEngine(std::unique_ptr<CCScriptEngineProt
     CCObject::setScriptObjectRemover(removeScriptObject);
 }
 
-CCScriptEngineProtocol* scriptEngine() { return g_sharedManager ? g_sharedManager->getScriptEngine() : nullptr; }
+CCScriptEngineProtocol* scriptEngine() {
+    const myCCScriptEngineManager* manager = g_sharedManager.existing();
+    return manager ? manager->getScriptEngine() : nullptr;
+}
 
 }  // namespace quellix

@@ -49,8 +49,9 @@ public:
                               args...) == 0;
     }
 
+private:
     /// Calls the function with a format, as `CallFunctionInStackTop` does. False when there is none or it fails.
-    /// Prefer `invoke`: here nothing checks the letters against the arguments.
+    /// Private, so that no caller can pass letters that the arguments do not match.
     template <class... Args>
     bool call(const char* name, const char* format, Args... args) const {
         CCScriptEngineProtocol* engine = m_id != 0 ? scriptEngine() : nullptr;
@@ -61,7 +62,6 @@ public:
         return succeeded;
     }
 
-private:
     int m_id = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "quellix/sprites/animation_cache.h"
 
 #include "foundation/log/log.h"
+#include "foundation/object/shared_instance.h"
 #include "quellix/platform/file_utils.h"
 #include "quellix/sprites/property_list.h"
 #include "quellix/sprites/sprite_frame_cache.h"
@@ -8,7 +9,7 @@
 namespace quellix {
 namespace {
 
-Ref<myCCAnimationCache> s_pSharedAnimationCache;
+SharedInstance<myCCAnimationCache> s_pSharedAnimationCache;
 
 CCDictionary* dictionaryAt(const CCDictionary& dictionary, std::string_view key) {
     return dynamic_cast<CCDictionary*>(dictionary.objectForKey(key));
@@ -20,12 +21,9 @@ CCArray* arrayAt(const CCDictionary& dictionary, std::string_view key) {
 
 }  // namespace
 
-myCCAnimationCache* myCCAnimationCache::sharedAnimationCache() {
-    if (!s_pSharedAnimationCache) s_pSharedAnimationCache = makeRef<myCCAnimationCache>();
-    return s_pSharedAnimationCache.get();
-}
+myCCAnimationCache* myCCAnimationCache::sharedAnimationCache() { return s_pSharedAnimationCache.get(); }
 
-void myCCAnimationCache::purgeSharedAnimationCache() { s_pSharedAnimationCache = nullptr; }
+void myCCAnimationCache::purgeSharedAnimationCache() { s_pSharedAnimationCache.purge(); }
 
 void myCCAnimationCache::addAnimation(myCCAnimation* animation, const std::string& name) {
     m_pAnimations->setObject(animation, name);

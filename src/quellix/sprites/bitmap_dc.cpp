@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "foundation/math/saturate.h"
+#include "foundation/object/shared_instance.h"
 #include "quellix/platform/android/java_call.h"
 #include "quellix/platform/android/jni_helper.h"
 
@@ -25,8 +26,8 @@ constexpr int kStyleBold = 2;
 }  // namespace
 
 BitmapDC& BitmapDC::shared() {
-    static BitmapDC bitmap;
-    return bitmap;
+    static SharedInstance<BitmapDC> bitmap;
+    return *bitmap.get();
 }
 
 bool BitmapDC::getBitmapFromJavaShadowStroke(const char* text, int width, int height, int alignment,

@@ -1,14 +1,15 @@
 #include "quellix/sprites/font_util.h"
 
 #include "foundation/math/saturate.h"
+#include "foundation/object/shared_instance.h"
 #include "quellix/platform/android/java_call.h"
 #include "quellix/platform/android/jni_helper.h"
 
 namespace quellix {
 
 CCFontUtil* CCFontUtil::sharedCCFontUtil() {
-    static CCFontUtil util;
-    return &util;
+    static SharedInstance<CCFontUtil> util;
+    return util.get();
 }
 
 CCSize CCFontUtil::stringSizeWithFont(const char* text, const char*, float size, int) {

@@ -31,7 +31,7 @@ bool myCCRenderTexture::initWithWidthAndHeight(int width, int height) {
         CCLog(kLogError, "myCCRenderTexture: unusable size %d x %d", width, height);
         return false;
     }
-    const float scale = myCCDirector::sharedDirector()->getContentScaleFactor();
+    const float scale = myCCDirector::sharedContentScaleFactor();
     m_nPixelsWide = static_cast<int>(static_cast<float>(width) * scale);
     m_nPixelsHigh = static_cast<int>(static_cast<float>(height) * scale);
     if (m_nPixelsWide < 1) m_nPixelsWide = 1;
@@ -73,7 +73,7 @@ void myCCRenderTexture::begin() {
 
     // The window's projection, narrowed to the rectangle this texture covers: that rectangle's corners in the
     // window's clip space are stretched to the texture's.
-    const CCSize window = myCCDirector::sharedDirector()->getWinSize();
+    const CCSize window = myCCDirector::sharedWinSize();
     const CCSize& size = getContentSize();
     const CCPoint& centre = getPosition();
     const float left = centre.x - static_cast<float>(static_cast<int>(size.width) / 2);

@@ -24,10 +24,11 @@ constexpr ccColor4B kOpaqueWhite{255, 255, 255, 255};
 
 CCObject* programFor(const char* key) { return CCShaderCache::sharedShaderCache()->programForKey(key); }
 
-float contentScale() { return myCCDirector::sharedDirector()->getContentScaleFactor(); }
+float contentScale() { return myCCDirector::sharedContentScaleFactor(); }
 
 void markRunningScene() {
-    if (myCCScene* scene = myCCDirector::sharedDirector()->getRunningScene()) scene->setPriorityDirty(true);
+    myCCDirector* director = myCCDirector::sharedDirector();
+    if (myCCScene* scene = director ? director->getRunningScene() : nullptr) scene->setPriorityDirty(true);
 }
 
 void setVertex(ccV3F_C4B_T2F& vertex, float x, float y, float z) { vertex.vertices = {x, y, z}; }
@@ -482,7 +483,8 @@ void myCCSprite::addToBatchNode(myCCSpriteBatchNode* batch) {
         CCLog(kLogError, "CCSprite::addToBatchNode batch node must be not null");
         return;
     }
-    if (!myCCDirector::sharedDirector()->IsBatchNodeEnabled()) return;
+    const myCCDirector* director = myCCDirector::sharedDirector();
+    if (!director || !director->IsBatchNodeEnabled()) return;
     if (m_pobTexture) {
         batch->appendChild(this);
     } else {

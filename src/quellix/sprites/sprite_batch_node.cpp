@@ -126,7 +126,8 @@ void myCCSpriteBatchNode::reorderChild(myCCNode* child, int z) {
 void myCCSpriteBatchNode::reorderBatch(bool reorder) {
     m_bReorderChildDirty = reorder;
     if (!reorder) return;
-    if (myCCScene* scene = myCCDirector::sharedDirector()->getRunningScene()) scene->setPriorityDirty(true);
+    myCCDirector* director = myCCDirector::sharedDirector();
+    if (myCCScene* scene = director ? director->getRunningScene() : nullptr) scene->setPriorityDirty(true);
 }
 
 void myCCSpriteBatchNode::sortAllChildren() {

@@ -7,7 +7,7 @@
 namespace quellix {
 namespace {
 
-float contentScale() { return myCCDirector::sharedDirector()->getContentScaleFactor(); }
+float contentScale() { return myCCDirector::sharedContentScaleFactor(); }
 
 }  // namespace
 

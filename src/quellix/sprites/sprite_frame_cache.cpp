@@ -5,6 +5,7 @@
 
 #include "foundation/geometry/text_forms.h"
 #include "foundation/log/log.h"
+#include "foundation/object/shared_instance.h"
 #include "quellix/platform/file_utils.h"
 #include "quellix/sprites/property_list.h"
 #include "quellix/sprites/texture_cache.h"
@@ -12,7 +13,7 @@
 namespace quellix {
 namespace {
 
-Ref<myCCSpriteFrameCache> g_sharedSpriteFrameCache;
+SharedInstance<myCCSpriteFrameCache> g_sharedSpriteFrameCache;
 
 float floatOf(const CCDictionary& dictionary, std::string_view key) {
     return dictionary.valueForKey(key)->floatValue();
@@ -57,12 +58,9 @@ SheetFrame readSheetFrame(const CCDictionary& frame, int format) {
 
 }  // namespace
 
-myCCSpriteFrameCache* myCCSpriteFrameCache::sharedSpriteFrameCache() {
-    if (!g_sharedSpriteFrameCache) g_sharedSpriteFrameCache = makeRef<myCCSpriteFrameCache>();
-    return g_sharedSpriteFrameCache.get();
-}
+myCCSpriteFrameCache* myCCSpriteFrameCache::sharedSpriteFrameCache() { return g_sharedSpriteFrameCache.get(); }
 
-void myCCSpriteFrameCache::purgeSharedSpriteFrameCache() { g_sharedSpriteFrameCache = nullptr; }
+void myCCSpriteFrameCache::purgeSharedSpriteFrameCache() { g_sharedSpriteFrameCache.purge(); }
 
 myCCSpriteFrameCache::myCCSpriteFrameCache()
     : m_pSpriteFrames(makeRef<CCDictionary>()), m_pSpriteFramesAliases(makeRef<CCDictionary>()) {}

@@ -194,7 +194,7 @@ bool CCTexture2D::initWithData(const void* data, CCTexture2DPixelFormat format, 
 }
 
 CCSize CCTexture2D::getContentSize() const {
-    const float scale = myCCDirector::sharedDirector()->getContentScaleFactor();
+    const float scale = myCCDirector::sharedContentScaleFactor();
     return {m_tContentSize.width / scale, m_tContentSize.height / scale};
 }
 

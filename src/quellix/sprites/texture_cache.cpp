@@ -3,22 +3,20 @@
 #include <iterator>
 
 #include "foundation/log/log.h"
+#include "foundation/object/shared_instance.h"
 #include "quellix/platform/file_utils.h"
 #include "quellix/sprites/image.h"
 
 namespace quellix {
 namespace {
 
-Ref<CCTextureCache> g_sharedTextureCache;
+SharedInstance<CCTextureCache> g_sharedTextureCache;
 
 }  // namespace
 
-CCTextureCache* CCTextureCache::sharedTextureCache() {
-    if (!g_sharedTextureCache) g_sharedTextureCache = makeRef<CCTextureCache>();
-    return g_sharedTextureCache.get();
-}
+CCTextureCache* CCTextureCache::sharedTextureCache() { return g_sharedTextureCache.get(); }
 
-void CCTextureCache::purgeSharedTextureCache() { g_sharedTextureCache = nullptr; }
+void CCTextureCache::purgeSharedTextureCache() { g_sharedTextureCache.purge(); }
 
 CCTexture2D* CCTextureCache::addImage(std::string_view path) {
     if (!checkThat(!path.empty(), "path != NULL", "TextureCache: fileimage MUST not be NULL")) return nullptr;

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "foundation/log/log.h"
+#include "foundation/object/shared_instance.h"
 #include "foundation/system/clock.h"
 #include "quellix/base/performance_module.h"
 #include "quellix/base/scheduler.h"
@@ -10,32 +11,25 @@
 namespace quellix {
 namespace {
 
-myTexDecoder* g_sharedTexDecoder = nullptr;
+SharedInstance<myTexDecoder> g_sharedTexDecoder;
 
 }  // namespace
 
-myTexDecoder* myTexDecoder::sharedTexDecoder() {
-    if (!g_sharedTexDecoder) new myTexDecoder;
-    return g_sharedTexDecoder;
-}
+myTexDecoder* myTexDecoder::sharedTexDecoder() { return g_sharedTexDecoder.get(); }
 
 void myTexDecoder::purgeSharedTexDecoder() {
-    if (!g_sharedTexDecoder) return;
-    myTexDecoder* decoder = g_sharedTexDecoder;
-    g_sharedTexDecoder = nullptr;
-    decoder->Stop();
-    decoder->release();
+    g_sharedTexDecoder.purge([](myTexDecoder& instance) { instance.Stop(); });
 }
 
 myTexDecoder::myTexDecoder() {
-    checkThat(g_sharedTexDecoder == nullptr, "g_sharedTexDecoder == 0",
+    checkThat(g_sharedTexDecoder.existing() == nullptr, "g_sharedTexDecoder == 0",
               "TexDecoder:Attempted to allocate a second instance of a singleton.");
-    g_sharedTexDecoder = this;
+    g_sharedTexDecoder.registerConstructed(this);
 }
 
 myTexDecoder::~myTexDecoder() {
     Stop();
-    if (g_sharedTexDecoder == this) g_sharedTexDecoder = nullptr;
+    g_sharedTexDecoder.forget(this);
 }
 
 void myTexDecoder::Start() {
@@ -226,15 +220,16 @@ void myTexDecoder::update(float) {
     }
 }
 
-void startTextureDecoder(myCCScheduler& scheduler) {
+myTexDecoder* startTextureDecoder() {
     myTexDecoder* decoder = myTexDecoder::sharedTexDecoder();
     decoder->Start();
-    scheduler.scheduleUpdateForTarget(decoder, myCCScheduler::kPrioritySystem, false);
+    return decoder;
 }
 
 void stopTextureDecoder(myCCScheduler* scheduler) {
-    if (!g_sharedTexDecoder) return;
-    if (scheduler) scheduler->unscheduleUpdateForTarget(g_sharedTexDecoder);
+    myTexDecoder* decoder = g_sharedTexDecoder.existing();
+    if (!decoder) return;
+    if (scheduler) scheduler->unscheduleUpdateForTarget(decoder);
     myTexDecoder::purgeSharedTexDecoder();
 }
 

@@ -136,8 +136,9 @@ private:
     bool m_batchOpen = false;
 };
 
-/// Creates the decoder, starts its workers and schedules its delivery at the system priority: the director's start.
-void startTextureDecoder(myCCScheduler& scheduler);
+/// Creates the decoder and starts its workers: the director's start, which schedules its delivery at the system
+/// priority.
+myTexDecoder* startTextureDecoder();
 /// Unschedules (from the scheduler, when there still is one), stops and releases it: the director's end.
 void stopTextureDecoder(myCCScheduler* scheduler = nullptr);
 

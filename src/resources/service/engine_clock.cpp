@@ -9,7 +9,12 @@ EngineClockSource g_source = nullptr;
 
 }  // namespace
 
-uint32_t resourceEngineTime() { return g_source ? g_source() : myCCDirector::sharedDirector()->getEngTimeI(); }
+uint32_t resourceEngineTime() {
+    if (g_source) return g_source();
+    // After the end of the game the clock stands still.
+    const myCCDirector* director = myCCDirector::sharedDirector();
+    return director ? director->getEngTimeI() : 0;
+}
 
 void setResourceEngineClock(EngineClockSource source) { g_source = source; }
 

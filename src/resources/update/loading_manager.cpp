@@ -9,6 +9,7 @@
 #include "effects/particles/particle_data_manager.h"
 #include "foundation/io/file_system.h"
 #include "foundation/log/log.h"
+#include "foundation/object/shared_instance.h"
 #include "foundation/text/strings.h"
 #include "quellix/base/director.h"
 #include "quellix/base/scheduler.h"
@@ -210,8 +211,8 @@ constexpr TipSource kTipSources[] = {
 }  // namespace
 
 myCCLoadingManager* myCCLoadingManager::mysharedLoadingManager() {
-    static myCCLoadingManager* manager = new myCCLoadingManager;
-    return manager;
+    static SharedInstance<myCCLoadingManager> shared;
+    return shared.get();
 }
 
 void myCCLoadingManager::setScreenFactory(ScreenFactory factory) { g_screenFactory = std::move(factory); }

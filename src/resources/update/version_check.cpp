@@ -44,8 +44,13 @@ public:
 
     bool null() override { return true; }
     bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t value) override { return take(static_cast<uint32_t>(value)); }
-    bool number_unsigned(number_unsigned_t value) override { return take(static_cast<uint32_t>(value)); }
+    // A code past 32 bits is none, not its low bits, which could make it 0.
+    bool number_integer(number_integer_t value) override {
+        return take(value >= 0 && value <= kNoCode ? static_cast<uint32_t>(value) : kNoCode);
+    }
+    bool number_unsigned(number_unsigned_t value) override {
+        return take(value <= kNoCode ? static_cast<uint32_t>(value) : kNoCode);
+    }
     bool number_float(number_float_t, const string_t&) override { return true; }
     bool string(string_t& value) override {
         if (m_key == "msg") m_message = value;

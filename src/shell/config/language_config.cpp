@@ -1,10 +1,12 @@
 #include "shell/config/language_config.h"
 
+#include "foundation/object/shared_instance.h"
+
 namespace quellix {
 
 LanguageConfig* LanguageConfig::shareLanguageConfig() {
-    static LanguageConfig* const shared = new LanguageConfig;
-    return shared;
+    static SharedInstance<LanguageConfig> shared;
+    return shared.get();
 }
 
 LanguageConfig::LanguageConfig()

@@ -5,6 +5,9 @@
 
 namespace quellix {
 
+template <class T>
+class SharedInstance;
+
 /// The built-in texts of the update screens, by key.
 class LanguageConfig {
 public:
@@ -14,6 +17,8 @@ public:
     const std::string& GetString(const std::string& key) const;
 
 private:
+    friend class SharedInstance<LanguageConfig>;
+
     LanguageConfig();
 
     std::map<std::string, std::string> m_messages;

@@ -4,6 +4,9 @@
 
 namespace quellix {
 
+template <class T>
+class SharedInstance;
+
 /// The start-up mode switch. Status 2 makes the first script load call the platform function 9998, the frame hook
 /// skip the error-log upload and the loading manager take its deferred finish; nothing sets it, so it stays 1.
 class FxxkIOS {
@@ -15,6 +18,8 @@ public:
     void RequestData() {}
 
 private:
+    friend class SharedInstance<FxxkIOS>;
+
     FxxkIOS() = default;
 
     int m_status = 1;

@@ -10,10 +10,12 @@
 
 #include "foundation/log/log.h"
 #include "foundation/object/ref.h"
+#include "foundation/object/shared_instance.h"
 #include "quellix/base/director.h"
 #include "quellix/base/scheduler.h"
 #include "quellix/platform/android/services/device.h"
 #include "resources/service/res_service.h"
+#include "resources/update/loading_manager.h"
 #include "shell/config/lua_config.h"
 #include "shell/lua/cookie_manager.h"
 #include "shell/lua/lua_engine.h"
@@ -22,8 +24,7 @@ namespace quellix {
 namespace {
 
 /// The one module; it holds the reference that `Free` hands to the autorelease pool.
-myCCLoginMudule* g_module = nullptr;
-myCCLoginMudule::LoadingFinishedSource g_loadingFinished = nullptr;
+SharedInstance<myCCLoginMudule> g_module;
 
 constexpr size_t kPlatUrlCapacity = 256;
 constexpr size_t kDitchNameCapacity = 64;
@@ -96,21 +97,19 @@ public:
 
 }  // namespace
 
-myCCLoginMudule* myCCLoginMudule::sharedCCLoginMudule() {
-    if (!g_module) g_module = new myCCLoginMudule;
-    return g_module;
-}
+myCCLoginMudule* myCCLoginMudule::sharedCCLoginMudule() { return g_module.get(); }
 
 void myCCLoginMudule::Free() {
-    if (!g_module) return;
-    std::exchange(g_module, nullptr)->autorelease();
+    // The pool keeps the module to the end of the frame, for the callers still on the stack.
+    g_module.purge([](myCCLoginMudule& module) {
+        module.retain();
+        module.autorelease();
+    });
 }
 
-bool myCCLoginMudule::isLoginFinish() { return g_module == nullptr; }
+bool myCCLoginMudule::isLoginFinish() { return g_module.existing() == nullptr; }
 
-bool myCCLoginMudule::isCurrent(const myCCLoginMudule* module) { return module && module == g_module; }
-
-void myCCLoginMudule::setLoadingFinishedSource(LoadingFinishedSource source) { g_loadingFinished = source; }
+bool myCCLoginMudule::isCurrent(const myCCLoginMudule* module) { return module && module == g_module.existing(); }
 
 SdkLoginReceiver& myCCLoginMudule::sdkReceiver() {
     static LoginModuleReceiver receiver;
@@ -132,8 +131,9 @@ LoginData myCCLoginMudule::ReadLastLogin() {
 }
 
 myCCLoginMudule::~myCCLoginMudule() {
-    // A newer module may have started the workers for its own request.
-    if (g_module || (g_loadingFinished && !g_loadingFinished())) return;
+    // A newer module may have started the workers for its own request, and the start-up update needs them until it
+    // finishes.
+    if (g_module.existing() || !myCCLoadingManager::mysharedLoadingManager()->IsLoadingFinish()) return;
     if (myResService* service = myResService::sharedResService()) service->StopHttpThread();
     CCLog(kLogInfo, "CCLoginMudule StopHttpThread ");
 }

@@ -13,6 +13,9 @@
 
 namespace quellix {
 
+template <class T>
+class SharedInstance;
+
 /// Told by the login module that a sign-in, a reconnect or the start-up hand-over has completed.
 class ILoginListner {
 public:
@@ -49,11 +52,6 @@ public:
     static bool isLoginFinish();
     /// Whether `module` is the one that `sharedCCLoginMudule` gives now.
     static bool isCurrent(const myCCLoginMudule* module);
-
-    /// Asked when a module dies: while the start-up loading goes on, its HTTP workers are still needed. Without a
-    /// source the loading counts as finished.
-    using LoadingFinishedSource = bool (*)();
-    static void setLoadingFinishedSource(LoadingFinishedSource source);
 
     /// The platform bridge's way in: it forwards to the current module, creating one when none exists.
     static SdkLoginReceiver& sdkReceiver();
@@ -97,6 +95,8 @@ public:
     const LoginData& GetStoredLoginData() const { return m_storedLogin; }
 
 private:
+    friend class SharedInstance<myCCLoginMudule>;
+
     myCCLoginMudule();
 
     FreeingPtr<ILoginListner> m_listener;

@@ -104,13 +104,30 @@ function pre_output_hook(package)
     output("#include \"shell/lua/binding.h\"\n")
 end
 
+-- Applies one rewrite of the generator's output. When the output holds the rewrite's subject (a plain text), the
+-- rewrite must match at least once: a change of the generator's output that slips past a rewrite fails the build,
+-- naming it. A subject of "" is always there.
+-- The generator swallows a script's error and exits with success: say it, drop the output and fail.
+local function fail(message)
+    io.stderr:write("bindings of ", flags.n or "?", ": ", message, "\n")
+    if flags.o then os.remove(flags.o) end
+    os.exit(1)
+end
+
+local function rewrite(text, name, subject, pattern, replacement, limit)
+    local result, count = text:gsub(pattern, replacement, limit)
+    if count == 0 and text:find(subject, 1, true) then fail("the rewrite '" .. name .. "' matched nothing") end
+    return result
+end
+
 -- Rules for one generated function.
 local function mendFunction(name, body)
     -- The instance is checked before any argument is taken, and script functions and tables are registered only
     -- once every other argument has been read: a call that fails keeps no registration.
     local check = body:match("\n(#ifndef TOLUA_RELEASE\n  if %(!self%) tolua_error%([^\n]*\n#endif)\n")
     local refs = {}
-    body = body:gsub("\n  LUA_[%u]+ [%w_]+ = %(%(LUA_[%u]+%) quellix::ref[%a]+Argument%([^\n]*", function(line)
+    body = rewrite(body, "script function arguments", ") quellix::ref",
+        "\n  LUA_[%u]+ [%w_]+ = %(%(LUA_[%u]+%) quellix::ref[%a]+Argument%([^\n]*", function(line)
         refs[#refs + 1] = line
         return ""
     end)
@@ -118,21 +135,26 @@ local function mendFunction(name, body)
         local at = body:find(check, 1, true)
         body = body:sub(1, at - 1) .. table.concat(refs):sub(2) .. (#refs > 0 and "\n" or "") ..
             body:sub(at + #check + 1)
-        body = body:gsub("(\n  [^\n]* self = [^\n]*;)", function(line) return line .. "\n" .. check end, 1)
+        body = rewrite(body, "instance check", "",
+            "(\n  [^\n]* self = [^\n]*;)", function(line) return line .. "\n" .. check end, 1)
     elseif #refs > 0 then
         -- Without an instance, before the call itself.
         local at = body:find("\n  {\n", 1, true)
+        if not at then fail("the rewrite 'script function arguments' found no call in " .. name) end
         body = body:sub(1, at - 1) .. table.concat(refs) .. body:sub(at)
     end
     -- An object that a script makes with new is the script's, as one made with new_local: the collector frees it
     -- unless delete did first.
     if name:find("_new%d%d$") and not body:find("tolua_register_gc") then
-        body = body:gsub("(\n%s*quellix::pushBound<[^\n]*%(tolua_S,%(void%*%)tolua_ret,\"[^\"]*\"%);)",
+        body = rewrite(body, "collected new", ">(tolua_S,(void*)tolua_ret,\"",
+            "(\n%s*quellix::pushBound<[^\n]*%(tolua_S,%(void%*%)tolua_ret,\"[^\"]*\"%);)",
             "%1\n    tolua_register_gc(tolua_S,lua_gettop(tolua_S));", 1)
     end
-    body = body:gsub("\n  Mtolua_delete%(self%);", "\n  quellix::deleteBound(tolua_S,self);")
+    body = rewrite(body, "bound delete", "Mtolua_delete(self)",
+        "\n  Mtolua_delete%(self%);", "\n  quellix::deleteBound(tolua_S,self);")
     -- A value that a function hands out by reference is copied: the scripts could keep it beyond its owner.
-    body = body:gsub("quellix::pushBound<([^>]+)>%(tolua_S,%(void%*%)&tolua_ret,", "quellix::pushBoundResult<%1>(tolua_S,tolua_ret,")
+    body = rewrite(body, "copied reference result", ">(tolua_S,(void*)&tolua_ret,",
+        "quellix::pushBound<([^>]+)>%(tolua_S,%(void%*%)&tolua_ret,", "quellix::pushBoundResult<%1>(tolua_S,tolua_ret,")
     return body
 end
 
@@ -141,32 +163,38 @@ function post_output_hook(package)
     local text = table.concat(buffer)
     -- The runtime reads a value type through a pointer; ids come back as plain integers.
     for _, kind in ipairs({ "LUA_FUNCTION", "LUA_TABLE" }) do
-        text = text:gsub("%*%(%(" .. kind .. "%*%)%s*", "((" .. kind .. ") ")
-        text = text:gsub("\n%s*tolua_usertype%(tolua_S,\"" .. kind .. "\"%);", "")
+        text = rewrite(text, kind .. " value", "*((" .. kind .. "*)",
+            "%*%(%(" .. kind .. "%*%)%s*", "((" .. kind .. ") ")
+        text = rewrite(text, kind .. " type", "tolua_usertype(tolua_S,\"" .. kind .. "\");",
+            "\n%s*tolua_usertype%(tolua_S,\"" .. kind .. "\"%);", "")
     end
     -- A number that does not fit an integer argument is held to its range, as ARM converts.
-    text = text:gsub("%(%(([%w_ ]-)%)%s*tolua_tonumber%(", function(type)
+    text = rewrite(text, "integer range", "tolua_tonumber(", "%(%(([%w_ ]-)%)%s*tolua_tonumber%(", function(type)
         if type == "float" or type == "double" or type == "lua_Number" then return nil end
         return "((" .. type .. ") quellix::boundInteger<" .. type .. ">("
     end)
     -- Texts cross with their length; nil is a text only where the declaration gives a default.
-    text = text:gsub("tolua_tocppstring%(", "quellix::toBoundString(")
-    text = text:gsub("tolua_pushcppstring%(tolua_S,%(const char%*%)", "quellix::pushBoundString(tolua_S,")
-    text = text:gsub("tolua_iscppstring%(", "quellix::isBoundText(")
-    text = text:gsub("tolua_isstring%(", "quellix::isBoundText(")
-    text = text:gsub("tolua_tostring%(", "quellix::toBoundText(")
+    text = rewrite(text, "string argument", "tolua_tocppstring(", "tolua_tocppstring%(", "quellix::toBoundString(")
+    text = rewrite(text, "string result", "tolua_pushcppstring(",
+        "tolua_pushcppstring%(tolua_S,%(const char%*%)", "quellix::pushBoundString(tolua_S,")
+    text = rewrite(text, "string check", "tolua_iscppstring(", "tolua_iscppstring%(", "quellix::isBoundText(")
+    text = rewrite(text, "text check", "tolua_isstring(", "tolua_isstring%(", "quellix::isBoundText(")
+    text = rewrite(text, "text argument", "tolua_tostring(", "tolua_tostring%(", "quellix::toBoundText(")
     -- A C text argument keeps its length too, for a callee that takes a std::string.
-    text = text:gsub("\n  const char%* ([%w_]+) = %(%(const char%*%)%s*quellix::toBoundText%((.-)%)%);",
+    text = rewrite(text, "C text argument", "((const char*)  quellix::toBoundText(",
+        "\n  const char%* ([%w_]+) = %(%(const char%*%)%s*quellix::toBoundText%((.-)%)%);",
         "\n  const quellix::BoundText %1(%2);")
     -- Type checks remember their answers, which the state's closing forgets; nil is an object only by default.
-    text = text:gsub("tolua_isusertype%(", "quellix::isBoundUserType(")
+    text = rewrite(text, "object check", "tolua_isusertype(", "tolua_isusertype%(", "quellix::isBoundUserType(")
     -- The collector reads the object as its push stored it.
-    text = text:gsub("(\n%s*)([%w_:]+)%* self = %(%2%*%) tolua_tousertype%(tolua_S,1,0%);", "%1%2* self = quellix::collectedAt<%2>(tolua_S);")
-    text = text:gsub("(static int (tolua_[%w_]+)%(lua_State%* tolua_S%)\n)(%b{})", function(head, name, body)
-        return head .. mendFunction(name, body)
-    end)
+    text = rewrite(text, "collected object", "static int tolua_collect_",
+        "(\n%s*)([%w_:]+)%* self = %(%2%*%) tolua_tousertype%(tolua_S,1,0%);",
+        "%1%2* self = quellix::collectedAt<%2>(tolua_S);")
+    text = rewrite(text, "function rules", "static int tolua_", "(static int (tolua_[%w_]+)%(lua_State%* tolua_S%)\n)(%b{})",
+        function(head, name, body) return head .. mendFunction(name, body) end)
     -- So is a field of a value that is not counted: the handle could outlive the value that holds the field.
-    text = text:gsub("quellix::pushBound<([^>]+)>%(tolua_S,%(void%*%)&self%->([%w_]+),", "quellix::pushBoundResult<%1>(tolua_S,self->%2,")
+    text = rewrite(text, "copied field", ">(tolua_S,(void*)&self->",
+        "quellix::pushBound<([^>]+)>%(tolua_S,%(void%*%)&self%->([%w_]+),", "quellix::pushBoundResult<%1>(tolua_S,self->%2,")
     -- The opener tells the runtime each class's C++ type, for casts, and where each single instance is found.
     local lines = { "\n quellix::watchBoundTypes(tolua_S);" }
     for _, name in ipairs(classes) do
@@ -178,7 +206,7 @@ function post_output_hook(package)
     end
     local opener = "TOLUA_API int tolua_" .. package.name .. "_open %(lua_State%* tolua_S%)\n{\n tolua_open%(tolua_S%);"
     local at, finish = text:find(opener)
-    if not at then error("no opener for " .. package.name) end
+    if not at then fail("no opener for " .. package.name) end
     local tail = text:sub(finish + 1)
     local close = tail:find("\n return 1;\n}")
     text = text:sub(1, finish) .. tail:sub(1, close - 1) .. table.concat(lines) .. tail:sub(close)

@@ -5,13 +5,12 @@
 
 #include "foundation/math/saturate.h"
 #include "foundation/object/object.h"
+#include "quellix/scene/node.h"
 #include "shell/lua/binding.h"
 #include "shell/lua/error_report.h"
 
 namespace quellix {
 namespace {
-
-NodeDescriber g_nodeDescriber = nullptr;
 
 /// Copies the string at `index` into a buffer of `capacity` bytes, cut and terminated; returns the bytes copied.
 uint32_t copyText(lua_State* L, int index, char* buffer, uint32_t capacity) {
@@ -26,12 +25,7 @@ uint32_t copyText(lua_State* L, int index, char* buffer, uint32_t capacity) {
 
 }  // namespace
 
-void setNodeDescriber(NodeDescriber describer) { g_nodeDescriber = describer; }
-
-void pushNode(lua_State* L, myCCNode* node) {
-    const ScriptObject described = node && g_nodeDescriber ? g_nodeDescriber(node) : ScriptObject{};
-    pushBoundObject(L, described.object, described.typeName);
-}
+void pushNode(lua_State* L, myCCNode* node) { pushBoundObject(L, node, node ? node->getTypeName() : nullptr); }
 
 int pushCallArguments(lua_State* L, const char* name, const char* format, va_list* args) {
     int count = 0;

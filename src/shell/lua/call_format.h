@@ -12,10 +12,7 @@ namespace quellix {
 class CCObject;
 class myCCNode;
 
-/// How a node is pushed under the script type name of its own class. The scene graph provides it.
-using NodeDescriber = ScriptObject (*)(myCCNode* node);
-void setNodeDescriber(NodeDescriber describer);
-/// Pushes the node, or nil when it is null or no describer is set.
+/// Pushes the node as the script class that its type name gives, or nil when it is null.
 void pushNode(lua_State* L, myCCNode* node);
 
 // The format of a call: argument letters, then optionally '>' and result letters.

@@ -1,12 +1,13 @@
 #include "shell/lua/cookie_manager.h"
 
+#include "foundation/object/shared_instance.h"
 #include "shell/lua/lua_engine.h"
 
 namespace quellix {
 
 myCCookieManager* myCCookieManager::sharedCookieManager() {
-    static myCCookieManager* const shared = new myCCookieManager;
-    return shared;
+    static SharedInstance<myCCookieManager> shared;
+    return shared.get();
 }
 
 bool myCCookieManager::CreateCookie(const char* name, const char* directory) {

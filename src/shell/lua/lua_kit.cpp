@@ -5,6 +5,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "foundation/math/saturate.h"
+
 namespace lua_kit {
 namespace {
 
@@ -23,7 +25,7 @@ T read64(lua_State* L, int index) {
     if (lua_isuserdata(L, index) && lua_objlen(L, index) == sizeof value) {
         std::memcpy(&value, lua_touserdata(L, index), sizeof value);
     } else if (lua_isnumber(L, index)) {
-        value = static_cast<T>(lua_tonumber(L, index));
+        value = quellix::saturate<T>(lua_tonumber(L, index));
     }
     return value;
 }

@@ -4,6 +4,7 @@
 
 #include "foundation/math/saturate.h"
 #include "foundation/object/ref.h"
+#include "foundation/object/shared_instance.h"
 #include "shell/lua/binding.h"
 #include "shell/lua/lua_engine.h"
 #include "shell/network/network_manager.h"
@@ -36,9 +37,11 @@ int sendFrame(lua_State* L) {
 
 }  // namespace
 
-myCCNetManager* myCCNetManager::sharedNetManager() {
-    if (!s_shared) s_shared = new myCCNetManager;
-    return s_shared;
+myCCNetManager* myCCNetManager::sharedNetManager() { return shared().get(); }
+
+SharedInstance<myCCNetManager>& myCCNetManager::shared() {
+    static SharedInstance<myCCNetManager> manager;
+    return manager;
 }
 
 myCCNetManager::myCCNetManager()
@@ -46,9 +49,7 @@ myCCNetManager::myCCNetManager()
     m_analyzer->Init(myCCLuaEngine::defaultEngine(), m_network);
 }
 
-myCCNetManager::~myCCNetManager() {
-    if (s_shared == this) s_shared = nullptr;
-}
+myCCNetManager::~myCCNetManager() { shared().forget(this); }
 
 void myCCNetManager::Start() {
     if (!m_network) return;
@@ -103,11 +104,11 @@ const char* myCCNetManager::GetPeerName(uint32_t connectionId) {
 }
 
 void myCCNetManager::DeleteMe() {
-    if (s_shared != this) return;
-    s_shared = nullptr;
-    m_network = nullptr;
-    myNetworkManager::DestroySingleton();
-    release();
+    if (shared().existing() != this) return;
+    shared().purge([](myCCNetManager& manager) {
+        manager.m_network = nullptr;
+        myNetworkManager::DestroySingleton();
+    });
 }
 
 int luaopen_net_manager(lua_State* L) {

@@ -10,6 +10,9 @@
 
 namespace quellix {
 
+template <class T>
+class SharedInstance;
+
 class myNetworkManager;
 
 /// The scripts' handle on the game network (Lua "CCNetManager"): starts, pumps and stops it, and opens and closes
@@ -44,9 +47,10 @@ public:
     void DeleteMe();
 
 private:
-    myCCNetManager();
+    friend class SharedInstance<myCCNetManager>;
+    static SharedInstance<myCCNetManager>& shared();
 
-    static inline myCCNetManager* s_shared = nullptr;
+    myCCNetManager();
 
     myNetworkManager* m_network = nullptr;  // the network singleton; null once deleted
     std::unique_ptr<myProtocalAnalyzer> m_analyzer;

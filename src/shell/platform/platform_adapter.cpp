@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/log/log.h"
+#include "foundation/object/shared_instance.h"
 #include "foundation/text/conversion.h"
 #include "quellix/platform/android/java_call.h"
 #include "quellix/platform/application.h"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr JavaClass kPlatformHelper("org/quellix/lib/PlatformHelper");
 
-myPlatFormAdapter* g_adapter = nullptr;
+SharedInstance<myPlatFormAdapter> g_adapter;
 SdkLoginReceiver* g_loginReceiver = nullptr;
 std::unique_ptr<PayInfo> s_pPayInfo;
 bool g_ditchNameApplied = false;
@@ -39,16 +40,12 @@ const char* orEmpty(const char* text) { return text ? text : ""; }
 
 }  // namespace
 
-myPlatFormAdapter* myPlatFormAdapter::sharedInstance() {
-    if (!g_adapter) g_adapter = new myPlatFormAdapter;
-    return g_adapter;
-}
+myPlatFormAdapter* myPlatFormAdapter::sharedInstance() { return g_adapter.get(); }
 
-bool myPlatFormAdapter::exists() { return g_adapter != nullptr; }
+bool myPlatFormAdapter::exists() { return g_adapter.existing() != nullptr; }
 
 void myPlatFormAdapter::Free() {
-    delete g_adapter;
-    g_adapter = nullptr;
+    g_adapter.purge();
     s_pPayInfo.reset();
 }
 
@@ -126,7 +123,7 @@ void myPlatFormAdapter::setPayInfo(const char* first, int second, int third, int
                                    float amount, const char* text5, const char* text6, const char* text7,
                                    const char* text8, const char* text9) {
     auto info = std::make_unique<PayInfo>();
-    // As atoi reads it: the leading digits, else 0.
+    // As atoi reads it: the leading digits, else 0, which a number past int's range gives too.
     info->first = myStrConv::parseInt(orEmpty(first), 0);
     info->second = second;
     info->third = third;

@@ -6,6 +6,9 @@
 
 namespace quellix {
 
+template <class T>
+class SharedInstance;
+
 class myCCBackgroupLoginScene;
 
 /// The SDK's sign-in parameters, in key order.
@@ -106,6 +109,8 @@ public:
     void update() {}
 
 private:
+    friend class SharedInstance<myPlatFormAdapter>;
+
     myPlatFormAdapter() = default;
 
     myCCBackgroupLoginScene* m_parentScene = nullptr;  // not read

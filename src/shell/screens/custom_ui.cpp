@@ -48,7 +48,7 @@ CCControlButton* alertButton(const char* title, myCCLoadingManager* manager, SEL
 }  // namespace
 
 CCControl* myCCCustomUI::CreateWifiAlertWindow(myCCLoadingManager* manager, float sizeMiB) {
-    const CCSize size = myCCDirector::sharedDirector()->getWinSize();
+    const CCSize size = myCCDirector::sharedWinSize();
     const float w = size.width;
     const float h = size.height;
     CCControl* window = CCControl::create();

@@ -24,7 +24,7 @@ float plotY(uint32_t microseconds) { return static_cast<float>(microseconds / 10
 }  // namespace
 
 myCCStaticPanel::myCCStaticPanel(CCGameScene* scene) {
-    const CCSize size = myCCDirector::sharedDirector()->getWinSize();
+    const CCSize size = myCCDirector::sharedWinSize();
     m_background = CCScale9SpriteUI::createWithResCSpriteLoader("/res/loading/login_new.csprite", "back");
     m_background->setAnchorPoint(CCPoint(0, 0));
     m_background->setPosition(-size.width / 2, -size.height / 2);

@@ -285,6 +285,38 @@ TEST_F(ScriptFixture, BadScriptsFailCleanly) {
     EXPECT_FALSE(manager->SaveScript(manager->GetTemplate("once"), "/nonexistent/dir/effect.xml"));
 }
 
+TEST_F(ScriptFixture, ANumberPastItsTypeOrNotFiniteReadsAsNone) {
+    myCCMyParticleSystem* system = parse(R"(<Effect>
+        <cycle_total_time>nan</cycle_total_time><ps_scale>2 inf</ps_scale><bound>-10 1e39 30 40</bound>
+        <Technique>
+            <particle_quota>4294967346</particle_quota><emitter_quota>-3</emitter_quota><tech_pos>1 nan 3</tech_pos>
+            <default_width>1e39</default_width><default_depth>0x10</default_depth><tech_angle>-inf</tech_angle>
+            <diff_group_id>99999999999</diff_group_id>
+            <Emitter type="Spot"><start_color>1 nan 0 1</start_color><emission_rate>inf</emission_rate>
+                <dyn type="live_time" dyn_type="random"><min>nan</min><max>1e39</max></dyn></Emitter>
+            <Affector type="Tint"><affect_start>nan</affect_start><affect_end>inf</affect_end></Affector>
+        </Technique>
+    </Effect>)");
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(attributeOf(*system, "cycle_total_time"), "0.0000");
+    EXPECT_EQ(attributeOf(*system, "ps_scale"), "2.0000 1.0000 1.0000");
+    EXPECT_EQ(myCCParticleHelper::ToString(system->GetBound()), "-10.0000 -32.0000 32.0000 32.0000");
+    myCCParticleTechnique& technique = *system->GetTechnique(0);
+    const std::pair<const char*, const char*> techniqueRows[] = {
+        {"particle_quota", "0"},     {"emitter_quota", "0"},      {"tech_pos", "1.0000 0.0000 0.0000"},
+        {"default_width", "0.0000"}, {"default_depth", "0.0000"}, {"tech_angle", "0.0000"},
+        {"diff_group_id", "0"},
+    };
+    for (const auto& [name, text] : techniqueRows) EXPECT_EQ(attributeOf(technique, name), text) << name;
+    myCCParticleEmitter& emitter = *technique.GetEmitter(0);
+    EXPECT_EQ(attributeOf(emitter, "start_color"), "1.0000 1.0000 1.0000 1.0000");
+    EXPECT_EQ(attributeOf(emitter, "emission_rate"), "0.0000");
+    EXPECT_EQ(attributeOf(emitter, "live_time"), "random:0.0000,0.0000");
+    myCCParticleAffector& affector = *technique.GetAffector(0);
+    EXPECT_EQ(attributeOf(affector, "affect_start"), "0.0000");
+    EXPECT_EQ(attributeOf(affector, "affect_end"), "0.0000") << "no number, then held to the start";
+}
+
 TEST_F(ScriptFixture, BufferEndsAtItsLengthOrANul) {
     const std::string text =
         std::string("<ParticleSystem><cycle_total_time>5</cycle_total_time></ParticleSystem>") + '\0' + "<garbage";

@@ -38,6 +38,35 @@ TEST(ParticleValues, MissingComponentsKeepThePresetValues) {
     EXPECT_EQ(H::ParseInt("-7"), -7);
 }
 
+TEST(ParticleValues, ANumberPastItsTypeOrNotFiniteReadsAsNone) {
+    for (const char* text : {"nan", "-inf", "infinity", "1e39", "-1e39", "0x10", ""}) {
+        EXPECT_EQ(H::ParseFloat(text), 0) << text;
+    }
+    for (const char* text : {"2147483648", "-2147483649", "4294967346", "99999999999999999999", "nan", "0x10"}) {
+        EXPECT_EQ(H::ParseInt(text), 0) << text;
+    }
+    EXPECT_EQ(H::ParseInt("-2147483648"), INT32_MIN);
+    EXPECT_EQ(H::ParseInt("1e39"), 1);
+
+    // The first component that is no number ends the reading; it and those after keep the preset.
+    struct Row {
+        const char* text;
+        ccColor4F color;
+    };
+    for (const Row& row : {Row{"0.5 nan 0.25 0", {0.5f, 9, 9, 9}}, Row{"inf 1 1 1", {9, 9, 9, 9}},
+                           Row{"1 1 1e39 1", {1, 1, 9, 9}}, Row{"0.1 0.2 0.3 -0", {0.1f, 0.2f, 0.3f, 0}}}) {
+        ccColor4F color{9, 9, 9, 9};
+        EXPECT_EQ(*H::ParseColor(row.text, &color), row.color) << row.text;
+    }
+    kmVec3 v{1, 0, 0};
+    EXPECT_EQ(*H::ParseVec3("2 -nan 3", &v), (kmVec3{2, 0, 0}));
+    kmVec2 point{7, 7};
+    EXPECT_EQ(*H::ParseVec2("0x1 5", &point), (kmVec2{0, 7}));
+    CCRect rect;
+    H::ParseRect("-10 nan 10 10", &rect);
+    EXPECT_EQ(H::ToString(rect), "-10.0000 -32.0000 32.0000 32.0000");
+}
+
 TEST(ParticleValues, RectanglesReadAsCornersWithDefaults) {
     CCRect rect;
     H::ParseRect("0 0", &rect);

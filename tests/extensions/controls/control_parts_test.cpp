@@ -13,6 +13,7 @@
 #include "quellix/sprites/sprite_frame.h"
 #include "quellix/sprites/texture_cache.h"
 #include "support/draw_fixture.h"
+#include "support/heap_peak.h"
 #include "support/log_capture.h"
 #include "support/recording_script_engine.h"
 #include "support/temp_directory.h"
@@ -181,6 +182,7 @@ TEST_F(ControlParts, ShowAndTakeThePerStateTablesAsDictionaries) {
     Ref<CCDictionary> replacement = makeRef<CCDictionary>();
     replacement->setObject(CCString::create("on"), "8");
     replacement->setObject(CCString::create("ignored"), "selected");
+    replacement->setObject(CCString::create("past int"), "4294967297");
     check->setTitleDispatchTable(replacement);
     EXPECT_STREQ(check->getTitleForState(CCControlStateSelected)->getCString(), "on");
     EXPECT_STREQ(check->getTitleForState(CCControlStateNormal)->getCString(), "off") << "states left out keep theirs";
@@ -214,6 +216,28 @@ TEST_F(ControlParts, ReadAListThatGrewWithoutAReloadWithinItsPositions) {
     EXPECT_EQ(list->getCellNum(), 0u);
     list->scrollToCell(7);
     EXPECT_EQ(list->getCurrentCellIndex(), 0u);
+}
+
+// A layout's "CellNum" of -1, or a script's count past what a phone holds, asks for four billion cells: the list holds
+// the count to its limit, so laying it out and scrolling it take memory and time of that limit, not of the count.
+TEST_F(ControlParts, HoldAHugeCellCountToTheLimitOfALaidOutList) {
+    for (const bool sizedCells : {false, true}) {
+        Ref<CCControlScrollView> list = CCControlScrollView::create(CCSize(100, 100), CCSize(100, 20), 3);
+        ASSERT_TRUE(list);
+        if (sizedCells) list->setCellSizeAtIndex(CCSize(100, 30), 2);
+        HeapPeak peak;
+        list->setCellNumber(-1.0 + 4294967296.0);
+        EXPECT_EQ(list->getCellNum(), CCTableView::kMaxCells);
+        list->setCellNum(UINT32_MAX);
+        EXPECT_EQ(list->getCellNum(), CCTableView::kMaxCells);
+        list->reloadData();
+        list->scrollToCell(UINT32_MAX - 1);
+        EXPECT_LT(list->getCurrentCellIndex(), CCTableView::kMaxCells) << sizedCells;
+        list->insertCellAtIndex(0);
+        EXPECT_EQ(list->getCellNum(), CCTableView::kMaxCells);
+        // Positions of a float each, and the cells that fill the view.
+        EXPECT_LT(peak.bytes(), CCTableView::kMaxCells * sizeof(float) + (1u << 20)) << sizedCells;
+    }
 }
 
 }  // namespace

@@ -3,26 +3,27 @@
 #include <gmock/gmock.h>
 
 #include "control_host.h"
-#include "fixture/test_images.h"
+#include "support/sample_writer.h"
 
 namespace quellix {
 namespace {
+
+/// The stick's disc and knob, in a csprite file as the game's are.
+constexpr const char* kStickImages = R"({
+    "images": [{"width": 40, "height": 40, "colour": [0, 0, 255]}, {"width": 8, "height": 8, "colour": [255, 0, 0]}],
+    "animations": [{"name": "disc", "frames": [{"size": [40, 40], "image": 0}]},
+                   {"name": "knob", "frames": [{"size": [8, 8], "image": 1}]}]})";
 
 class Joysticks : public ControlHost {
 protected:
     void SetUp() override {
         ControlHost::SetUp();
-        // The csprite's images stand in as whole files.
-        CCJoystick::setSpriteMaker([](const char* file, const char*) { return TestImages::sprite(file); });
-    }
-    void TearDown() override {
-        CCJoystick::setSpriteMaker(nullptr);
-        ControlHost::TearDown();
+        runSampleWriter("csprite", directory / "res/stick_hd.csprite", kStickImages);
     }
 };
 
 constexpr const char* kStick = R"(
-    stick = CCJoystick:Create(CCPoint(0, 0), 50, DIR .. '/white.png', 'disc', 'knob')
+    stick = CCJoystick:Create(CCPoint(0, 0), 50, '/res/stick_hd.csprite', 'disc', 'knob')
     root:addChild(stick)
     function reading()
         local d = stick:getDirection()
@@ -57,7 +58,7 @@ TEST_F(Joysticks, PointIntoEachQuadrantAndReadZeroAfterRelease) {
 
 TEST_F(Joysticks, ReadNoDeflectionBeforeTheFirstTouchWhereverTheyStand) {
     start(R"(
-        stick = CCJoystick:Create(CCPoint(300, -200), 50, DIR .. '/white.png', 'disc', 'knob')
+        stick = CCJoystick:Create(CCPoint(300, -200), 50, '/res/stick_hd.csprite', 'disc', 'knob')
         root:addChild(stick)
     )");
     EXPECT_EQ(eval("stick:getVelocity()"), "0");

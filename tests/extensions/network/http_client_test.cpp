@@ -114,7 +114,6 @@ TEST_F(HttpClientTest, PostSendsAFormOrItsRawBody) {
 
 TEST_F(HttpClientTest, ADownloadToAFileLandsBelowTheResourceServicesRoot) {
     TempDirectory root;
-    composeSubsystems();
     // The service that the game's director would run, owned by the test.
     const auto service = Ref<myResService>::adopt(myResService::sharedResService());
     service->SetGameRootPath(root.path() + "/");

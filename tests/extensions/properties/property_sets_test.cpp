@@ -146,6 +146,18 @@ TEST_F(Properties, ApplyValueTextsAsLayoutFilesGiveThem) {
         {kGUIControl, {{"Zorder", "x"}}, "Zorder", "0"},
         {kGUIControl, {{"ScaleX", "2"}}, "ScaleX", "2.000000"},
         {kGUIControl, {{"ScaleX", "1.0004"}}, "ScaleX", "1.000000"},
+        // A number past its type or not finite is no number.
+        {kGUIControl, {{"Zorder", "3000000000"}}, "Zorder", "0"},
+        {kGUIControl, {{"Zorder", "-0"}}, "Zorder", "0"},
+        {kGUIControl, {{"ScaleX", "nan"}}, "ScaleX", "0.000000"},
+        {kGUIControl, {{"ScaleX", "1e39"}}, "ScaleX", "0.000000"},
+        {kGUIControl, {{"ScaleX", "0x10"}}, "ScaleX", "0.000000"},
+        {kGUIControl, {{"Position", "{nan, -1e39}"}}, "Position", "{0.000000, 0.000000}"},
+        {kGUIControl, {{"Opacity", "4294967296"}}, "Opacity", "0"},
+        {kGUISlider, {{"Value", "0.5"}, {"Value", "-inf"}}, "Value", "0.000000"},
+        {kGUIScrollView, {{"CellNum", "4294967295"}}, "CellNum", "0"},
+        // A negative count would be four billion cells: it is held to what a list lays out.
+        {kGUIScrollView, {{"CellNum", "-1"}}, "CellNum", "1048576"},
         {kGUIControl, {{"Position", "{12.5, -4}"}}, "Position", "{12.500000, -4.000000}"},
         {kGUIControl, {{"Position", "{3, 4}"}, {"Position", "12.5, -4"}}, "Position", "{0.000000, 0.000000}"},
         {kGUIControl, {{"AnchorPoint", "pos{0,1}"}}, "AnchorPoint", "{0.000000, 1.000000}"},

@@ -61,6 +61,10 @@ TEST(TextForms, ColoursReadBackWithTheirOddities) {
              Case{"", {0, 0, 0, 255}},
              Case{"zz", {0, 0, 0, 255}},
              Case{"FF1234567", {0x12, 0x34, 0x56, 0xFF}},
+             // A sign or "0x" is no digit.
+             Case{"-1", {0, 0, 0, 255}},
+             Case{"+FF", {0, 0, 0, 255}},
+             Case{"0x123456", {0, 0, 0, 0}},
          }) {
         EXPECT_EQ(CCColor4BFromString(each.text), each.color) << each.text;
         const ccColor3B rgb = CCColor3BFromString(each.text);

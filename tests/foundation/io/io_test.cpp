@@ -208,7 +208,9 @@ TEST(WholeFile, ReplacingAFileRemovesWhatKilledWritersLeftBesideIt) {
     // A process id that no process has, one of this process, and names that only look alike.
     const std::string dead = root + ".2147483646-7.part";
     const std::string ours = root + "." + std::to_string(getpid()) + "-9.part";
-    const std::vector<std::string> kept = {ours, root + ".2147483646-7.partial", root + "notes.part", root + "data"};
+    // A number past a process id's range is no process id, whatever its low bits would name.
+    const std::vector<std::string> kept = {ours, root + ".2147483646-7.partial", root + "notes.part", root + "data",
+                                           root + ".6442450942-7.part"};
     // What an earlier run left, found by this process's first replacement in the directory.
     for (const std::string& path : kept) directory.write(path.substr(root.size()), "x");
     directory.write(dead.substr(root.size()), "left by a killed writer");

@@ -1,11 +1,15 @@
 #include <gmock/gmock.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 
 #include "foundation/text/base64.h"
 #include "foundation/text/conversion.h"
 #include "foundation/text/hex.h"
+#include "foundation/text/number_text.h"
 #include "foundation/text/strings.h"
 #include "foundation/text/utf8.h"
 #include "support/temp_directory.h"
@@ -44,6 +48,7 @@ TEST_F(CommaLocale, NumbersIgnoreTheProcessLocale) {
     EXPECT_FLOAT_EQ(myStrConv::parseReal("2.75"), 2.75f);
     EXPECT_FLOAT_EQ(myStrConv::parseReal("2,75"), 2.f) << "a comma ends the number";
     EXPECT_TRUE(myStrConv::isNumber("0.5"));
+    EXPECT_EQ(leadingNumber<double>("2.75"), 2.75);
     EXPECT_EQ(myTypeTransform(2.5f).ToString(), "2.500000");
     EXPECT_EQ(myTypeTransform(2.6).ToString(), "3");
     EXPECT_EQ(myStrConv::toString(int32_t{1234567}), "1234567") << "no grouping either";
@@ -77,6 +82,76 @@ TEST(Conversion, ReadsTheLeadingNumber) {
     EXPECT_EQ(myStrConv::parseUnsignedLong("4294967297"), 1u) << "the low 32 bits";
     EXPECT_EQ(myStrConv::parseUnsignedLong("x", 0x1'0000'0005), 5u);
     EXPECT_FLOAT_EQ(myStrConv::parseReal("x", 0.5f), 0.5f);
+}
+
+/// What each reader makes of a text; empty where it must give its fallback.
+struct NumberRow {
+    const char* text;
+    std::optional<int32_t> asInt;
+    std::optional<uint32_t> asUnsigned;
+    std::optional<int64_t> asLong;
+    std::optional<float> asReal;
+};
+
+TEST(Conversion, ANumberPastItsTypeOrNotFiniteIsNoNumber) {
+    constexpr auto none = std::nullopt;
+    const NumberRow rows[] = {
+        {"3000000000", none, 3'000'000'000u, 3'000'000'000, 3e9f},
+        {"-3000000000", none, none, -3'000'000'000, -3e9f},
+        {"2147483647", INT32_MAX, 2'147'483'647u, INT32_MAX, 2147483647.f},
+        {"-2147483648", INT32_MIN, none, INT32_MIN, -2147483648.f},
+        {"4294967296", none, none, 4'294'967'296, 4294967296.f},
+        {"9223372036854775808", none, none, none, 9.223372e18f},
+        {"-9223372036854775808", none, none, INT64_MIN, -9.223372e18f},
+        {"99999999999999999999999", none, none, none, 1e23f},
+        {"1e39", 1, 1u, 1, none},
+        {"-1e39", -1, none, -1, none},
+        {"1e-50", 1, 1u, 1, 0.f},
+        {"nan", none, none, none, none},
+        {"-nan", none, none, none, none},
+        {"inf", none, none, none, none},
+        {"-infinity", none, none, none, none},
+        {"-1", -1, none, -1, -1.f},
+        {"-0", 0, 0u, 0, 0.f},
+        {"+7", 7, 7u, 7, 7.f},
+        {"0x1A", 0, 0u, 0, 0.f},
+        {"", none, none, none, none},
+        {" \t", none, none, none, none},
+        {"-", none, none, none, none},
+        {".", none, none, none, none},
+        {"+-1", none, none, none, none},
+        {" 12px", 12, 12u, 12, 12.f},
+        {"2.5e3x", 2, 2u, 2, 2500.f},
+    };
+    for (const NumberRow& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(myStrConv::parseInt(row.text, -77), row.asInt.value_or(-77));
+        EXPECT_EQ(myStrConv::parseUnsignedInt(row.text, 77), row.asUnsigned.value_or(77));
+        EXPECT_EQ(myStrConv::parseLong(row.text, -77), row.asLong.value_or(-77));
+        EXPECT_FLOAT_EQ(myStrConv::parseReal(row.text, -77), row.asReal.value_or(-77));
+        EXPECT_EQ(myStrConv::isNumber(row.text), row.asReal.has_value() || row.text[strspn(row.text, " \t")] == 0);
+    }
+    EXPECT_EQ(myStrConv::parseUnsignedLong("-1", 5), 5u) << "no wrap into the low 32 bits";
+    EXPECT_EQ(myStrConv::parseUnsignedLong("18446744073709551616", 5), 5u);
+    EXPECT_FALSE(std::signbit(myStrConv::parseReal("0")));
+}
+
+TEST(Conversion, TakesOnlyTheNumberItReads) {
+    std::string_view text = " 1.5 -2 x";
+    EXPECT_EQ(takeNumber<float>(text), 1.5f);
+    EXPECT_EQ(text, " -2 x");
+    EXPECT_EQ(takeNumber<uint32_t>(text), std::nullopt) << "a negative number is no unsigned one";
+    EXPECT_EQ(text, " -2 x") << "a refused number stays";
+    EXPECT_EQ(takeNumber<int8_t>(text), -2);
+    EXPECT_EQ(takeNumber<double>(text), std::nullopt);
+    EXPECT_EQ(text, " x");
+
+    EXPECT_EQ(leadingNumber<uint8_t>("256"), std::nullopt);
+    EXPECT_EQ(leadingNumber<int16_t>("-32768"), INT16_MIN);
+    EXPECT_EQ(leadingNumber<double>("1e308"), 1e308);
+    EXPECT_EQ(leadingNumber<double>("1e309"), std::nullopt);
+    EXPECT_EQ(wholeNumber<int32_t>(" 12 "), 12);
+    for (const char* text : {"12x", "", "x", "1 2", "99999999999"}) EXPECT_EQ(wholeNumber<int32_t>(text), std::nullopt);
 }
 
 TEST(Conversion, ReadsTruthByTheTextsBeginning) {

@@ -16,6 +16,7 @@
 #include "quellix/base/scheduler.h"
 #include "quellix/platform/egl_view.h"
 #include "quellix/renderer/custom_command.h"
+#include "quellix/scene/node.h"
 #include "quellix/scene/scene.h"
 #include "support/gl_context.h"
 #include "support/log_capture.h"
@@ -66,6 +67,12 @@ public:
     std::function<void()> once;
 };
 
+size_t countOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
 std::string textOf(const std::optional<Bytes>& bytes) {
     return bytes ? std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size()) : "<none>";
 }
@@ -73,9 +80,11 @@ std::string textOf(const std::optional<Bytes>& bytes) {
 /// Ends the shared director without purging the process's caches, unless a test ended it already: each test has a
 /// director of its own, as in a process of its own, and its scenes, stack, frame count and schedule go with it.
 void endDirector() {
-    if (!myCCDirector::hasSharedDirector()) return;
-    CCEGLView::sharedOpenGLView()->setTouchDelegate(nullptr);
-    myCCDirector::sharedDirector()->release();
+    if (myCCDirector::hasSharedDirector()) {
+        CCEGLView::sharedOpenGLView()->setTouchDelegate(nullptr);
+        myCCDirector::sharedDirector()->release();
+    }
+    myCCDirector::restartForTests();
 }
 
 /// A director drawing into a 960 x 640 off-screen surface, on a clock that the test moves.
@@ -190,6 +199,33 @@ TEST_F(DirectorFrameTest, TheEndPurgesWithoutDrawingAndStillDrainsThePool) {
     EXPECT_FALSE(myCCDirector::hasSharedDirector());
     EXPECT_TRUE(view->hasEnded());
     EXPECT_EQ(view->getTouchDelegate(), nullptr);
+}
+
+TEST_F(DirectorFrameTest, AfterTheEndNoDirectorIsMadeAgainAndLateCallersGetNone) {
+    director->runWithScene(scene("A"));
+    frame();
+    director->end();
+    frame();
+    ASSERT_TRUE(myCCDirector::hasEnded());
+    // The director's end closed the log it wrote to.
+    LogCapture after;
+
+    EXPECT_EQ(myCCDirector::sharedDirector(), nullptr);
+    EXPECT_EQ(myCCDirector::sharedDirector(), nullptr);
+    EXPECT_FALSE(myCCDirector::hasSharedDirector());
+    EXPECT_EQ(countOf(after.take(), "no director is made again"), 1u);
+    // A node that a late caller makes has no scheduler to run on, and says so by doing nothing.
+    const Ref<myCCNode> late = makeRef<myCCNode>();
+    late->scheduleUpdate();
+    late->schedule(static_cast<SEL_SCHEDULE>(&myCCNode::update), 0, 0, 0);
+    EXPECT_EQ(late->runAction(nullptr), nullptr);
+    EXPECT_EQ(late->numberOfRunningActions(), 0u);
+    late->pauseSchedulerAndActions();
+    EXPECT_FALSE(myCCDirector::hasSharedDirector());
+
+    myCCDirector::restartForTests();
+    EXPECT_FALSE(myCCDirector::hasEnded());
+    EXPECT_NE(myCCDirector::sharedDirector(), nullptr);
 }
 
 TEST_F(DirectorFrameTest, ClearsToTheBackColourEveryFrame) {

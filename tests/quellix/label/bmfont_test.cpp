@@ -74,6 +74,15 @@ TEST(BMFontLabel, DrawsItsCharactersFromThePageAndKeepsItsFontFile) {
     label->setString("B\nA");
     EXPECT_TRUE(label->getContentSize().equals(CCSize(8, 20)));
     EXPECT_EQ(CCLabelBMFont::create("A", (files / "none.fnt").c_str()), nullptr);
+
+    // Advances and line heights near int's limit add up past it, as the file gives them.
+    std::string wide = kFont;
+    wide.replace(wide.find("lineHeight=10"), 13, "lineHeight=2147483647");
+    wide.replace(wide.rfind("xadvance=8"), 10, "xadvance=2147483647");
+    files.write("wide.fnt", wide);
+    const Ref<CCLabelBMFont> far(CCLabelBMFont::create("BB\nB", (files / "wide.fnt").c_str()));
+    ASSERT_NE(far, nullptr);
+    EXPECT_TRUE(far->getContentSize().equals(CCSize(2 * 2147483647.0f, 2 * 2147483647.0f)));
     CCLabelBMFont::purgeCachedData();
     CCTextureCache::purgeSharedTextureCache();
     CCPoolManager::sharedPoolManager()->pop();

@@ -172,6 +172,11 @@ TEST_F(LabelTest, CreationDefaultsAndBlankTexts) {
     std::unique_ptr<ccFontDefinition> definition(fractional->getTextDefinition());
     EXPECT_EQ(definition->m_fontSize, 12);
     EXPECT_FALSE(definition->m_shadowEnabled);
+    // A size that a layout file gives past int's range, or not a number, is held to the range.
+    for (const auto& [size, whole] : {std::pair{1e30f, INT32_MAX}, std::pair{-1e30f, INT32_MIN}, std::pair{NAN, 0}}) {
+        const Ref<CCLabelTTF> label(CCLabelTTF::create("", "黑体", size, 0));
+        EXPECT_EQ(std::unique_ptr<ccFontDefinition>(label->getTextDefinition())->m_fontSize, whole) << size;
+    }
 }
 
 TEST_F(LabelTest, ADefinitionsShadowAndStrokeTakeEffectOnItsText) {

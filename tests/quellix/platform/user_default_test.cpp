@@ -69,6 +69,23 @@ TEST_F(UserDefault, TheGetterDecidesHowTheTextIsRead) {
     settings.setStringForKey(nullptr, "ignored");
 }
 
+TEST_F(UserDefault, ANumberPastItsTypeOrNotFiniteReadsAsNone) {
+    struct Row {
+        const char* text;
+        double asDouble;
+        float asFloat;
+        int32_t asInteger;
+    };
+    for (const Row& row : {Row{"nan", 0, 0, 0}, Row{"-inf", 0, 0, 0}, Row{"1e39", 1e39, 0, 1}, Row{"1e309", 0, 0, 1},
+                           Row{"0x10", 0, 0, 0}, Row{"3000000000", 3e9, 3e9f, 0}, Row{"2.5e3 m", 2500, 2500, 2}}) {
+        SCOPED_TRACE(row.text);
+        store().setStringForKey("value", row.text);
+        EXPECT_EQ(store().getDoubleForKey("value", 7), row.asDouble);
+        EXPECT_EQ(store().getFloatForKey("value", 7), row.asFloat);
+        EXPECT_EQ(store().getIntegerForKey("value", 7), row.asInteger);
+    }
+}
+
 TEST_F(UserDefault, KeysKeepTheOrderInWhichTheyWereFirstSet) {
     store().setStringForKey("first", "1");
     store().setStringForKey("second", "2");

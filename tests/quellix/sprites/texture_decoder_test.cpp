@@ -218,7 +218,7 @@ TEST_F(TextureDecoder, SpreadsDeliveryOverFramesByItsBudget) {
 
 TEST(TextureDecoderService, DeliversInTheSchedulersUpdate) {
     auto scheduler = Ref<myCCScheduler>::adopt(new myCCScheduler);
-    startTextureDecoder(*scheduler);
+    scheduler->scheduleUpdateForTarget(startTextureDecoder(), myCCScheduler::kPrioritySystem, false);
     Heard heard;
     const Bytes tga = tgaPixel(1, 2, 3);
     myTexDecoder::sharedTexDecoder()->DecodeOneTextureAsync("one", tga.data(), static_cast<uint32_t>(tga.size()),
@@ -231,7 +231,7 @@ TEST(TextureDecoderService, DeliversInTheSchedulersUpdate) {
     EXPECT_EQ(heard.results.at(0).width, 1u);
     stopTextureDecoder(scheduler);
     // A later director starts a decoder of its own.
-    startTextureDecoder(*scheduler);
+    startTextureDecoder();
     stopTextureDecoder();
 }
 

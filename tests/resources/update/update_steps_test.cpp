@@ -459,6 +459,8 @@ TEST_F(VersionCheck, AnUnusableEndpointAnswerOrListStartsTheGameOnItsFiles) {
     const Case cases[] = {
         {"an error code", R"({"code": 3, "msg": "a.zip"})", "", "/cgi/diff.php"},
         {"no code", R"({"msg": "a.zip"})", "", "/cgi/diff.php"},
+        {"a code past 32 bits", R"({"code": 4294967296, "msg": "a.zip"})", "", "/cgi/diff.php"},
+        {"a negative code", R"({"code": -4294967296, "msg": "a.zip"})", "", "/cgi/diff.php"},
         {"a code after an object", R"({"x": {}, "code": 0, "msg": "a.zip"})", "", "/cgi/diff.php"},
         {"code 0 without a name", R"({"code": 0})", "", "/zip/version/remote"},
         {"a list cut short", R"({"code": 0, "msg": "a.zip"})", R"({"cut": 4, "entries": [{"path": "/ui/a"}]})",

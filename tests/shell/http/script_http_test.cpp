@@ -3,6 +3,7 @@
 #include "../../extensions/network/http_fixture.h"
 #include "extensions/network/http_client.h"
 #include "foundation/log/log.h"
+#include "shell/composition.h"
 #include "support/loopback_http_server.h"
 #include "support/lua_fixture.h"
 
@@ -22,8 +23,7 @@ TEST_F(LuaTest, TheSdkVersionComesFromThePlatformConfiguration) {
 
 TEST_F(LuaTest, ScriptErrorsAreUploadedOnceThroughTheHttpClient) {
     LoopbackHttpServer collector(LoopbackHttpServer::replying(reply("200 OK", "")));
-    HttpErrorLogUploader uploader;
-    setErrorLogUploader(&uploader);
+    composeSubsystems();  // the game's uploader, in place of the fixture's recorder
     LogConfig::g_error_http_url = collector.url("/error");
     for (int i = 0; i < 2; ++i) engine->executeString("error('secret state 42')");
     ASSERT_EQ(myCCHttpClient::pendingCount(), 1);
@@ -35,7 +35,6 @@ TEST_F(LuaTest, ScriptErrorsAreUploadedOnceThroughTheHttpClient) {
     const std::string lines = log.take();
     EXPECT_THAT(lines, HasSubstr("[HTTP_TRACE] CCHttpClient::send request url " + collector.url("/error") + "\n"));
     EXPECT_THAT(lines, Not(HasSubstr("error%5Fmsg")));
-    setErrorLogUploader(nullptr);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "quellix/base/director.h"
 #include "quellix/base/scheduler.h"
 #include "resources/service/res_service.h"
+#include "resources/update/loading_manager.h"
 #include "shell/config/lua_config.h"
 #include "support/loopback_http_server.h"
 #include "support/lua_fixture.h"
@@ -248,6 +249,20 @@ TEST_F(LoginTest, AnAnswerForAFreedModuleIsDroppedAndItsDeathLeavesTheNewerModul
     CCPoolManager::sharedPoolManager()->push();
     EXPECT_FALSE(service()->IsHttpRunning());
     EXPECT_THAT(log.take(), HasSubstr("CCLoginMudule StopHttpThread \n"));
+}
+
+TEST_F(LoginTest, AModuleThatGoesWhileTheStartUpUpdateRunsLeavesTheUpdateItsWorkers) {
+    myCCLoadingManager* update = myCCLoadingManager::mysharedLoadingManager();
+    update->Start();
+    myCCLoginMudule::sharedCCLoginMudule()->OpenLogin(0, "ann");
+    ASSERT_TRUE(signedIn());
+    myCCLoginMudule::Free();
+    CCPoolManager::sharedPoolManager()->pop();
+    CCPoolManager::sharedPoolManager()->push();
+    EXPECT_TRUE(service()->IsHttpRunning());
+    EXPECT_THAT(log.take(), Not(HasSubstr("CCLoginMudule StopHttpThread")));
+    update->Stop();
+    EXPECT_FALSE(service()->IsHttpRunning());
 }
 
 TEST_F(LoginTest, TheFirstStartRewritesTheLastLoginOnlyInMobileLoginModeZero) {

@@ -3,6 +3,7 @@
 
 #include "foundation/object/autorelease_pool.h"
 #include "foundation/object/ref.h"
+#include "quellix/base/director.h"
 #include "quellix/platform/file_utils.h"
 #include "quellix/platform/user_default.h"
 #include "shell/timer/timer_quest.h"
@@ -58,6 +59,30 @@ TEST_F(LuaTest, ASingletonsHandleFollowsItAcrossAPurge) {
         settings:setIntegerForKey('level', 8)
         assert(CCUserDefault:sharedUserDefault():getIntegerForKey('level') == 8)
     )");
+    myCCUserDefault::purgeSharedUserDefault();
+}
+
+TEST_F(LuaTest, AfterTheEndAScriptFindsNoDirectorAndItsNodesDoNothing) {
+    userDefaultsDirectory();
+    myCCDirector* director = myCCDirector::sharedDirector();
+    director->end();
+    director->mainLoop();
+    ASSERT_TRUE(myCCDirector::hasEnded());
+    run(R"(
+        assert(CCDirector:sharedDirector() == nil)
+        local node = CCNode:create()
+        node:scheduleUpdate()
+        node:unscheduleUpdate()
+        node:stopAllActions()
+        CCScene:create():addChild(node)
+        CCSprite:create():setFlipX(true)
+        CCLabelTTF:create('late', 'Arial', 12):setString('later')
+        assert(CCLayer:create() == nil)
+        CCUserDefault:sharedUserDefault():setIntegerForKey('late', 1)
+    )");
+    EXPECT_THAT(errorOf("CCDirector:sharedDirector():getWinSize()"), HasSubstr("nil"));
+    EXPECT_FALSE(myCCDirector::hasSharedDirector());
+    myCCDirector::restartForTests();
     myCCUserDefault::purgeSharedUserDefault();
 }
 

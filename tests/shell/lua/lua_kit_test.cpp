@@ -90,6 +90,10 @@ TEST_F(LuaKit, SixtyFourBitIntegersCompareAsNumbers) {
         assert(big > small and small <= big and not (big < small))
         assert(negative < three and tostring(negative) == '-5')
         assert(tostring(largest) == '18446744073709551615' and getmetatable(largest).__name == '__u64')
+        -- A plain number, or a string that reads as one, is held to the type's range.
+        local u64, s64 = getmetatable(largest).__tostring, getmetatable(negative).__tostring
+        assert(u64(1e300) == '18446744073709551615' and u64(-1) == '0' and u64(0/0) == '0' and u64('1e400') == u64(1e300))
+        assert(s64(-1e300) == '-9223372036854775808' and s64(1/0) == '9223372036854775807' and s64(-2.5) == '-2')
     )");
 }
 

@@ -12,13 +12,14 @@
 #include "extensions/controls/scroll/control_scroll_view.h"
 #include "extensions/controls/slider.h"
 #include "extensions/controls/sprite_button.h"
+#include "foundation/object/shared_instance.h"
 #include "quellix/label/label_ttf.h"
 #include "quellix/sprites/csprite/sprite_ui.h"
 
 namespace quellix {
 namespace {
 
-CCControlFactoryManager* s_manager = nullptr;
+SharedInstance<CCControlFactoryManager> s_manager([](CCControlFactoryManager& manager) { manager.LoadAllFacotry(); });
 
 /// A factory whose controls come from one function; each type's is its own class.
 template <myCCNode* (*Create)()>
@@ -76,13 +77,9 @@ void CCControlFactory::DestroyControl(myCCNode* node) {
     if (node && node->getParent()) node->getParent()->removeChild(node);
 }
 
-CCControlFactoryManager* CCControlFactoryManager::shareCCControlFactoryMgr() {
-    if (!s_manager) {
-        s_manager = new CCControlFactoryManager();
-        s_manager->LoadAllFacotry();
-    }
-    return s_manager;
-}
+CCControlFactoryManager* CCControlFactoryManager::shareCCControlFactoryMgr() { return s_manager.get(); }
+
+void CCControlFactoryManager::purgeCCControlFactoryMgr() { s_manager.purge(); }
 
 void CCControlFactoryManager::LoadAllFacotry() {
     AddFactory(kGUIControl, new CCNodeFactory("CCControl"));
@@ -133,7 +130,7 @@ std::vector<GUIType> CCControlFactoryManager::getRegisterTypeArray() const {
 CCControlFactoryManager::~CCControlFactoryManager() {
     for (auto& [type, factory] : m_factories) delete factory;
     m_factories.clear();
-    if (s_manager == this) s_manager = nullptr;
+    s_manager.forget(this);
 }
 
 }  // namespace quellix

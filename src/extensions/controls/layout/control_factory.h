@@ -10,6 +10,9 @@
 
 namespace quellix {
 
+template <class T>
+class SharedInstance;
+
 class myCCNode;
 
 /// The control type of a layout file's `Window`, and of the property sets. 0 is no type.
@@ -53,8 +56,10 @@ private:
 class CCControlFactoryManager : public CCObject {
     QX_POOLED(CCControlFactoryManager)
 public:
-    /// Built with every factory on first use; the exit clean-up releases it.
+    /// Built with every factory on first use; the exit clean-up purges it.
     static CCControlFactoryManager* shareCCControlFactoryMgr();
+    /// Frees the manager, if there is one; the next use builds it anew.
+    static void purgeCCControlFactoryMgr();
 
     /// Registers every factory.
     void LoadAllFacotry();
@@ -71,6 +76,8 @@ public:
     ~CCControlFactoryManager() override;
 
 private:
+    friend class SharedInstance<CCControlFactoryManager>;
+
     CCControlFactoryManager() = default;
 
     std::map<GUIType, CCControlFactory*> m_factories;  // owned

@@ -8,6 +8,7 @@
 #include "extensions/controls/layout/xml_serializer.h"
 #include "foundation/compression/zip_utils.h"
 #include "foundation/log/log.h"
+#include "foundation/object/shared_instance.h"
 #include "quellix/platform/file_utils.h"
 #include "quellix/platform/sax_parser.h"
 #include "resources/service/res_service.h"
@@ -15,7 +16,7 @@
 namespace quellix {
 namespace {
 
-CCLanguageManager* s_instance = nullptr;
+SharedInstance<CCLanguageManager> s_instance;
 uint64_t s_serials = 0;
 
 /// Hands the file to the instance that asked for it, unless that one has been freed.
@@ -25,8 +26,9 @@ public:
 
     void ParserResource(ResLoadInfo&) override {}
     void myOperationCompleted(unsigned long long, ResLoadInfo& info) override {
-        if (!s_instance || s_instance->serial() != m_serial) return;
-        s_instance->_finishedLoading(info.result == 0, info.data, info.data ? info.length : 0);
+        CCLanguageManager* manager = s_instance.existing();
+        if (!manager || manager->serial() != m_serial) return;
+        manager->_finishedLoading(info.result == 0, info.data, info.data ? info.length : 0);
     }
     void Free() override { delete this; }
 
@@ -59,12 +61,9 @@ private:
 
 }  // namespace
 
-CCLanguageManager* CCLanguageManager::sharedInstance() {
-    if (!s_instance) s_instance = new CCLanguageManager();
-    return s_instance;
-}
+CCLanguageManager* CCLanguageManager::sharedInstance() { return s_instance.get(); }
 
-void CCLanguageManager::Free() { delete std::exchange(s_instance, nullptr); }
+void CCLanguageManager::Free() { s_instance.purge(); }
 
 CCLanguageManager::CCLanguageManager() : m_serial(++s_serials) {}
 

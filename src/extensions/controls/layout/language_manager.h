@@ -9,6 +9,9 @@
 
 namespace quellix {
 
+template <class T>
+class SharedInstance;
+
 /// Told when an asynchronous load of the language file has ended.
 class LanguageManagerDelegate {
 public:
@@ -57,6 +60,8 @@ public:
     uint64_t serial() const { return m_serial; }
 
 private:
+    friend class SharedInstance<CCLanguageManager>;
+
     CCLanguageManager();
     ~CCLanguageManager();
 

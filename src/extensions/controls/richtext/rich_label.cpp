@@ -184,8 +184,14 @@ bool applyStyleTag(const myCCMiniHtmlParser::Atom& atom, SegmentStyle& style, co
 
 }  // namespace
 
-CCControlRichLabel::SubCtrlInfo::SubCtrlInfo(int kind, std::string text, myCCNode* node, int hAlign, int vAlign)
-    : kind(kind), text(std::move(text)), node(node), hAlign(hAlign), vAlign(vAlign) {}
+CCControlRichLabel::SubCtrlInfo::SubCtrlInfo(int kind, std::shared_ptr<const std::string> run, myCCNode* node,
+                                             int hAlign, int vAlign)
+    : kind(kind), run(std::move(run)), node(node), hAlign(hAlign), vAlign(vAlign) {}
+
+const std::string& CCControlRichLabel::SubCtrlInfo::text() const {
+    static const std::string none;
+    return run ? *run : none;
+}
 
 CCControlRichLabel::CCControlRichLabel() : m_scissor("CCControlRichLabel-before", "CCControlRichLabel-after") {
     m_pTypeName = "CCControlRichLabel";
@@ -273,6 +279,7 @@ void CCControlRichLabel::refreshRichlabel() {
     if (std::exchange(m_dropAppended, false)) m_appended.clear();
     keepArrivedImages();
     clear();
+    m_layoutSteps = 0;
     // A refresh starts on an empty line at the top, whatever the pen was.
     m_penX = m_padding;
     m_lineHeight = 0;
@@ -311,13 +318,13 @@ myCCNode* CCControlRichLabel::getSubControlByIndex(int index) {
 myCCNode* CCControlRichLabel::getSubControlByName(const char* name) {
     if (!name) return nullptr;
     for (const auto& element : m_elements) {
-        if (element->text == name) return element->node.get();
+        if (element->text() == name) return element->node.get();
     }
     return nullptr;
 }
 
 const char* CCControlRichLabel::getTextByIndex(int index) {
-    return index >= 0 && static_cast<size_t>(index) < m_elements.size() ? m_elements[index]->text.c_str() : nullptr;
+    return index >= 0 && static_cast<size_t>(index) < m_elements.size() ? m_elements[index]->text().c_str() : nullptr;
 }
 
 void CCControlRichLabel::clear() {
@@ -337,7 +344,7 @@ void CCControlRichLabel::linkTouched(CCObject* sender, unsigned) {
     if (index < 0 || static_cast<size_t>(index) >= m_linkTargets.size()) return;
     // The handler may clear the label or let it go.
     const Ref<CCControlRichLabel> held = this;
-    const std::string target = m_linkTargets[index];
+    const std::string target = *m_linkTargets[index];
     m_linkHandler.invoke("CCControlRichLabel::linkTouched", target.c_str());
 }
 
@@ -413,6 +420,7 @@ void CCControlRichLabel::flowRun(const std::string& text, const std::string& fon
         const int fit =
             FontSizeUtil::stringLenInWidthWithFontAndSize(broke, available, rest.data(), static_cast<int>(rest.size()),
                                                           fontName.c_str(), whole(fontSize), kRegularStyle);
+        m_layoutSteps += static_cast<size_t>(std::max(fit, 0)) + 1;
         if (fit == 0) {
             nextLine();
             // Not even one character fits on a fresh line: the rest of the run is not shown.
@@ -423,6 +431,7 @@ void CCControlRichLabel::flowRun(const std::string& text, const std::string& fon
         }
         if (fit < 0) return;
         const size_t taken = makePiece(rest, static_cast<size_t>(std::min<size_t>(fit, rest.size())), available);
+        m_layoutSteps += taken;
         rest.remove_prefix(std::min(taken, rest.size()));
         if (broke) nextLine();
         available = roomLeft();
@@ -435,7 +444,7 @@ CCSize CCControlRichLabel::appendText(const char* text, const char* colour, bool
                                       const char* strokeColour, bool shadowOn, float shadowSize,
                                       const char* shadowColour, float shadowOpacity, bool glyphCache) {
     if (!text || !*text) return CCSize();
-    const std::string run = text;
+    const auto run = std::make_shared<const std::string>(text);
     const std::string font = fontName ? fontName : m_defaultFontName;
     const int weight = bold ? CCFontUtil::fontWeightOfStyle(kBoldStyle) : 0;
     const bool cached = glyphCache || m_glyphCache;
@@ -444,7 +453,7 @@ CCSize CCControlRichLabel::appendText(const char* text, const char* colour, bool
         if (cached) return CCLabelFTC::create(bytes.c_str(), font.c_str(), fontSize, weight);
         return CCLabelTTF::create(bytes.c_str(), font.c_str(), fontSize, weight);
     };
-    flowRun(run, font, fontSize, 0, [&](std::string_view rest, size_t n, int available) -> size_t {
+    flowRun(*run, font, fontSize, 0, [&](std::string_view rest, size_t n, int available) -> size_t {
         Ref<myCCNode> label = makeLabel(rest.substr(0, n));
         if (!label) return n;
         // The label may come out wider than the measured characters: cut it back by their average width.
@@ -506,9 +515,15 @@ void CCControlRichLabel::setBackground(CCControlButton* button, const char* back
     if (zoom) button->setZoomOnTouchDown(true);
 }
 
-void CCControlRichLabel::addLinkTarget(CCControlButton* button, const char* target) {
+std::vector<std::string> CCControlRichLabel::getLinkTargets() const {
+    std::vector<std::string> targets;
+    for (const auto& target : m_linkTargets) targets.push_back(*target);
+    return targets;
+}
+
+void CCControlRichLabel::addLinkTarget(CCControlButton* button, std::shared_ptr<const std::string> target) {
     button->setTag(static_cast<int>(m_linkTargets.size()));
-    m_linkTargets.emplace_back(target ? target : "");
+    m_linkTargets.push_back(std::move(target));
     button->addTargetWithActionForControlEvents(
         this, static_cast<SEL_CCControlHandler>(&CCControlRichLabel::linkTouched), CCControlEventTouchUpInside);
 }
@@ -518,16 +533,17 @@ CCSize CCControlRichLabel::appendLink(const char* text, const char* target, cons
                                       const char* strokeColour, bool shadowOn, float shadowSize,
                                       const char* shadowColour, float shadowOpacity, const char* background) {
     if (!text || !*text) return CCSize();
-    const std::string run = text;
+    const auto run = std::make_shared<const std::string>(text);
     const std::string font = fontName ? fontName : m_defaultFontName;
-    const std::string linkTarget = target ? target : "";
-    flowRun(run, font, fontSize, kLinkInset, [&](std::string_view rest, size_t n, int) -> size_t {
+    const auto linkTarget = std::make_shared<const std::string>(target ? target : "");
+    const Ref<CCObject> targetObject = CCString::create(*linkTarget);
+    flowRun(*run, font, fontSize, kLinkInset, [&](std::string_view rest, size_t n, int) -> size_t {
         Ref<CCControlButton> button = CCControlButton::create(std::string(rest.substr(0, n)), font.c_str(), fontSize);
         if (!button) return n;
         button->setTitleColorForState(CCColor3BFromString(colour ? colour : ""), CCControlStateNormal, true);
         button->setZoomOnTouchDown(false);
         button->setMargins(4, 2);
-        addLinkTarget(button.get(), linkTarget.c_str());
+        addLinkTarget(button.get(), linkTarget);
         setBackground(button.get(), background, true);
         if (strokeOn) {
             button->setIsTitleStroke(true);
@@ -546,7 +562,7 @@ CCSize CCControlRichLabel::appendLink(const char* text, const char* target, cons
         }
         button->ignoreAnchorPointForPosition(true);
         SubCtrlInfo& element = addElement(std::make_unique<SubCtrlInfo>(RT_LINK, run, button.get(), hAlign, vAlign));
-        element.userObject = CCString::create(linkTarget);
+        element.userObject = targetObject;
         const CCSize size = button->getContentSize();
         button->setPosition(CCPoint(static_cast<float>(m_penX), static_cast<float>(m_penY) - size.height));
         m_lineHeight = std::max(m_lineHeight, whole(size.height));
@@ -573,7 +589,7 @@ CCSize CCControlRichLabel::appendSprite(const char* resource, const char* image,
         sprite->registerUserCallback(new RichImageCallback(m_self));
     }
     sprite->ignoreAnchorPointForPosition(true);
-    addElement(std::make_unique<SubCtrlInfo>(RT_SPRITE, std::string(), sprite.get(), hAlign, vAlign));
+    addElement(std::make_unique<SubCtrlInfo>(RT_SPRITE, nullptr, sprite.get(), hAlign, vAlign));
     const CCSize box(width, height);
     if (box.width > getContentSize().width - static_cast<float>(m_penX)) nextLine();
     sprite->setPosition(CCPoint(static_cast<float>(m_penX), static_cast<float>(m_penY) - box.height));
@@ -597,7 +613,7 @@ CCSize CCControlRichLabel::appendAnimSprite(const char* resource, const char* an
     node->setScaleY(scaleY);
     node->setAnchorPoint(CCPoint(0, 0));
     node->setContentSize(box);
-    addElement(std::make_unique<SubCtrlInfo>(RT_ANIMSPRITE, std::string(), node.get(), hAlign, vAlign)).box = box;
+    addElement(std::make_unique<SubCtrlInfo>(RT_ANIMSPRITE, nullptr, node.get(), hAlign, vAlign)).box = box;
     if (box.width > getContentSize().width - static_cast<float>(m_penX)) nextLine();
     node->setPosition(CCPoint(static_cast<float>(m_penX), static_cast<float>(m_penY) - box.height));
     m_lineHeight = std::max(m_lineHeight, whole(box.height));
@@ -616,8 +632,8 @@ CCSize CCControlRichLabel::appendButton(const char* background, const char* targ
     button->setScaleX(scaleX);
     button->setScaleY(scaleY);
     setBackground(button.get(), background, false);
-    addLinkTarget(button.get(), target);
-    addElement(std::make_unique<SubCtrlInfo>(RT_BUTTON, std::string(), button.get(), hAlign, vAlign)).box = box;
+    addLinkTarget(button.get(), std::make_shared<const std::string>(target ? target : ""));
+    addElement(std::make_unique<SubCtrlInfo>(RT_BUTTON, nullptr, button.get(), hAlign, vAlign)).box = box;
     if (box.width > getContentSize().width - static_cast<float>(m_penX)) nextLine();
     m_lineHeight = std::max(m_lineHeight, whole(box.height));
     button->setPosition(CCPoint(static_cast<float>(m_penX) + box.width * 0.5f,
@@ -655,6 +671,7 @@ void CCControlRichLabel::doParseAndLayout(const char* markup) {
 
     myCCMiniHtmlParser parser;
     const std::vector<myCCMiniHtmlParser::Data>& segments = parser.Parse(markup ? markup : "");
+    m_layoutSteps += parser.Steps();
     for (const myCCMiniHtmlParser::Data& segment : segments) {
         if (segment.isBreak) {
             appendLineBreak();

@@ -35,10 +35,12 @@ class CCControlRichLabel : public CCControl {
 public:
     /// One laid-out element: a child node and what the line end needs to align it.
     struct SubCtrlInfo {
-        SubCtrlInfo(int kind, std::string text, myCCNode* node, int hAlign, int vAlign);
+        SubCtrlInfo(int kind, std::shared_ptr<const std::string> run, myCCNode* node, int hAlign, int vAlign);
+        /// Text runs and links: the whole run, also for each wrapped piece of it; empty for the others.
+        const std::string& text() const;
         int kind;
-        /// Text runs and links: the whole run, also for each wrapped piece of it.
-        std::string text;
+        /// One copy for all the pieces of a run, which a long run wrapped on many lines would otherwise repeat.
+        std::shared_ptr<const std::string> run;
         Ref<myCCNode> node;
         /// Links: the target as an engine string.
         Ref<CCObject> userObject;
@@ -115,7 +117,9 @@ public:
     const SubCtrlInfo* getElement(size_t index) const {
         return index < m_elements.size() ? m_elements[index].get() : nullptr;
     }
-    const std::vector<std::string>& getLinkTargets() const { return m_linkTargets; }
+    std::vector<std::string> getLinkTargets() const;
+    /// The work of the layouts since the last refresh: the parser's steps, and the characters measured and drawn.
+    size_t getLayoutSteps() const { return m_layoutSteps; }
     /// Removes every element; the pen is left where it is.
     void clear();
 
@@ -148,7 +152,7 @@ private:
     /// Adds the element's node as a child at the label's z-order and keeps its record.
     SubCtrlInfo& addElement(std::unique_ptr<SubCtrlInfo> element);
     /// Gives a link or markup button its place in the link targets and its click.
-    void addLinkTarget(CCControlButton* button, const char* target);
+    void addLinkTarget(CCControlButton* button, std::shared_ptr<const std::string> target);
     void setBackground(CCControlButton* button, const char* background, bool zoom);
     /// The shared loop of text runs and links: pieces cut to the room left on each line.
     template <class MakePiece>
@@ -177,7 +181,9 @@ private:
     bool m_restartAtTop = true;
     std::vector<std::unique_ptr<SubCtrlInfo>> m_elements;
     size_t m_lineStart = 0;
-    std::vector<std::string> m_linkTargets;
+    size_t m_layoutSteps = 0;
+    /// Each piece of a link has its place here, and the pieces of one link share its target.
+    std::vector<std::shared_ptr<const std::string>> m_linkTargets;
     ScriptHandler m_linkHandler;
     /// Whether the stored markup was last laid out to continue, leaving its last line open.
     bool m_storedInAppendMode = true;

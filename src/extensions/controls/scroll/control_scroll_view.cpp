@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/log/log.h"
 #include "foundation/math/saturate.h"
 #include "quellix/actions/call_func.h"
 #include "quellix/actions/move_to.h"
@@ -14,6 +15,13 @@ namespace quellix {
 namespace {
 
 float clamp(float value, float low, float high) { return std::max(low, std::min(value, high)); }
+
+/// A count within what the table lays out; a larger one, which a layout's negative "CellNum" gives, is held to it.
+unsigned heldCount(uint32_t count) {
+    if (count <= CCTableView::kMaxCells) return count;
+    CCLog(kLogWarning, "CCControlScrollView: a count of %u cells is held to %u", count, CCTableView::kMaxCells);
+    return CCTableView::kMaxCells;
+}
 
 }  // namespace
 
@@ -43,11 +51,13 @@ bool CCControlScrollView::initControlScrollView(const CCSize&, const CCSize& cel
     setDataSource(this);
     setTableDelegate(this);
     m_cellSize = cellSize;
-    m_cellNum = count;
+    m_cellNum = heldCount(count);
     return true;
 }
 
-void CCControlScrollView::setCellNumber(double count) { m_cellNum = count > 0 ? saturate<uint32_t>(count) : 0; }
+void CCControlScrollView::setCellNum(unsigned count) { m_cellNum = heldCount(count); }
+
+void CCControlScrollView::setCellNumber(double count) { setCellNum(count > 0 ? saturate<uint32_t>(count) : 0); }
 
 void CCControlScrollView::setCellSizeAtIndex(const CCSize& size, int idx) {
     m_sizeMap[idx] = size;
@@ -81,8 +91,11 @@ void CCControlScrollView::tableCellTouched(CCTableView*, CCTableViewCell* cell) 
 }
 
 void CCControlScrollView::insertCellAtIndex(unsigned idx) {
-    const unsigned old = m_cellNum;
-    ++m_cellNum;
+    if (m_cellNum >= kMaxCells) {
+        CCLog(kLogWarning, "CCControlScrollView: a list of %u cells takes no more", m_cellNum);
+        return;
+    }
+    const unsigned old = m_cellNum++;
     CCTableView::insertCellAtIndex(std::min(idx, old));
 }
 

@@ -36,7 +36,8 @@ public:
     CCSize getCellSize() const { return m_cellSize; }
     void setCellSize(const CCSize& size) { m_cellSize = size; }
     unsigned getCellNum() const { return m_cellNum; }
-    void setCellNum(unsigned count) { m_cellNum = count; }
+    /// Held to `CCTableView::kMaxCells`.
+    void setCellNum(unsigned count);
     /// The scripts' and the layouts' form: a negative count is 0.
     void setCellNumber(double count);
     bool getStopAtBound() const { return m_stopAtBound; }

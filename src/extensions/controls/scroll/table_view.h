@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -101,7 +102,12 @@ public:
 
     unsigned _indexFromOffset(CCPoint offset);
     CCPoint _offsetFromIndex(unsigned idx);
-    unsigned cellCount() { return m_pDataSource ? m_pDataSource->numberOfCellsInTableView(this) : 0; }
+    /// The most cells a table lays out: a position each, and a count past this would not fit a phone's memory.
+    static constexpr unsigned kMaxCells = 1u << 20;
+
+    unsigned cellCount() {
+        return m_pDataSource ? std::min(m_pDataSource->numberOfCellsInTableView(this), kMaxCells) : 0;
+    }
 
 protected:
     /// The visible range; false without cells.

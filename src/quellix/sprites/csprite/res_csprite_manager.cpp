@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "foundation/log/log.h"
+#include "foundation/object/shared_instance.h"
 #include "quellix/base/performance_module.h"
 #include "quellix/sprites/csprite/res_csprite.h"
 #include "quellix/sprites/texture_2d.h"
@@ -12,7 +13,7 @@
 namespace quellix {
 namespace {
 
-myCCResCspriteManager* g_sharedResCspriteManger = nullptr;
+SharedInstance<myCCResCspriteManager> g_sharedResCspriteManger;
 
 /// Keeps the sprite and its resource alive until the file has loaded or the request is cancelled.
 class CCSpriteListner final : public myResObj::Listner {
@@ -32,31 +33,24 @@ private:
 
 }  // namespace
 
-myCCResCspriteManager* myCCResCspriteManager::mysharedCCResCspriteManger() {
-    if (!g_sharedResCspriteManger) new myCCResCspriteManager();
-    return g_sharedResCspriteManger;
-}
+myCCResCspriteManager* myCCResCspriteManager::mysharedCCResCspriteManger() { return g_sharedResCspriteManger.get(); }
 
-myCCResCspriteManager* myCCResCspriteManager::existingManager() { return g_sharedResCspriteManger; }
+myCCResCspriteManager* myCCResCspriteManager::existingManager() { return g_sharedResCspriteManger.existing(); }
 
 void myCCResCspriteManager::purgeSharedManager() {
-    myCCResCspriteManager* manager = std::exchange(g_sharedResCspriteManger, nullptr);
-    if (!manager) return;
-    manager->DestroyAll();
-    // A scheduler may hold it a little longer, as nobody's singleton.
-    manager->release();
+    g_sharedResCspriteManger.purge([](myCCResCspriteManager& instance) { instance.DestroyAll(); });
 }
 
 myCCResCspriteManager::myCCResCspriteManager() {
-    checkThat(g_sharedResCspriteManger == nullptr, "g_sharedResCspriteManger == NULL",
+    checkThat(g_sharedResCspriteManger.existing() == nullptr, "g_sharedResCspriteManger == NULL",
               "CCResCspriteManager:Attempted to allocate a second instance of a singleton.");
-    g_sharedResCspriteManger = this;
+    g_sharedResCspriteManger.registerConstructed(this);
 }
 
 myCCResCspriteManager::~myCCResCspriteManager() {
     // The resources reach their manager while they go.
     DestroyAll();
-    if (g_sharedResCspriteManger == this) g_sharedResCspriteManger = nullptr;
+    g_sharedResCspriteManger.forget(this);
 }
 
 myResObj* myCCResCspriteManager::Create(const std::string& path) {

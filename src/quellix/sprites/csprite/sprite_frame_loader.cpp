@@ -1,9 +1,8 @@
 #include "quellix/sprites/csprite/sprite_frame_loader.h"
 
-#include <charconv>
-
 #include "foundation/geometry/text_forms.h"
 #include "foundation/text/format.h"
+#include "foundation/text/number_text.h"
 #include "quellix/sprites/csprite/res_csprite.h"
 #include "quellix/sprites/sprite_frame.h"
 #include "quellix/sprites/sprite_frame_cache.h"
@@ -43,10 +42,7 @@ private:
 
 /// A missing or malformed number reads as 0.
 float number(const char** attributes, const char* name) {
-    const std::string text = CCSAXParser::attribute(attributes, name);
-    int value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return static_cast<float>(value);
+    return static_cast<float>(leadingNumber<int32_t>(CCSAXParser::attribute(attributes, name)).value_or(0));
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ bool myCCFilmLayer::init() {
     if (!myCCLayer::init()) return false;
     setEventClipping(false);
     m_stopwatch.reset();
-    const CCSize size = myCCDirector::sharedDirector()->getWinSize();
+    const CCSize size = myCCDirector::sharedWinSize();
     const float w = size.width;
     const float h = size.height;
     m_scale = h / 640;

@@ -96,7 +96,7 @@ bool myCCLoadingLayer::init() {
     for (const auto& [key, source] : kLabelTexts) {
         m_labelTexts[key] = engine->getLuaText(kLabelTextCapacity, "sss>s", "ConfigTable", "LoadingModule", source);
     }
-    const CCSize size = myCCDirector::sharedDirector()->getWinSize();
+    const CCSize size = myCCDirector::sharedWinSize();
     const float w = size.width;
     const float h = size.height;
 
@@ -276,7 +276,7 @@ void myCCLoadingLayer::touchUpInsideActionEnterGame(CCObject*, unsigned) {
 }
 
 CCControl* myCCLoadingLayer::createAlertBackGroupWindow() {
-    const CCSize size = myCCDirector::sharedDirector()->getWinSize();
+    const CCSize size = myCCDirector::sharedWinSize();
     const float w = size.width;
     const float h = size.height;
     CCControl* alert = CCControl::create();
@@ -350,7 +350,7 @@ void myCCLoadingLayer::ChangeLoadingBg() {
 void myCCLoadingLayer::ChangeParticle() {
     setParticleFolders("/assets/media/effect/texture", "/assets/media/effect/mesh", "/assets/media/effect/script");
     seedFromChannel();
-    const CCSize size = myCCDirector::sharedDirector()->getWinSize();
+    const CCSize size = myCCDirector::sharedWinSize();
     char name[32];
     if (m_barParticle) m_barParticle->removeFromParent();
     std::snprintf(name, sizeof name, "50_loading_%02ld", randomPick(kEffectCount));

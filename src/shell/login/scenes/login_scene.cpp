@@ -48,7 +48,7 @@ bool CCLoginScene::init() {
         channelOwn ? kChannelBackground : kBuiltInBackground, kBackgroundFrame);
     if (background) {
         // Covers the window, cut at the sides of a narrow one.
-        const CCSize window = myCCDirector::sharedDirector()->getWinSize();
+        const CCSize window = myCCDirector::sharedWinSize();
         background->setAnchorPoint(kCentre);
         background->setContentSize(CCSize(kBackgroundWidth, kBackgroundHeight));
         background->setScale(std::max(window.width / kBackgroundWidth, window.height / kBackgroundHeight));

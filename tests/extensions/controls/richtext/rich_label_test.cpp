@@ -17,6 +17,7 @@
 #include "quellix/scene/scene.h"
 #include "quellix/sprites/image.h"
 #include "resources/service/res_service.h"
+#include "support/heap_peak.h"
 
 namespace quellix {
 namespace {
@@ -402,21 +403,45 @@ TEST_F(RichLabels, ReadANumberPastAnySizeAsNone) {
 }
 
 TEST_F(RichLabels, EndHostileMarkupPromptlyAndCleanly) {
+    // Chat comes from other players: what the label shows, the memory it takes and the work it does to lay the markup
+    // out are linear in the markup's length, however it is shaped.
     start("");
     std::string nested;
     for (int i = 0; i < 200; ++i) nested += "<font color='#00FF00'>";
     nested += "deep";
     for (int i = 0; i < 200; ++i) nested += "</font>";
-    std::string unclosed;
-    for (int i = 0; i < 400; ++i) unclosed += "<b>";
+    std::string unclosedBold;
+    for (int i = 0; i < 400; ++i) unclosedBold += "<b>";
+    unclosedBold += "z";
     const std::string longValue = "<font color='#" + std::string(20000, 'A') + "'>v</font>";
     const std::string longLink = "<a href='" + std::string(50000, 'h') + "'>l</a>";
-    for (const std::string& markup : {nested, unclosed + "z", longValue, longLink, std::string("<img/><a>b</a><")}) {
+    // Costly shapes. Unclosed elements are text, one run that wraps on a line for every few characters: each of its
+    // pieces once held the whole run. A long link wraps too, and each piece once held the whole target twice more.
+    // Links nested as deep as elements go around many breaks once copied every enclosing element for each segment.
+    std::string unclosed;
+    while (unclosed.size() < 16 * 1024) unclosed += "<a>t";
+    std::string wrappedLink = "<a href='" + std::string(4000, 'h') + "'>";
+    while (wrappedLink.size() < 16 * 1024) wrappedLink += "word ";
+    wrappedLink += "</a>";
+    std::string deepLinks;
+    for (size_t i = 0; i < myCCMiniHtmlParser::kMaxDepth; ++i) deepLinks += "<a href='" + std::string(60, 'h') + "'>";
+    while (deepLinks.size() < 8 * 1024) deepLinks += "t<br>";
+    for (size_t i = 0; i < myCCMiniHtmlParser::kMaxDepth; ++i) deepLinks += "</a>";
+
+    // Each element is a node with a texture of at most a line, and takes a few bytes of markup at least.
+    constexpr size_t kBytesPerMarkupByte = 1024, kSlack = 1 << 20;
+    constexpr size_t kStepsPerMarkupByte = myCCMiniHtmlParser::kMaxDepth + 3 + 2;
+    for (const std::string& markup : {nested, unclosedBold, longValue, longLink, std::string("<img/><a>b</a><"),
+                                      unclosed, wrappedLink, deepLinks}) {
         SCOPED_TRACE(markup.substr(0, 40));
+        HeapPeak peak;
         CCControlRichLabel* label = add(CCSize(200, 100), markup.c_str());
         const CCSize size = label->getRenderSize();
+        EXPECT_LE(peak.bytes(), kBytesPerMarkupByte * markup.size() + kSlack);
+        EXPECT_LE(label->getLayoutSteps(), kStepsPerMarkupByte * markup.size());
         EXPECT_GE(size.height, 4);
         EXPECT_GT(label->getElementCount(), 0u);
+        EXPECT_LE(label->getElementCount(), markup.size() / 4 + 1);
         label->removeFromParentAndCleanup(true);
     }
 }

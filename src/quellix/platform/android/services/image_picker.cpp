@@ -1,6 +1,7 @@
 #include "quellix/platform/android/services/image_picker.h"
 
 #include "foundation/io/file_system.h"
+#include "foundation/object/shared_instance.h"
 #include "quellix/platform/android/java_call.h"
 #include "resources/service/res_service.h"
 
@@ -9,19 +10,13 @@ namespace {
 
 constexpr JavaClass kImagePickerHelper("org/quellix/lib/ImagePickerHelper");
 
-ImagePicker* g_instance = nullptr;
+SharedInstance<ImagePicker> g_instance;
 
 }  // namespace
 
-ImagePicker* ImagePicker::Instance() {
-    if (!g_instance) g_instance = new ImagePicker;
-    return g_instance;
-}
+ImagePicker* ImagePicker::Instance() { return g_instance.get(); }
 
-void ImagePicker::Free() {
-    delete g_instance;
-    g_instance = nullptr;
-}
+void ImagePicker::Free() { g_instance.purge(); }
 
 // The handler that is replaced is given back to the script engine, which would otherwise keep it for ever.
 bool ImagePicker::OpenPhotoLibrary(int handler) {

@@ -1,5 +1,6 @@
 #include "quellix/platform/android/services/location_service.h"
 
+#include "foundation/object/shared_instance.h"
 #include "quellix/platform/android/java_call.h"
 
 namespace quellix {
@@ -7,22 +8,16 @@ namespace {
 
 constexpr JavaClass kLocationHelper("org/quellix/lib/LocationHelper");
 
-LocationService* g_instance = nullptr;
+SharedInstance<LocationService> g_instance;
 
 }  // namespace
 
-LocationService* LocationService::Instance() {
-    if (!g_instance) g_instance = new LocationService;
-    return g_instance;
-}
+LocationService* LocationService::Instance() { return g_instance.get(); }
 
-void LocationService::Free() {
-    delete g_instance;
-    g_instance = nullptr;
-}
+void LocationService::Free() { g_instance.purge(); }
 
 void LocationService::update() {
-    if (g_instance) g_instance->_update();
+    if (LocationService* service = g_instance.existing()) service->_update();
 }
 
 void LocationService::startUpdatingLocation() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "foundation/object/shared_instance.h"
 #include "quellix/platform/android/java_call.h"
 
 namespace quellix {
@@ -11,8 +12,8 @@ template <class Service>
 class PushService {
 public:
     static Service* Instance() {
-        static Service* const instance = new Service;
-        return instance;
+        static SharedInstance<Service> instance;
+        return instance.get();
     }
 
     /// False when the method is missing.

@@ -3,6 +3,7 @@
 #include "foundation/io/file_system.h"
 #include "foundation/io/path_guard.h"
 #include "foundation/log/log.h"
+#include "foundation/object/shared_instance.h"
 #include "quellix/platform/android/java_call.h"
 #include "quellix/platform/application.h"
 #include "resources/packs/path_tool.h"
@@ -12,19 +13,13 @@ namespace {
 
 constexpr JavaClass kSoundRecorderHelper("org/quellix/lib/SoundRecorderHelper");
 
-SoundRecorder* g_instance = nullptr;
+SharedInstance<SoundRecorder> g_instance;
 
 }  // namespace
 
-SoundRecorder* SoundRecorder::Instance() {
-    if (!g_instance) g_instance = new SoundRecorder;
-    return g_instance;
-}
+SoundRecorder* SoundRecorder::Instance() { return g_instance.get(); }
 
-void SoundRecorder::Free() {
-    delete g_instance;
-    g_instance = nullptr;
-}
+void SoundRecorder::Free() { g_instance.purge(); }
 
 bool SoundRecorder::StartRecord(int handler) {
     m_handler.reset(handler);
