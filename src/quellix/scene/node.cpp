@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "foundation/log/log.h"
 #include "foundation/math/matrix_stack.h"
@@ -16,6 +17,7 @@
 #include "quellix/scene/grid.h"
 #include "quellix/scene/scene.h"
 #include "quellix/scene/sweep_and_prune.h"
+#include "quellix/sprites/sprite.h"
 
 namespace quellix {
 namespace {
@@ -493,7 +495,8 @@ struct myCCNode::ChildVisit {
     ChildVisit& operator=(const ChildVisit&) = delete;
     ~ChildVisit() { node->m_pChildVisit = outer; }
 
-    void visit(myCCNode* child) {
+    void visit(myCCNode* child, int frame) {
+        if (child->visitDoesNothing(frame)) return;
         visited = child;
         child->visit();
         visited = nullptr;
@@ -512,19 +515,31 @@ void myCCNode::keepIfVisited(const Ref<myCCNode>& child) {
     }
 }
 
+bool myCCNode::visitDoesNothing(int frame) const {
+    const bool idle = !m_bVisible || !m_bVisibleBeforeBoneUpdate ||
+                      (m_pSAP && !m_bWorldDirty && !m_bIndexBoxDirty && m_nVisibleStamp != frame);
+    if (!idle) return false;
+    // Only where the visit is this class's own: a class of its own may do work in `visit` while hidden or out of
+    // sight (a label makes its texture, a parallax node moves its children, a layer takes its touch priority, a
+    // particle technique moves its box in the index). Addresses, since unequal type names would be compared.
+    const std::type_info* type = &typeid(*this);
+    return type == &typeid(myCCSprite) || type == &typeid(myCCNode);
+}
+
 void myCCNode::visitChildren() {
     sortAllChildren();
+    const auto frame = static_cast<int>(myCCDirector::sharedDirector()->getTotalFrames());
     // The count is read anew each time: a child's visit may change the list.
     ChildVisit walk(this);
     size_t i = 0;
     for (; i < m_children.size() && m_children[i]->m_nZOrder < 0; ++i) {
         prefetchChild(m_children, i);
-        walk.visit(m_children[i]);
+        walk.visit(m_children[i], frame);
     }
     draw();
     for (; i < m_children.size(); ++i) {
         prefetchChild(m_children, i);
-        walk.visit(m_children[i]);
+        walk.visit(m_children[i], frame);
     }
 }
 

@@ -309,6 +309,10 @@ protected:
     void detachChild(size_t index, bool cleanup);
     void visitChildren();
     void setDynamicZOrders();
+    /// Whether `visit` would return at once: the node is hidden, or out of the camera's sight with its box in the
+    /// index up to date, and its class visits as a plain node or sprite does. The walk over the children then
+    /// leaves the call out.
+    bool visitDoesNothing(int frame) const;
     /// Keeps a child that leaves the list while its visit runs alive until that visit returns.
     void keepIfVisited(const Ref<myCCNode>& child);
     void sendScriptEvent(NodeEvent event);

@@ -388,6 +388,52 @@ TEST_F(GameScene, AGroupCameraCanBeDroppedAndMadeAfresh) {
     EXPECT_NE(group->getCustomCamera(), nullptr);
 }
 
+/// Counts its visits, as a class whose `visit` does work of its own even when the node is hidden or out of sight.
+class VisitCounter : public myCCNode {
+public:
+    static VisitCounter* create() { return createObject<VisitCounter>(); }
+    bool init() { return true; }
+    void visit() override {
+        ++visits;
+        myCCNode::visit();
+    }
+    int visits = 0;
+};
+
+TEST_F(GameScene, ChildrenOutOfSightAreVisitedWhereTheVisitHasWorkToDo) {
+    // A plain node far out of sight, holding a quad: while it stands still its visit has nothing to do, but once
+    // moved its visit moves its box in the index, which brings it into sight.
+    const Ref<myCCNode> holder = myCCNode::create();
+    holder->setContentSize(CCSize(10, 10));
+    holder->setPosition(1000, 1000);
+    QuadNode* inside = quad(0, 0, 10);
+    holder->addChild(inside);
+    scene->addToRenderGroup(holder, 50, 0, -1);
+    // A node whose class visits on its own terms, out of sight, and another one hidden.
+    VisitCounter* far = VisitCounter::create();
+    far->setContentSize(CCSize(10, 10));
+    far->setPosition(2000, 2000);
+    VisitCounter* hidden = VisitCounter::create();
+    hidden->setVisible(false);
+    scene->addToRenderGroup(far, 50, 0, -1);
+    scene->addToRenderGroup(hidden, 50, 0, -1);
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(inside->draws, 1);  // only in the frame it entered
+    EXPECT_EQ(far->visits, 3);
+    EXPECT_EQ(hidden->visits, 3);
+
+    holder->setPosition(-5, -5);
+    // Each box moves in its node's visit, which the camera saw before: the holder's in the next frame, the quad's
+    // in the one after, when the holder is in sight and visits it.
+    frame();
+    frame();
+    frame();
+    EXPECT_EQ(inside->draws, 2);
+    EXPECT_EQ(draw.gl.pixel(64, 64), 0xFFFFFFFFu);
+    EXPECT_EQ(far->visits, 6);
+    EXPECT_EQ(hidden->visits, 6);
+}
+
 TEST_F(GameScene, NodesLeaveTheIndexBeforeTheSceneDestroysIt) {
     // A group that outlives its scene, still registered when the scene goes.
     const Ref<myCCRenderGroup> kept = scene->getRenderGroup(11);
