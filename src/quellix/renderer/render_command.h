@@ -38,9 +38,9 @@ protected:
     float m_fGlobalOrder = 0;
     uint32_t m_uMaterialID = 0;
     bool m_bFlush = false;
-    std::string m_debugName;
     bool m_bWeightSort;
     int32_t m_nWeight = 0;
+    std::string m_debugName;  // last: queuing a command never reads it
 };
 
 }  // namespace quellix

@@ -345,16 +345,9 @@ protected:
     bool m_bInverseDirty = false;
     bool m_bBoundingBoxDirty = false;
     bool m_bIgnoreAnchorPointForPosition = false;
-    float m_fRotationX = 0;
-    float m_fRotationY = 0;
-    float m_fScaleX = 1;
-    float m_fScaleY = 1;
-    float m_fVertexZ = 0;
-    float m_fSkewX = 0;
-    float m_fSkewY = 0;
-    CCPoint m_obPosition;
-    CCPoint m_obAnchorPointInPoints;
+    // A still node's draw reads these, up to its program, and none of what follows them.
     CCAffineTransform m_sTransform;
+    float m_fVertexZ = 0;
     Ref<myCCCamera> m_pCamera;
     Ref<CCGridBase> m_pGrid;
     ChildList<Ref<myCCNode>> m_children;
@@ -364,6 +357,15 @@ protected:
     ChildVisit* m_pChildVisit = nullptr;
     myCCNode* m_pParent = nullptr;  // not retained
     Ref<CCObject> m_pShaderProgram;
+    // What moving a node writes, and computing its transform reads.
+    float m_fRotationX = 0;
+    float m_fRotationY = 0;
+    float m_fScaleX = 1;
+    float m_fScaleY = 1;
+    float m_fSkewX = 0;
+    float m_fSkewY = 0;
+    CCPoint m_obPosition;
+    CCPoint m_obAnchorPointInPoints;
     std::map<int, myCCNode*> m_bones;  // not retained
 
     const char* m_pTypeName = "CCNode";

@@ -206,9 +206,9 @@ protected:
     myCCSpriteBatchNode* m_pobBatchNode = nullptr;  // not retained; it clears itself here
     ccBlendFunc m_sBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
     Ref<CCTexture2D> m_pobTexture;
+    const CCTexture2D* m_pNamedTexture = nullptr;  // whose name the command holds; only compared
     ccV3F_C4B_T2F_Quad m_sQuad;
     myQuadCommand m_quadCommand;
-    const CCTexture2D* m_pNamedTexture = nullptr;  // whose name the command holds; only compared
 
     uint8_t m_nOpacity = 255;
     ccColor3B m_sColor = ccWHITE;
