@@ -174,7 +174,12 @@ void myCCBillboardParticleRenderer::PreDraw() {
     m_cameraDirection = kmVec3TransformNormal(kmVec3{0, 0, 1}, m_cameraMatrix);
     m_vertexCount = m_indexCount = 0;
     m_modelView = kmGLGetMatrix(KM_GL_MODELVIEW);
-    if (!IsAxisAssociateParticleData()) CalculateCurAxes(nullptr);
+    m_viewAxesShared = !IsAxisAssociateParticleData();
+    if (m_viewAxesShared) {
+        CalculateCurAxes(nullptr);
+        m_viewXAxis = kmVec3TransformNormal(m_xAxis, m_modelView);
+        m_viewYAxis = kmVec3TransformNormal(m_yAxis, m_modelView);
+    }
 }
 
 void myCCBillboardParticleRenderer::CalculateCurAxes(const myCCParticle* particle) {
@@ -223,25 +228,28 @@ void myCCBillboardParticleRenderer::InjectBillboard(myCCParticle* particle) {
                    particle->m_rotation);
 }
 
-void myCCBillboardParticleRenderer::RotatePositions(float rotation, kmVec3 corners[4]) const {
-    kmVec3 x = m_xAxis;
-    kmVec3 y = m_yAxis;
-    if (rotation != 0) {
-        const kmVec3 axis = kmVec3Normalize(kmVec3Cross(m_yAxis, m_xAxis));
-        const kmQuaternion turn = kmQuaternionRotationAxis(axis, rotation * kDegreesToRadians);
-        x = kmQuaternionMultiplyVec3(turn, x);
-        y = kmQuaternionMultiplyVec3(turn, y);
-    }
-    corners[0] = x * m_left + y * m_top;
-    corners[1] = x * m_right + y * m_top;
-    corners[2] = x * m_left + y * m_bottom;
-    corners[3] = x * m_right + y * m_bottom;
+void myCCBillboardParticleRenderer::RotateAxes(float rotation, kmVec3& x, kmVec3& y) const {
+    x = m_xAxis;
+    y = m_yAxis;
+    if (rotation == 0) return;
+    const kmVec3 axis = kmVec3Normalize(kmVec3Cross(m_yAxis, m_xAxis));
+    const kmQuaternion turn = kmQuaternionRotationAxis(axis, rotation * kDegreesToRadians);
+    x = kmQuaternionMultiplyVec3(turn, x);
+    y = kmQuaternionMultiplyVec3(turn, y);
 }
 
 void myCCBillboardParticleRenderer::GenerateVertex(const kmVec3& position, const kmVec2& uv0, const kmVec2& uv1,
                                                    const ccColor4F& colour, float rotation) {
-    kmVec3 corners[4];
-    RotatePositions(rotation, corners);
+    // The corners in view space: the centre moved by the model-view, plus the moved axes times the offsets.
+    kmVec3 x = m_viewXAxis, y = m_viewYAxis;
+    if (rotation != 0 || !m_viewAxesShared) {
+        RotateAxes(rotation, x, y);
+        x = kmVec3TransformNormal(x, m_modelView);
+        y = kmVec3TransformNormal(y, m_modelView);
+    }
+    const kmVec3 centre = kmVec3Transform(position, m_modelView);
+    const kmVec3 corners[4] = {centre + x * m_left + y * m_top, centre + x * m_right + y * m_top,
+                               centre + x * m_left + y * m_bottom, centre + x * m_right + y * m_bottom};
 
     std::array<kmVec2, 4> tc;
     const CCRect& frame = m_buffer->getRect();
@@ -267,7 +275,7 @@ void myCCBillboardParticleRenderer::GenerateVertex(const kmVec3& position, const
     const ccColor4B bytes{colourByte(colour.r), colourByte(colour.g), colourByte(colour.b), colourByte(colour.a)};
     for (int i = 0; i < 4; ++i) {
         ccV3F_C4B_T2F& vertex = vertices[m_vertexCount++];
-        vertex.vertices = kmVec3Transform(corners[i] + position, m_modelView);
+        vertex.vertices = corners[i];
         vertex.colors = bytes;
         vertex.texCoords = {tc[i].x, tc[i].y};
     }

@@ -75,7 +75,8 @@ private:
     void PreDraw();
     void InjectBillboard(myCCParticle* particle);
     void CalculateCurAxes(const myCCParticle* particle);
-    void RotatePositions(float rotation, kmVec3 corners[4]) const;
+    /// The billboard's axes turned by its rotation about their normal, in the particles' space.
+    void RotateAxes(float rotation, kmVec3& x, kmVec3& y) const;
     void GenerateVertex(const kmVec3& position, const kmVec2& uv0, const kmVec2& uv1, const ccColor4F& colour,
                         float rotation);
 
@@ -95,6 +96,9 @@ private:
     kmVec3 m_cameraDirection;
     kmVec3 m_cameraPosition;
     kmVec3 m_xAxis, m_yAxis;
+    // The axes moved by the model-view, once for the draw, where every billboard shares them unturned.
+    kmVec3 m_viewXAxis, m_viewYAxis;
+    bool m_viewAxesShared = false;
     uint32_t m_vertexCount = 0;
     uint32_t m_indexCount = 0;
     float m_left = 0, m_right = 0, m_top = 0, m_bottom = 0;

@@ -72,13 +72,28 @@ void myCCParticleColourAffector::AddColour(const std::string& text) {
     if (pieces.size() != 2) return;
     ccColor4F colour{1, 1, 1, 1};
     H::ParseColor(pieces[1], &colour);
-    m_colours[H::ParseFloat(pieces[0])] = colour;
+    // As a map's insertion: a key that orders with an existing one replaces its colour.
+    const float key = H::ParseFloat(pieces[0]);
+    const auto at = std::ranges::lower_bound(m_colours, key, {}, &ColourMap::value_type::first);
+    if (at != m_colours.end() && !(key < at->first)) {
+        at->second = colour;
+    } else {
+        m_colours.insert(at, {key, colour});
+    }
 }
 
 myCCParticleColourAffector::ColourMap::const_iterator myCCParticleColourAffector::FindNearestColourMapIterator(
-    float f) const {
-    auto next = m_colours.upper_bound(f);
-    return next == m_colours.begin() ? next : std::prev(next);
+    float f, uint32_t& hint) const {
+    const size_t size = m_colours.size();
+    size_t at = hint;
+    if (at < size && m_colours[at].first <= f) {
+        while (at + 1 < size && m_colours[at + 1].first <= f) ++at;
+    } else {
+        const auto next = std::ranges::upper_bound(m_colours, f, {}, &ColourMap::value_type::first);
+        at = next == m_colours.begin() ? 0 : static_cast<size_t>(next - m_colours.begin()) - 1;
+    }
+    hint = static_cast<uint32_t>(at);
+    return m_colours.begin() + static_cast<ptrdiff_t>(at);
 }
 
 bool myCCParticleColourAffector::IsFitParticle(myCCParticle* particle) {
@@ -88,7 +103,7 @@ bool myCCParticleColourAffector::IsFitParticle(myCCParticle* particle) {
 void myCCParticleColourAffector::EffectParticle(myCCParticle* particle, float) {
     if (m_colours.empty()) return;
     const float f = particle->GetLifeFraction();
-    const auto e = FindNearestColourMapIterator(f);
+    const auto e = FindNearestColourMapIterator(f, particle->m_colourKey);
     const auto n = std::next(e);
     if (n == m_colours.end()) {
         particle->m_color = e->second;

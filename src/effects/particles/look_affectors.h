@@ -1,6 +1,7 @@
 #pragma once
 
-#include <map>
+#include <utility>
+#include <vector>
 
 #include "effects/particles/particle_affector.h"
 #include "effects/particles/particle_factories.h"
@@ -14,7 +15,8 @@ namespace quellix {
 /// stored effects were tuned so.
 class myCCParticleColourAffector : public myCCParticleAffector {
 public:
-    using ColourMap = std::map<float, ccColor4F>;
+    /// The keys by time, each time once.
+    using ColourMap = std::vector<std::pair<float, ccColor4F>>;
 
     explicit myCCParticleColourAffector(myCCParticleTechnique* technique);
 
@@ -28,8 +30,9 @@ public:
 
     /// A key, blanks, then up to four numbers over white; a text without a blank is ignored.
     void AddColour(const std::string& text);
-    /// The greatest key not above f, or the first.
-    ColourMap::const_iterator FindNearestColourMapIterator(float f) const;
+    /// The greatest key not above f, or the first. `hint` is where a search for this particle ended last time, which
+    /// is tried first and then left where this one ends: a particle's life fraction only grows.
+    ColourMap::const_iterator FindNearestColourMapIterator(float f, uint32_t& hint) const;
     const ColourMap& GetColourMap() const { return m_colours; }
 
 private:

@@ -47,6 +47,8 @@ public:
     /// The renderer's object for this particle, -1 for none.
     int32_t m_visualIndex = 0;
     uint32_t m_animationStartFrame = kNoAnimationFrame;
+    /// Where the colour affector last found this particle on its curve: only where its next search starts.
+    uint32_t m_colourKey = 0;
 
 protected:
     bool m_enabled = true;

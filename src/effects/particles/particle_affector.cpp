@@ -134,19 +134,23 @@ bool myCCParticleAffector::IsFitParticle(myCCParticle* particle) {
 }
 
 void myCCParticleAffector::ProcessParticles(float dt) {
-    if (!m_technique || !m_enabled) return;
-    const myCCMyParticleSystem* system = m_technique->GetParentSystem();
-    const float c = system ? system->GetCycleTotalTime() : myCCMyParticleSystem::DEFAULT_CYCLETIME;
-    // A cycle too short to divide by has no window to act in.
-    if (c < 0.00001f) return;
-    const float time = m_affectorTime + dt;
-    m_affectorTime = time - std::trunc(time / c) * c;
-    if (m_affectorTime < c * m_affectStart || m_affectorTime > c * m_affectEnd) return;
-
-    PreAffector(dt);
+    if (!BeginFrame(dt)) return;
     for (myCCParticle* particle : m_technique->GetActiveParticles()) {
         if (IsFitParticle(particle)) EffectParticle(particle, dt);
     }
+}
+
+bool myCCParticleAffector::BeginFrame(float dt) {
+    if (!m_technique || !m_enabled) return false;
+    const myCCMyParticleSystem* system = m_technique->GetParentSystem();
+    const float c = system ? system->GetCycleTotalTime() : myCCMyParticleSystem::DEFAULT_CYCLETIME;
+    // A cycle too short to divide by has no window to act in.
+    if (c < 0.00001f) return false;
+    const float time = m_affectorTime + dt;
+    m_affectorTime = time - std::trunc(time / c) * c;
+    if (m_affectorTime < c * m_affectStart || m_affectorTime > c * m_affectEnd) return false;
+    PreAffector(dt);
+    return true;
 }
 
 }  // namespace quellix

@@ -35,8 +35,10 @@ public:
     virtual uint32_t GetAffectorWeight() const { return m_weight; }
     virtual void ResetData() { m_affectorTime = 0; }
 
-    /// The technique's call, once a frame.
+    /// Alone, once a frame: `BeginFrame`, then each particle it fits.
     void ProcessParticles(float dt);
+    /// Moves the affector's clock on and, when it acts in this frame, calls `PreAffector` and answers true.
+    bool BeginFrame(float dt);
 
     void SetParent(myCCParticleTechnique* technique) { m_technique = technique; }
     myCCParticleTechnique* GetParent() const { return m_technique; }

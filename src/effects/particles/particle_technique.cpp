@@ -632,7 +632,19 @@ void myCCParticleTechnique::ExecuteTriggerEmitters(myCCParticleEmitter* emitter,
 }
 
 void myCCParticleTechnique::TriggerAffectors(float dt) {
-    for (size_t i = 0; i < m_affectors.size(); ++i) m_affectors[i]->ProcessParticles(dt);
+    // Every affector's clock moves on first; then one pass takes each particle through the affectors that act in
+    // this frame, in their order, while its fields are at hand. An affector reads no other particle than the one
+    // it is given, so each particle ends as if every affector had walked them all in turn.
+    m_actingAffectors.clear();
+    for (myCCParticleAffector* affector : m_affectors) {
+        if (affector->BeginFrame(dt)) m_actingAffectors.push_back(affector);
+    }
+    if (m_actingAffectors.empty()) return;
+    for (myCCParticle* particle : m_activeParticles) {
+        for (myCCParticleAffector* affector : m_actingAffectors) {
+            if (affector->IsFitParticle(particle)) affector->EffectParticle(particle, dt);
+        }
+    }
 }
 
 void myCCParticleTechnique::ApplyMotion(float dt) {

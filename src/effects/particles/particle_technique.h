@@ -195,6 +195,7 @@ private:
     myCCParticleRenderer* m_renderer = nullptr;
     std::vector<myCCParticleEmitter*> m_emitters;
     std::vector<myCCParticleAffector*> m_affectors;
+    std::vector<myCCParticleAffector*> m_actingAffectors;  // those that act in this frame; kept for its storage
     std::list<myCCParticle*> m_activeParticles;
     std::list<myCCParticle*> m_freeParticles;
     std::vector<std::unique_ptr<myCCParticle>> m_particlePool;

@@ -2,15 +2,33 @@
 
 #include <algorithm>
 
-#include "foundation/log/log.h"
-#include "quellix/renderer/render_command.h"
+#include "quellix/renderer/quad_command.h"
 
 namespace quellix {
 namespace {
 
 constexpr size_t kReserved = 64;
 
-bool byGlobalOrder(const RenderCommand* a, const RenderCommand* b) { return a->getGlobalOrder() < b->getGlobalOrder(); }
+bool byGlobalOrder(const QueuedCommand& a, const QueuedCommand& b) {
+    return a.command->getGlobalOrder() < b.command->getGlobalOrder();
+}
+
+QueuedCommand entryOf(RenderCommand* command) {
+    QueuedCommand entry;
+    entry.command = command;
+    entry.materialID = command->getMaterialID();
+    entry.weight = command->getWeight();
+    entry.type = command->getType();
+    entry.flush = command->isFlush();
+    entry.weightSort = command->isWeightSort();
+    if (entry.type == RenderCommand::Type::QUAD_COMMAND) {
+        const auto* quad = static_cast<const myQuadCommand*>(command);
+        entry.quads = quad->getQuads();
+        entry.quadCount = quad->getQuadCount();
+        entry.transformOnCPU = quad->isTransformOnCPU();
+    }
+    return entry;
+}
 
 }  // namespace
 
@@ -23,11 +41,11 @@ myRenderQueue::myRenderQueue() {
 void myRenderQueue::push_back(RenderCommand* command) {
     const float order = command->getGlobalOrder();
     if (order < 0) {
-        m_negative.push_back(command);
+        m_negative.push_back(entryOf(command));
     } else if (order > 0) {
-        m_positive.push_back(command);
+        m_positive.push_back(entryOf(command));
     } else {
-        m_zero.push_back(command);
+        m_zero.push_back(entryOf(command));
     }
 }
 
@@ -35,16 +53,6 @@ void myRenderQueue::sort() {
     // The outer buckets hold no NaN, so the order is strict; the sorts move no memory of their own.
     std::sort(m_negative.begin(), m_negative.end(), byGlobalOrder);
     std::sort(m_positive.begin(), m_positive.end(), byGlobalOrder);
-}
-
-RenderCommand* myRenderQueue::operator[](size_t index) const {
-    if (index < m_negative.size()) return m_negative[index];
-    index -= m_negative.size();
-    if (index < m_zero.size()) return m_zero[index];
-    index -= m_zero.size();
-    if (index < m_positive.size()) return m_positive[index];
-    logFailedAssertion("false", "invalid index");
-    return nullptr;
 }
 
 void myRenderQueue::clear() {

@@ -17,25 +17,26 @@ namespace {
 
 constexpr size_t kReserved = 64;
 
-/// Orders the commands by a 32-bit key, keeping equal keys in their order, without allocating once the scratch
-/// lists have grown: each key is sorted with its position below it.
-template <class Command, class Key>
-void stableSortBy(std::vector<Command*>& commands, size_t begin, size_t end, Key key, std::vector<uint64_t>& keys,
-                  std::vector<RenderCommand*>& scratch) {
+/// Orders the items by a 32-bit key, keeping equal keys in their order, without allocating once the scratch lists
+/// have grown: each key is sorted with its position below it.
+template <class Item, class Key>
+void stableSortBy(std::vector<Item>& items, size_t begin, size_t end, Key key, std::vector<uint64_t>& keys,
+                  std::vector<Item>& scratch) {
     if (end - begin < 2) return;
     keys.clear();
     scratch.clear();
     for (size_t i = begin; i < end; ++i) {
-        keys.push_back(uint64_t{key(commands[i])} << 32 | (i - begin));
-        scratch.push_back(commands[i]);
+        keys.push_back(uint64_t{key(items[i])} << 32 | (i - begin));
+        scratch.push_back(items[i]);
     }
     std::sort(keys.begin(), keys.end());
-    for (size_t i = 0; i < keys.size(); ++i) commands[begin + i] = static_cast<Command*>(scratch[keys[i] & 0xFFFFFFFF]);
+    for (size_t i = 0; i < keys.size(); ++i) items[begin + i] = scratch[keys[i] & 0xFFFFFFFF];
 }
 
-uint32_t materialKey(const RenderCommand* command) { return command->getMaterialID(); }
+uint32_t materialKey(const QueuedCommand& entry) { return entry.materialID; }
+uint32_t triangleMaterialKey(const myTrianglesCommand* command) { return command->getMaterialID(); }
 /// Signed weights in the order of unsigned keys.
-uint32_t weightKey(const RenderCommand* command) { return static_cast<uint32_t>(command->getWeight()) ^ 0x80000000u; }
+uint32_t weightKey(const QueuedCommand& entry) { return static_cast<uint32_t>(entry.weight) ^ 0x80000000u; }
 
 void transformPosition(kmVec3& position, const float* m) {
     const float x = position.x, y = position.y, z = position.z;
@@ -177,44 +178,39 @@ void myRenderer::clean() {
 }
 
 void myRenderer::visitRenderQueue(const myRenderQueue& queue) {
-    // Commands lie in their nodes, apart in memory: the walk asks early for the one it reaches a few places on.
-    constexpr size_t kAhead = 8;
-    const size_t size = queue.size();
-    for (size_t i = 0; i < size; ++i) {
-        if (i + kAhead < size) __builtin_prefetch(queue[i + kAhead]);
-        RenderCommand* command = queue[i];
+    queue.forEach([this](const QueuedCommand& entry) {
         if (m_bWeightMode) {
-            visitWeightCommand(command);
+            visitWeightCommand(entry);
         } else {
-            visitRenderCommand(command);
+            visitRenderCommand(entry);
         }
-    }
+    });
 }
 
-void myRenderer::visitRenderCommand(RenderCommand* command) {
-    switch (command->getType()) {
-    case RenderCommand::Type::QUAD_COMMAND: visitQuadCommand(static_cast<myQuadCommand*>(command)); break;
+void myRenderer::visitRenderCommand(const QueuedCommand& entry) {
+    switch (entry.type) {
+    case RenderCommand::Type::QUAD_COMMAND: visitQuadCommand(entry); break;
     case RenderCommand::Type::TRIANGLES_COMMAND:
-        visitTrianglesCommand(static_cast<myTrianglesCommand*>(command));
+        visitTrianglesCommand(static_cast<myTrianglesCommand*>(entry.command));
         break;
-    case RenderCommand::Type::CUSTOM_COMMAND: visitCustomCommand(static_cast<CustomCommand*>(command)); break;
+    case RenderCommand::Type::CUSTOM_COMMAND: visitCustomCommand(static_cast<CustomCommand*>(entry.command)); break;
     default: CCLog(kLogError, "Unknown commands in renderQueue"); break;
     }
 }
 
-void myRenderer::visitQuadCommand(myQuadCommand* command) {
+void myRenderer::visitQuadCommand(const QueuedCommand& entry) {
     flushTriangles();
-    const uint32_t count = command->getQuadCount();
-    if (command->isFlush() || m_nPendingQuads + count > kQuadCapacity) drawBatchedQuads();
+    const uint32_t count = entry.quadCount;
+    if (entry.flush || m_nPendingQuads + count > kQuadCapacity) drawBatchedQuads();
     if (count >= kQuadCapacity) {
         logFailedAssertion("cmd->getQuadCount()>= 0 && cmd->getQuadCount() < VBO_SIZE/6",
                            "VBO is not big enough for quad data, please break the quad data down or use customized "
                            "render command");
         if (count > kQuadCapacity) return;
     }
-    m_batchedQuads.push_back(command);
+    m_batchedQuads.push_back(entry);
     m_nPendingQuads += static_cast<int32_t>(count);
-    if (command->isFlush()) drawBatchedQuads();
+    if (entry.flush) drawBatchedQuads();
 }
 
 void myRenderer::visitTrianglesCommand(myTrianglesCommand* command) {
@@ -247,12 +243,12 @@ void myRenderer::visitCustomCommand(CustomCommand* command) {
     if (command->func) command->func();
 }
 
-void myRenderer::visitWeightCommand(RenderCommand* command) {
-    if (command->getType() == RenderCommand::Type::CUSTOM_COMMAND &&
-        static_cast<CustomCommand*>(command)->isRunAtOnce()) {
-        visitRenderCommand(command);
+void myRenderer::visitWeightCommand(const QueuedCommand& entry) {
+    if (entry.type == RenderCommand::Type::CUSTOM_COMMAND &&
+        static_cast<CustomCommand*>(entry.command)->isRunAtOnce()) {
+        visitRenderCommand(entry);
     } else {
-        m_weightList.push_back(command);
+        m_weightList.push_back(entry);
     }
 }
 
@@ -297,26 +293,27 @@ void myRenderer::drawElements(GLsizei count, size_t byteOffset) {
 
 void myRenderer::drawBatchedQuads() {
     if (m_nPendingQuads <= 0 || m_batchedQuads.empty()) return;
-    if (m_bMaterialSort) stableSortBy(m_batchedQuads, 0, m_batchedQuads.size(), materialKey, m_sortKeys, m_sortScratch);
+    if (m_bMaterialSort) stableSortBy(m_batchedQuads, 0, m_batchedQuads.size(), materialKey, m_sortKeys, m_quadScratch);
 
     // Commands whose quads follow one another in memory and need no moving are drawn from where they lie.
-    const ccV3F_C4B_T2F_Quad* source = m_batchedQuads.front()->getQuads();
+    const ccV3F_C4B_T2F_Quad* source = m_batchedQuads.front().quads;
     const ccV3F_C4B_T2F_Quad* next = source;
-    for (const myQuadCommand* command : m_batchedQuads) {
-        if (command->isTransformOnCPU() || command->getQuads() != next) {
+    for (const QueuedCommand& entry : m_batchedQuads) {
+        if (entry.transformOnCPU || entry.quads != next) {
             source = nullptr;
             break;
         }
-        next += command->getQuadCount();
+        next += entry.quadCount;
     }
     uint32_t copied = 0;
-    for (const myQuadCommand* command : source ? std::span<myQuadCommand*>() : std::span(m_batchedQuads)) {
+    for (const QueuedCommand& entry : source ? std::span<QueuedCommand>() : std::span(m_batchedQuads)) {
         ccV3F_C4B_T2F_Quad* to = &m_quadVertices[copied];
-        const uint32_t count = command->getQuadCount();
-        if (command->isTransformOnCPU()) {
-            copyTransformedQuads(to, command->getQuads(), count, command->getModelView());
+        const uint32_t count = entry.quadCount;
+        if (entry.transformOnCPU) {
+            copyTransformedQuads(to, entry.quads, count,
+                                 static_cast<const myQuadCommand*>(entry.command)->getModelView());
         } else if (count > 0) {
-            std::memcpy(to, command->getQuads(), count * sizeof(ccV3F_C4B_T2F_Quad));
+            std::memcpy(to, entry.quads, count * sizeof(ccV3F_C4B_T2F_Quad));
         }
         copied += count;
     }
@@ -326,17 +323,17 @@ void myRenderer::drawBatchedQuads() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadIndexBuffer);
 
     uint32_t run = 0, start = 0;
-    for (const myQuadCommand* command : m_batchedQuads) {
-        if (command->getMaterialID() != m_uLastMaterialID) {
+    for (const QueuedCommand& entry : m_batchedQuads) {
+        if (entry.materialID != m_uLastMaterialID) {
             if (run > 0) {
                 drawElements(static_cast<GLsizei>(run * 6), start * 6 * sizeof(uint16_t));
                 start += run;
                 run = 0;
             }
-            command->useMaterial();
-            m_uLastMaterialID = command->getMaterialID();
+            static_cast<const myQuadCommand*>(entry.command)->useMaterial();
+            m_uLastMaterialID = entry.materialID;
         }
-        run += command->getQuadCount();
+        run += entry.quadCount;
     }
     if (run > 0) drawElements(static_cast<GLsizei>(run * 6), start * 6 * sizeof(uint16_t));
 
@@ -349,7 +346,8 @@ void myRenderer::drawBatchedQuads() {
 void myRenderer::drawBatchedTriangles() {
     if (m_nPendingTriangleVertices <= 0 || m_nPendingTriangleIndices <= 0 || m_batchedTriangles.empty()) return;
     if (m_bMaterialSort) {
-        stableSortBy(m_batchedTriangles, 0, m_batchedTriangles.size(), materialKey, m_sortKeys, m_sortScratch);
+        stableSortBy(m_batchedTriangles, 0, m_batchedTriangles.size(), triangleMaterialKey, m_sortKeys,
+                     m_triangleScratch);
     }
 
     uint32_t base = 0, position = 0;
@@ -408,15 +406,15 @@ void myRenderer::sortByWeightEnd() {
     // Drawn from a list of its own: a command's callback may start collecting again.
     m_weightExecuting.swap(m_weightList);
     m_weightList.clear();
-    std::vector<RenderCommand*>& list = m_weightExecuting;
+    std::vector<QueuedCommand>& list = m_weightExecuting;
     for (size_t begin = 0; begin < list.size();) {
-        if (!list[begin]->isWeightSort()) {
+        if (!list[begin].weightSort) {
             ++begin;
             continue;
         }
         size_t end = begin;
-        while (end < list.size() && list[end]->isWeightSort()) ++end;
-        stableSortBy(list, begin, end, weightKey, m_sortKeys, m_sortScratch);
+        while (end < list.size() && list[end].weightSort) ++end;
+        stableSortBy(list, begin, end, weightKey, m_sortKeys, m_quadScratch);
         begin = end;
     }
     for (size_t i = 0; i < list.size(); ++i) visitRenderCommand(list[i]);

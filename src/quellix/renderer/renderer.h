@@ -20,6 +20,7 @@ class myTrianglesCommand;
 
 /// Executes the commands queued during the visit: orders them, copies consecutive quad or triangles commands into
 /// one vertex upload, draws each run of equal material with one call and runs custom commands between the batches.
+/// The queue keeps what the batches need of each command (`QueuedCommand`), copied when the command is queued.
 /// The render groups' markers switch on sorting a batch by material and re-ordering commands by weight.
 ///
 /// One instance, the director's. GL thread only. It holds pointers to the commands, never ownership.
@@ -106,9 +107,9 @@ public:
 
 private:
     void visitRenderQueue(const myRenderQueue& queue);
-    void visitRenderCommand(RenderCommand* command);
-    void visitWeightCommand(RenderCommand* command);
-    void visitQuadCommand(myQuadCommand* command);
+    void visitRenderCommand(const QueuedCommand& entry);
+    void visitWeightCommand(const QueuedCommand& entry);
+    void visitQuadCommand(const QueuedCommand& entry);
     void visitTrianglesCommand(myTrianglesCommand* command);
     void visitCustomCommand(CustomCommand* command);
     /// Counts one draw call of `count` indices.
@@ -128,7 +129,7 @@ private:
     int32_t m_nPendingTriangleVertices = 0;
     int32_t m_nPendingTriangleIndices = 0;
 
-    std::vector<myQuadCommand*> m_batchedQuads;
+    std::vector<QueuedCommand> m_batchedQuads;
     std::vector<ccV3F_C4B_T2F_Quad> m_quadVertices;
     std::vector<uint16_t> m_quadIndices;
     // The quads' vertices are drawn from client memory, which the GL reads during the draw call: no upload ever
@@ -148,8 +149,8 @@ private:
 
     bool m_bMaterialSort = false;
     bool m_bWeightMode = false;
-    std::vector<RenderCommand*> m_weightList;
-    std::vector<RenderCommand*> m_weightExecuting;  // the list being drawn, which a callback may not disturb
+    std::vector<QueuedCommand> m_weightList;
+    std::vector<QueuedCommand> m_weightExecuting;  // the list being drawn, which a callback may not disturb
 
     // Quads that their nodes moved into world space during the visit; the store's size changes only between frames.
     std::vector<ccV3F_C4B_T2F_Quad> m_frameQuads;
@@ -158,7 +159,8 @@ private:
 
     // Kept between frames so that sorting allocates nothing once they have grown.
     std::vector<uint64_t> m_sortKeys;
-    std::vector<RenderCommand*> m_sortScratch;
+    std::vector<QueuedCommand> m_quadScratch;
+    std::vector<myTrianglesCommand*> m_triangleScratch;
 };
 
 }  // namespace quellix

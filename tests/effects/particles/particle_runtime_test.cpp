@@ -454,6 +454,34 @@ TEST_F(ParticleRuntime, AColourBeforeTheFirstKeyExtendsTheFirstSegment) {
                 Pointwise(FloatNear(1e-5f), std::vector<float>{1.5f, 1.5f, 1.5f, 1}));
 }
 
+TEST_F(ParticleRuntime, AColourFollowsItsCurveAcrossKeysFramesAndARebirth) {
+    myCCParticleTechnique* t = play(technique("Point", "", R"(
+        <Affector type="Colour"><time_colour>0.6 0 1 0 1</time_colour><time_colour>0 1 0 0 1</time_colour>
+            <time_colour>0.3 0 0 1 1</time_colour><time_colour>1 0 0 0 0</time_colour></Affector>)"))
+                                   ->GetTechnique(0);
+    t->Update(0);
+    myCCParticle* p = t->CreateParticle();
+    p->m_totalTimeToLive = 10;
+    // Ages in steps of the frames, a jump over a key, then the particle born again from the pool at another age.
+    const struct {
+        float timeToLive;
+        std::vector<float> rgba;
+    } steps[] = {
+        {9.0f, {2.f / 3, 0, 1.f / 3, 1}},  // 0.1: between the keys at 0 and 0.3 (given out of order)
+        {6.0f, {0, 1.f / 3, 2.f / 3, 1}},  // 0.4
+        {1.0f, {0, 0.25f, 0, 0.25f}},      // 0.9, past the key at 0.6
+        {1e-4f, {0, 0, 0, 0}},             // the last key
+        {8.5f, {0.5f, 0, 0.5f, 1}},        // 0.15 again, after a rebirth
+    };
+    for (const auto& step : steps) {
+        p->m_timeToLive = step.timeToLive;
+        t->TriggerAffectors(0.1f);
+        EXPECT_THAT((std::vector<float>{p->m_color.r, p->m_color.g, p->m_color.b, p->m_color.a}),
+                    Pointwise(FloatNear(1e-4f), step.rgba))
+            << step.timeToLive;
+    }
+}
+
 TEST_F(ParticleRuntime, MovedTurnedAndScaledEffectsForceTheirParticlesWhereStoredEffectsExpect) {
     const auto techniqueOf = [&](const std::string& affector, const std::string& rest, const std::string& name,
                                  const std::function<void(myCCMyParticleSystem*)>& place) {
