@@ -50,8 +50,10 @@ protected:
     /// The scripts' state goes with the test's game.
     void TearDown() override { myCCScriptEngineManager::purgeSharedManager(); }
 
+    /// Frames that take no time on the game's clock, until `done` holds: the film runs on that clock, so it is still
+    /// playing however many frames the workers take in a busy machine.
     bool framesUntil(const std::function<bool()>& done) {
-        return runFramesUntil([this] { host.frame(); }, done);
+        return runFramesUntil([this] { host.frame(0); }, done);
     }
     void tap(float x, float y) {
         host.touchBegin(0, x, y);

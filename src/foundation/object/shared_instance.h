@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <mutex>
 #include <type_traits>
 #include <utility>
 
@@ -19,7 +21,8 @@ namespace quellix {
 /// returns a new instance that the holder takes over; an optional start runs once the instance is held, for an `init`
 /// whose work already asks for the shared instance. A holder is constant-initialised and never destroyed, so a shared
 /// instance is reachable from static constructors and destructors alike, and what is still held when the process ends
-/// dies with it. GL thread only.
+/// dies with it. The first use may come from any thread (a download thread marks its times in the performance
+/// module): it makes one instance, and every thread gets that one. Purges, ends and replacements are the GL thread's.
 template <class T>
 class SharedInstance {
 public:
@@ -35,28 +38,33 @@ public:
 
     /// The instance, made now when there is none; null once ended (or while the maker runs).
     T* get() {
-        if (m_instance || m_ended || m_making) return m_instance;
-        m_making = true;
+        if (T* instance = m_instance.load(std::memory_order_acquire)) return instance;
+        // A maker or a start that asks for the instance again gets what there is so far.
+        thread_local bool making = false;
+        if (making) return m_instance.load(std::memory_order_acquire);
+        const std::lock_guard lock(m_making);
+        if (T* instance = m_instance.load(std::memory_order_acquire); instance || m_ended) return instance;
+        making = true;
         T* made = m_make();
-        m_making = false;
+        making = false;
         if (!made) return nullptr;
         // A constructor that registered itself gave no reference: the holder now owns the one of the new object.
-        drop(std::exchange(m_instance, made));
+        drop(m_instance.exchange(made, std::memory_order_acq_rel));
         m_owned = true;
         if (m_start) m_start(*made);
-        return m_instance;
+        return m_instance.load(std::memory_order_acquire);
     }
     /// The instance if there is one, without making it.
-    T* existing() const { return m_instance; }
+    T* existing() const { return m_instance.load(std::memory_order_acquire); }
     bool hasEnded() const { return m_ended; }
 
     /// Gives the instance up, after `retire` ran on it once it was no longer the shared one (so that what `retire`
     /// frees finds no shared instance to report to); an instance never made is not made for this.
     template <class Retire>
     void purge(Retire&& retire) {
-        if (!m_instance) return;
+        if (!existing()) return;
         const bool owned = std::exchange(m_owned, false);
-        T* instance = std::exchange(m_instance, nullptr);
+        T* instance = m_instance.exchange(nullptr, std::memory_order_acq_rel);
         retire(*instance);
         if (owned) {
             m_owned = true;
@@ -71,11 +79,11 @@ public:
     /// visible to `get` until its destructor calls `forget`, which a class that ends so must do.
     void end() {
         m_ended = true;
-        if (m_instance && std::exchange(m_owned, false)) {
+        if (T* instance = existing(); instance && std::exchange(m_owned, false)) {
             if constexpr (kCounted) {
-                m_instance->release();
+                instance->release();
             } else {
-                delete std::exchange(m_instance, nullptr);
+                delete m_instance.exchange(nullptr, std::memory_order_acq_rel);
             }
         }
     }
@@ -83,13 +91,13 @@ public:
     /// For a class whose construction makes it the shared instance: `instance`, which its maker owns, takes the
     /// place of the current one until it is destroyed or purged.
     void registerConstructed(T* instance) {
-        drop(std::exchange(m_instance, instance));
+        drop(m_instance.exchange(instance, std::memory_order_acq_rel));
         m_owned = false;
     }
     /// Forgets an instance that is being destroyed by other means, without releasing it again.
     void forget(const T* instance) {
-        if (m_instance != instance) return;
-        m_instance = nullptr;
+        if (existing() != instance) return;
+        m_instance.store(nullptr, std::memory_order_release);
         m_owned = false;
     }
 
@@ -99,7 +107,7 @@ public:
     void replaceForTests(T* instance) {
         m_ended = false;
         if (instance) retainShared(instance);
-        drop(std::exchange(m_instance, instance));
+        drop(m_instance.exchange(instance, std::memory_order_acq_rel));
         m_owned = true;
     }
 
@@ -125,10 +133,10 @@ private:
 
     Make m_make = &makeNew;
     Start m_start = nullptr;
-    T* m_instance = nullptr;  // owns one reference, or the object itself
-    bool m_owned = false;     // false for an instance that registered itself
+    std::atomic<T*> m_instance = nullptr;  // owns one reference, or the object itself
+    bool m_owned = false;                  // false for an instance that registered itself
     bool m_ended = false;
-    bool m_making = false;
+    std::mutex m_making;
 };
 
 }  // namespace quellix

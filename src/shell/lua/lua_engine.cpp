@@ -87,6 +87,39 @@ int luaopen_bit_custom(lua_State* L) {
     return 0;
 }
 
+/// The registry key under which the state keeps its foreign function library.
+const char kForeignLibraryKey = 0;
+
+int giveForeignLibrary(lua_State* L) {
+    lua_pushvalue(L, lua_upvalueindex(1));
+    return 1;
+}
+
+/// Opens the foreign function library once, for the life of the state. Its types and its table of finalizers belong
+/// to the state, yet only its module keeps that table alive, and opening it again replaces both: once a reload (or a
+/// script) has cleared `package.loaded`, the table would be collected while the state still walks it as it closes,
+/// and a second `require "ffi"` would give every cdata made before, the quick setters' calls among them, another
+/// type. So the registry holds the module, and `require "ffi"` gives back that one.
+void keepForeignLibrary(lua_State* L) {
+    lua_getglobal(L, "require");
+    lua_pushliteral(L, "ffi");
+    if (lua_pcall(L, 1, 1, 0) != 0 || !lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushlightuserdata(L, const_cast<char*>(&kForeignLibraryKey));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "preload");
+    if (lua_istable(L, -1)) {
+        lua_pushvalue(L, -3);
+        lua_pushcclosure(L, giveForeignLibrary, 1);
+        lua_setfield(L, -2, "ffi");
+    }
+    lua_pop(L, 3);
+}
+
 /// Puts the stack top back when it goes out of scope.
 class StackGuard {
 public:
@@ -134,6 +167,7 @@ int myCCLuaEngine::init() {
     m_searchPaths.insert("scripts");
     m_state = luaL_newstate();
     luaL_openlibs(m_state);
+    keepForeignLibrary(m_state);
     lua_register(m_state, "print", doNothing);
     lua_register(m_state, "loginfo", logInfo);
     for (LuaModuleOpener open : g_moduleOpeners) open(m_state);

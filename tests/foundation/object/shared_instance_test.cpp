@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <latch>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quellix {
@@ -149,6 +152,33 @@ TEST_F(SharedInstanceTest, AConstructedInstanceIsSharedWhileItLivesAndAMadeOneIs
     const Ref<Registering> second = makeRef<Registering>();
     EXPECT_EQ(g_registering.get(), second.get());
     EXPECT_EQ(g_registering.existing(), second.get());
+}
+
+/// Counts its constructions, which may come from any thread.
+struct CountedMaking {
+    static inline std::atomic<int> made = 0;
+    CountedMaking() { ++made; }
+};
+
+TEST_F(SharedInstanceTest, AFirstUseFromManyThreadsAtOnceMakesOneInstanceForAll) {
+    for (int round = 0; round < 50; ++round) {
+        SharedInstance<CountedMaking> shared;
+        CountedMaking::made = 0;
+        constexpr int kThreads = 8;
+        std::latch start(kThreads);
+        std::vector<CountedMaking*> got(kThreads);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i) {
+            threads.emplace_back([&, i] {
+                start.arrive_and_wait();
+                got[static_cast<size_t>(i)] = shared.get();
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+        EXPECT_EQ(CountedMaking::made, 1) << round;
+        for (CountedMaking* instance : got) EXPECT_EQ(instance, shared.existing()) << round;
+        shared.purge();
+    }
 }
 
 }  // namespace

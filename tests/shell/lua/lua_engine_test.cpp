@@ -428,6 +428,43 @@ TEST_F(LuaTest, HotReloadBeforeTheFirstLoaderOnlyForgetsEveryModule) {
     EXPECT_EQ(top(), 0);
 }
 
+// The foreign function library's finalizers live in a table that the state walks as it closes. Once the reload has
+// dropped the library, nothing else holds that table; texts of 'A's then fill what a collection frees, so a table
+// that went with it would be read as garbage pointers.
+TEST_F(LuaTest, TheStateClosesWholeAfterAReloadDroppedTheForeignFunctionLibrary) {
+    engine->HotUpdateAllScripts(false);
+    run(R"(
+        collectgarbage() collectgarbage()
+        fill = {}
+        for i = 1, 20000 do fill[i] = ('A'):rep(32) .. string.format('%07d', i) end
+    )");
+    engine->Close();
+    EXPECT_EQ(engine->getLuaState(), nullptr);
+}
+
+TEST_F(LuaTest, RequireAfterAReloadGivesTheSameForeignFunctionLibrary) {
+    run(R"(
+        before = require 'ffi'
+        call = before.cast('int (*)(void*, double)', nil)
+    )");
+    engine->HotUpdateAllScripts(false);
+    run(R"(
+        assert(package.loaded.ffi == nil)
+        local ffi = require 'ffi'
+        assert(rawequal(ffi, before), 'the library was opened again')
+        assert(ffi.istype('int (*)(void*, double)', call), 'a cdata made before changed its type')
+        local finalized = false
+        local block = ffi.gc(ffi.new('int[4]'), function() finalized = true end)
+        block = nil
+        collectgarbage() collectgarbage()
+        assert(finalized, 'the finalizer did not run')
+        -- The quick setters' calls were made before the reload too.
+        local sprite = CCSprite:create()
+        sprite:setPosition(1.5, -2)
+        assert(sprite:getPositionX() == 1.5 and sprite:getPositionY() == -2)
+    )");
+}
+
 TEST_F(LuaTest, LoadersAndSearchPathsFindModules) {
     TempDirectory directory;
     directory.write("found.lua", "return 'from the path'");
