@@ -39,14 +39,13 @@ public:
     /// The instance, made now when there is none; null once ended (or while the maker runs).
     T* get() {
         if (T* instance = m_instance.load(std::memory_order_acquire)) return instance;
-        // A maker or a start that asks for the instance again gets what there is so far.
-        thread_local bool making = false;
-        if (making) return m_instance.load(std::memory_order_acquire);
-        const std::lock_guard lock(m_making);
-        if (T* instance = m_instance.load(std::memory_order_acquire); instance || m_ended) return instance;
-        making = true;
+        // Another thread waits here until the instance is made; a maker that asks for it again, on its own thread,
+        // gets what there is so far.
+        const std::lock_guard lock(m_mutex);
+        if (T* instance = m_instance.load(std::memory_order_acquire); instance || m_ended || m_making) return instance;
+        m_making = true;
         T* made = m_make();
-        making = false;
+        m_making = false;
         if (!made) return nullptr;
         // A constructor that registered itself gave no reference: the holder now owns the one of the new object.
         drop(m_instance.exchange(made, std::memory_order_acq_rel));
@@ -136,7 +135,8 @@ private:
     std::atomic<T*> m_instance = nullptr;  // owns one reference, or the object itself
     bool m_owned = false;                  // false for an instance that registered itself
     bool m_ended = false;
-    std::mutex m_making;
+    bool m_making = false;
+    std::recursive_mutex m_mutex;
 };
 
 }  // namespace quellix

@@ -160,7 +160,11 @@ struct CountedMaking {
     CountedMaking() { ++made; }
 };
 
+// Holders are constant-initialised, so that a shared instance is reachable from any static constructor.
+constinit SharedInstance<CountedMaking> g_constant;
+
 TEST_F(SharedInstanceTest, AFirstUseFromManyThreadsAtOnceMakesOneInstanceForAll) {
+    EXPECT_EQ(g_constant.existing(), nullptr);
     for (int round = 0; round < 50; ++round) {
         SharedInstance<CountedMaking> shared;
         CountedMaking::made = 0;
