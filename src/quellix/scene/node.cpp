@@ -17,7 +17,6 @@
 #include "quellix/scene/grid.h"
 #include "quellix/scene/scene.h"
 #include "quellix/scene/sweep_and_prune.h"
-#include "quellix/sprites/sprite.h"
 
 namespace quellix {
 namespace {
@@ -519,11 +518,10 @@ bool myCCNode::visitDoesNothing(int frame) const {
     const bool idle = !m_bVisible || !m_bVisibleBeforeBoneUpdate ||
                       (m_pSAP && !m_bWorldDirty && !m_bIndexBoxDirty && m_nVisibleStamp != frame);
     if (!idle) return false;
-    // Only where the visit is this class's own: a class of its own may do work in `visit` while hidden or out of
-    // sight (a label makes its texture, a parallax node moves its children, a layer takes its touch priority, a
-    // particle technique moves its box in the index). Addresses, since unequal type names would be compared.
-    const std::type_info* type = &typeid(*this);
-    return type == &typeid(myCCSprite) || type == &typeid(myCCNode);
+    // Only where the visit is the plain one: a class of its own may do work in `visit` while hidden or out of sight
+    // (a label makes its texture, a parallax node moves its children, a layer takes its touch priority, a particle
+    // technique moves its box in the index). Addresses, since unequal type names would be compared.
+    return &typeid(*this) == &plainVisitClass();
 }
 
 void myCCNode::visitChildren() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <typeinfo>
 #include <vector>
 
 #include "foundation/geometry/affine_transform.h"
@@ -313,6 +314,9 @@ protected:
     /// index up to date, and its class visits as a plain node or sprite does. The walk over the children then
     /// leaves the call out.
     bool visitDoesNothing(int frame) const;
+    /// The one class whose idle visit the walk may leave out: a class that visits as its base does names itself here;
+    /// any class below it, which does not, is visited every frame.
+    virtual const std::type_info& plainVisitClass() const { return typeid(myCCNode); }
     /// Keeps a child that leaves the list while its visit runs alive until that visit returns.
     void keepIfVisited(const Ref<myCCNode>& child);
     void sendScriptEvent(NodeEvent event);

@@ -182,6 +182,8 @@ public:
     void reorderChild(myCCNode* child, int z) override;
     void sortAllChildren() override;
     void draw() override;
+    /// A sprite's visit is the node's: a still sprite out of sight is not visited.
+    const std::type_info& plainVisitClass() const override { return typeid(myCCSprite); }
     CCRect getMyRect() override;
     bool getBoneFrame(CCSize* frameSize, CCPoint* offsetFromCenter) override;
     bool getTexelPick(TexelPick* pick) override;
