@@ -7,6 +7,7 @@
 #include "foundation/log/log.h"
 #include "foundation/math/matrix_stack.h"
 #include "foundation/math/saturate.h"
+#include "foundation/memory/prefetch.h"
 #include "foundation/text/format.h"
 #include "quellix/actions/action.h"
 #include "quellix/actions/action_manager.h"
@@ -50,7 +51,7 @@ bool differs(float a, float b, float tolerance) { return std::abs(a - b) > toler
 /// line, which holds what walking reads, of the child that it reaches a few places on.
 void prefetchChild(const ChildList<Ref<myCCNode>>& children, size_t index) {
     constexpr size_t kAhead = 6;
-    if (index + kAhead < children.size()) __builtin_prefetch(children[index + kAhead].get());
+    if (index + kAhead < children.size()) prefetchLine(children[index + kAhead].get());
 }
 
 }  // namespace
@@ -515,14 +516,25 @@ void myCCNode::keepIfVisited(const Ref<myCCNode>& child) {
 }
 
 bool myCCNode::visitDoesNothing(int frame) const {
-    const bool idle = !m_bVisible || !m_bVisibleBeforeBoneUpdate ||
-                      (m_pSAP && !m_bWorldDirty && !m_bIndexBoxDirty && m_nVisibleStamp != frame);
-    if (!idle) return false;
+    if (!isIdle(frame)) return false;
     // Only where the visit is the plain one: a class of its own may do work in `visit` while hidden or out of sight
     // (a label makes its texture, a parallax node moves its children, a layer takes its touch priority, a particle
     // technique moves its box in the index). Addresses, since unequal type names would be compared.
     return &typeid(*this) == &plainVisitClass();
 }
+
+/// The same for the walk that draws: the first line twice as far on, and, for the child a few places on whose first
+/// line tells that it will be visited, the lines that drawing it reads.
+void myCCNode::prefetchDrawnChild(const ChildList<Ref<myCCNode>>& children, size_t index, int frame) {
+    constexpr size_t kAhead = 6;
+    if (index + 2 * kAhead < children.size()) prefetchLine(children[index + 2 * kAhead].get());
+    if (index + kAhead < children.size()) {
+        const myCCNode* child = children[index + kAhead];
+        if (!child->isIdle(frame)) child->prefetchDraw();
+    }
+}
+
+void myCCNode::prefetchDraw() const { prefetchLines(&m_sTransform, &m_pShaderProgram + 1); }
 
 void myCCNode::visitChildren() {
     sortAllChildren();
@@ -531,12 +543,12 @@ void myCCNode::visitChildren() {
     ChildVisit walk(this);
     size_t i = 0;
     for (; i < m_children.size() && m_children[i]->m_nZOrder < 0; ++i) {
-        prefetchChild(m_children, i);
+        prefetchDrawnChild(m_children, i, frame);
         walk.visit(m_children[i], frame);
     }
     draw();
     for (; i < m_children.size(); ++i) {
-        prefetchChild(m_children, i);
+        prefetchDrawnChild(m_children, i, frame);
         walk.visit(m_children[i], frame);
     }
 }

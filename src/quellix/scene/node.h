@@ -170,6 +170,9 @@ public:
     virtual void visit();
     /// Draws without the visibility and culling tests.
     virtual void forcedraw();
+    /// Asks for the cache lines that drawing this node reads; the walk over the children asks it of a child that it
+    /// will visit a few places on. A class whose draw reads lines of its own adds them.
+    virtual void prefetchDraw() const;
     virtual void updateTransform();
     /// Applies the node to the model-view matrix.
     void transform();
@@ -309,11 +312,17 @@ protected:
     void insertChild(myCCNode* child, int z);
     void detachChild(size_t index, bool cleanup);
     void visitChildren();
+    static void prefetchDrawnChild(const ChildList<Ref<myCCNode>>& children, size_t index, int frame);
     void setDynamicZOrders();
     /// Whether `visit` would return at once: the node is hidden, or out of the camera's sight with its box in the
     /// index up to date, and its class visits as a plain node or sprite does. The walk over the children then
     /// leaves the call out.
     bool visitDoesNothing(int frame) const;
+    /// Whether the node is hidden, or out of the camera's sight with its box in the index up to date.
+    bool isIdle(int frame) const {
+        return !m_bVisible || !m_bVisibleBeforeBoneUpdate ||
+               (m_pSAP && !m_bWorldDirty && !m_bIndexBoxDirty && m_nVisibleStamp != frame);
+    }
     /// The one class whose idle visit the walk may leave out: a class that visits as its base does names itself here;
     /// any class below it, which does not, is visited every frame.
     virtual const std::type_info& plainVisitClass() const { return typeid(myCCNode); }

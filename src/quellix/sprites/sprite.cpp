@@ -6,6 +6,7 @@
 
 #include "foundation/log/log.h"
 #include "foundation/math/matrix_stack.h"
+#include "foundation/memory/prefetch.h"
 #include "foundation/object/create.h"
 #include "quellix/base/director.h"
 #include "quellix/gl/shader_cache.h"
@@ -769,6 +770,11 @@ void myCCSprite::sortAllChildren() {
         for (const Ref<myCCNode>& child : m_children) child->sortAllChildren();
     }
     m_bReorderChildDirty = false;
+}
+
+void myCCSprite::prefetchDraw() const {
+    myCCNode::prefetchDraw();
+    prefetchLines(&m_pobBatchNode, &m_quadCommand + 1);
 }
 
 void myCCSprite::draw() {

@@ -182,6 +182,7 @@ public:
     void reorderChild(myCCNode* child, int z) override;
     void sortAllChildren() override;
     void draw() override;
+    void prefetchDraw() const override;
     /// A sprite's visit is the node's: a still sprite out of sight is not visited.
     const std::type_info& plainVisitClass() const override { return typeid(myCCSprite); }
     CCRect getMyRect() override;
