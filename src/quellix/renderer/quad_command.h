@@ -23,6 +23,10 @@ public:
     bool isTransformOnCPU() const { return m_bTransformOnCPU; }
     /// The vertices hold the model-view already: the program's model-view is the identity.
     bool isInWorld() const { return m_bTransformOnCPU || m_bTransformed; }
+    const kmMat4& getModelView() const { return m_modelView; }
+    /// Where the fields that queuing and drawing the command read end: the matrix, read only for quads that the
+    /// renderer moves, follows them.
+    const void* endOfQueuedFields() const { return &m_modelView; }
 
 private:
     /// Vertices moved on the CPU already hold the model-view.
@@ -32,6 +36,7 @@ private:
     uint32_t m_uQuadCount = 0;
     bool m_bTransformOnCPU = true;
     bool m_bTransformed = false;
+    kmMat4 m_modelView;
 };
 
 }  // namespace quellix

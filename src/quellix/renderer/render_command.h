@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace quellix {
@@ -24,8 +25,19 @@ public:
     /// Drawn in a batch of its own.
     bool isFlush() const { return m_bFlush; }
     void setFlush(bool flush) { m_bFlush = flush; }
-    const std::string& getDebugName() const { return m_debugName; }
-    void setDebugName(const std::string& name) { m_debugName = name; }
+    const std::string& getDebugName() const {
+        static const std::string kNoName;
+        return m_debugName ? *m_debugName : kNoName;
+    }
+    void setDebugName(const std::string& name) {
+        if (name.empty()) {
+            m_debugName.reset();
+        } else if (m_debugName) {
+            *m_debugName = name;
+        } else {
+            m_debugName = std::make_unique<std::string>(name);
+        }
+    }
     bool isWeightSort() const { return m_bWeightSort; }
     void setWeightSort(bool sort) { m_bWeightSort = sort; }
     int32_t getWeight() const { return m_nWeight; }
@@ -40,7 +52,9 @@ protected:
     bool m_bFlush = false;
     bool m_bWeightSort;
     int32_t m_nWeight = 0;
-    std::string m_debugName;  // last: queuing a command never reads it
+    // Apart, and only where it has one: queuing a command never reads it, and the fields of a derived command that
+    // queuing does read follow these.
+    std::unique_ptr<std::string> m_debugName;
 };
 
 }  // namespace quellix

@@ -26,7 +26,10 @@ public:
     uint32_t getIndexCount() const { return m_triangles.indexCount; }
 
 private:
+    const kmMat4& uniformModelView() const override { return m_modelView; }
+
     Triangles m_triangles;
+    kmMat4 m_modelView;
 };
 
 }  // namespace quellix

@@ -774,7 +774,7 @@ void myCCSprite::sortAllChildren() {
 
 void myCCSprite::prefetchDraw() const {
     myCCNode::prefetchDraw();
-    prefetchLines(&m_pobBatchNode, &m_quadCommand + 1);
+    prefetchLines(&m_pobBatchNode, m_quadCommand.endOfQueuedFields());
 }
 
 void myCCSprite::draw() {
