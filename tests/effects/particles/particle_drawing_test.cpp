@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,26 @@ TEST_F(ParticleDrawing, TrailsAreDrawnApartAndWhole) {
     // Nothing between them: the chains are not bridged.
     for (float x : {-30.f, 0.f, 30.f}) {
         for (float y : {-60.f, -20.f, 0.f, 20.f}) EXPECT_EQ(draw.pixelAt(x, y), 0x000000FFu) << x << " " << y;
+    }
+}
+
+TEST_F(ParticleDrawing, ATrailMovedPastFloatsRangeOrToNoNumberKeepsToItsElements) {
+    // A script may place the effect anywhere: a trail from its last place to an endless one or to no number at all
+    // takes no more than the elements it has.
+    ASSERT_TRUE(draw.gl);
+    Ref<CCTexture2D> white = textureOf({kWhite}, 1, 1);
+    int made = 0;
+    for (const float place : {1e38f, -1e38f, std::numeric_limits<float>::infinity(), NAN}) {
+        myCCMyParticleSystem* system = play(kTwoTrails, white.get(), "trail" + std::to_string(++made));
+        ASSERT_NE(system, nullptr);
+        for (int i = 0; i < 4; ++i) frame(0.05f);
+        system->setPosition(CCPoint(place, -place));
+        for (int i = 0; i < 4; ++i) frame(0.05f);
+        auto* ribbon = static_cast<myCCRibbonParticleRenderer*>(system->GetTechnique(0)->GetRender());
+        for (uint32_t chain = 0; chain < 2; ++chain) {
+            EXPECT_LE(ribbon->GetNumChainElements(chain), ribbon->GetMaxElements()) << place;
+        }
+        systems.clear();
     }
 }
 
