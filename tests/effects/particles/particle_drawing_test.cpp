@@ -283,6 +283,14 @@ TEST_F(ParticleDrawing, ATrailMovedPastFloatsRangeOrToNoNumberKeepsToItsElements
         }
         systems.clear();
     }
+    // So may an effect's file, with the largest speed a float holds: a frame moves the particle past what int64 counts.
+    std::string fast = kTwoTrails;
+    fast.replace(fast.find("<value>60</value>"), 17, "<value>3e38</value>");
+    myCCMyParticleSystem* system = play(fast, white.get(), "fast");
+    ASSERT_NE(system, nullptr);
+    for (int i = 0; i < 4; ++i) frame(0.05f);
+    auto* ribbon = static_cast<myCCRibbonParticleRenderer*>(system->GetTechnique(0)->GetRender());
+    EXPECT_LE(ribbon->GetNumChainElements(0), ribbon->GetMaxElements());
 }
 
 std::string sampleScript(const char* name) { return std::string(QUELLIX_SAMPLE_EFFECTS) + "/" + name; }
