@@ -6,6 +6,7 @@
 #include "foundation/io/whole_file.h"
 #include "foundation/object/autorelease_pool.h"
 #include "foundation/text/base64.h"
+#include "quellix/base/director.h"
 #include "quellix/gl/gl_state_cache.h"
 #include "quellix/gl/shader_cache.h"
 #include "quellix/sprites/image.h"
@@ -332,6 +333,16 @@ TEST_F(TileMaps, APlaceOrSizeThatNoIntegerHoldsFindsNoTile) {
     EXPECT_EQ(atlas->tileAt(CCPoint(kNotANumber, kNotANumber)), atlas->tileAt(CCPoint(0, 0)))
         << "as the device converts";
     EXPECT_THAT(render(atlas), testing::ElementsAre(kBlack, kGreen, kGreen, kBlack));
+
+    // A content scale that a script set near 0 makes the tileset's size in points past every integer's.
+    for (const float scale : {1e-30f, -1e-30f}) {
+        myCCDirector::sharedDirector()->setContentScaleFactor(scale);
+        const Ref<myCCTileMapAtlas> scaled =
+            myCCTileMapAtlas::create((directory / "tiles.png").c_str(), mapFile.c_str(), 4, 4);
+        myCCDirector::sharedDirector()->setContentScaleFactor(1);
+        ASSERT_TRUE(scaled) << scale;
+        EXPECT_EQ(scaled->getNumberOfTiles(), 2) << scale;
+    }
 }
 
 TEST_F(TileMaps, ATileMapAtlasDrawsItsImageAndEditsTiles) {
