@@ -15,6 +15,7 @@
 #include "extensions/properties/control_property_manager.h"
 #include "foundation/io/file_system.h"
 #include "foundation/log/log.h"
+#include "foundation/math/saturate.h"
 #include "foundation/text/conversion.h"
 #include "quellix/base/director.h"
 #include "quellix/base/performance_module.h"
@@ -230,7 +231,7 @@ void myAppDelegate::setDesignResolution() {
     // A device that cannot tell its screen gives 0: the surface then stands for it.
     if (!(screen.width > 0) || !(screen.height > 0)) screen = view->getFrameSize();
     const double rate =
-        myScreenAdaptRate::RateCalc(inches, static_cast<int32_t>(screen.width), static_cast<int32_t>(screen.height));
+        myScreenAdaptRate::RateCalc(inches, saturate<int32_t>(screen.width), saturate<int32_t>(screen.height));
     const float width = std::ceil(static_cast<float>(screen.width / rate - 0.0001));
     const float height = std::ceil(static_cast<float>(screen.height / rate - 0.0001));
     // Scaled evenly: a surface of another aspect than the screen's (one beside a system bar) cuts the edges off.

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "foundation/log/log.h"
+#include "foundation/math/saturate.h"
 #include "quellix/platform/file_utils.h"
 #include "quellix/sprites/texture_2d.h"
 
@@ -58,7 +59,7 @@ void myCCTileMapAtlas::calculateItemsToRender() {
 
 ccColor3B myCCTileMapAtlas::tileAt(const CCPoint& position) const {
     checkThat(m_pTGAInfo.has_value(), "m_pTGAInfo != NULL", "tgaInfo must not be nil");
-    const uint8_t* pixel = pixelAt(static_cast<long>(position.x), static_cast<long>(position.y));
+    const uint8_t* pixel = pixelAt(saturate<long>(position.x), saturate<long>(position.y));
     if (!checkThat(pixel || !m_pTGAInfo, "position inside the map", "Invalid position.x")) return {};
     return pixel ? ccColor3B{pixel[0], pixel[1], pixel[2]} : ccColor3B{};
 }
@@ -66,8 +67,8 @@ ccColor3B myCCTileMapAtlas::tileAt(const CCPoint& position) const {
 void myCCTileMapAtlas::setTile(const ccColor3B& tile, const CCPoint& position) {
     if (!checkThat(m_pTGAInfo.has_value(), "m_pTGAInfo != NULL", "tgaInfo must not be nil")) return;
     if (!checkThat(tile.r != 0, "tile.r != 0", "R component must be non 0")) return;
-    const long x = static_cast<long>(position.x);
-    const long y = static_cast<long>(position.y);
+    const long x = saturate<long>(position.x);
+    const long y = saturate<long>(position.y);
     const uint8_t* found = pixelAt(x, y);
     if (!checkThat(found, "position inside the map", "Invalid position.x")) return;
     if (!checkThat(found[0] != 0, "value.r != 0", "TileMapAtlas: only a tile that is there can be replaced")) return;

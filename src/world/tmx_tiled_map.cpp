@@ -1,8 +1,10 @@
 #include "world/tmx_tiled_map.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/log/log.h"
+#include "foundation/math/saturate.h"
 #include "foundation/object/create.h"
 #include "foundation/text/number_text.h"
 #include "quellix/base/director.h"
@@ -105,7 +107,7 @@ CCPoint myCCTMXLayer::positionAt(const CCPoint& tile) const {
                            h / 2 * (2 * m_layerSize.height - tile.x - tile.y - 2));
         break;
     case kTMXOrientationHex: {
-        const float down = static_cast<int>(tile.x) % 2 == 1 ? -h / 2 : 0;
+        const float down = saturate<int>(tile.x) % 2 == 1 ? -h / 2 : 0;
         position = CCPoint(tile.x * w * 3 / 4, (m_layerSize.height - tile.y - 1) * h + down);
         break;
     }
@@ -119,19 +121,23 @@ long myCCTMXLayer::indexOf(const CCPoint& tile) const {
         failedCheck("m_pTiles", "TMXLayer: the tiles map has been released");
         return -1;
     }
-    if (tile.x < 0 || tile.y < 0 || tile.x >= m_layerSize.width || tile.y >= m_layerSize.height) {
+    // A coordinate that is not a number fails each comparison.
+    if (!(tile.x >= 0 && tile.y >= 0 && tile.x < m_layerSize.width && tile.y < m_layerSize.height)) {
         failedCheck("pos.x < m_tLayerSize.width && pos.y < m_tLayerSize.height && pos.x >=0 && pos.y >=0",
                     "TMXLayer: invalid position");
         return -1;
     }
-    const long index = static_cast<long>(tile.x) + static_cast<long>(tile.y) * static_cast<long>(m_layerSize.width);
-    // A size that a script set beyond the tiles that were read holds no more of them.
-    if (index >= static_cast<long>(m_tiles.size())) {
+    // A size that a script set beyond the tiles that were read holds no more of them. In double, which holds every
+    // index of them exactly and overflows with no size a script sets; the first row needs no width, even an endless
+    // one.
+    const double row = std::trunc(tile.y);
+    const double index = std::trunc(tile.x) + (row > 0 ? row * std::trunc(m_layerSize.width) : 0);
+    if (!(index < static_cast<double>(m_tiles.size()))) {
         failedCheck("pos.x < m_tLayerSize.width && pos.y < m_tLayerSize.height && pos.x >=0 && pos.y >=0",
                     "TMXLayer: invalid position");
         return -1;
     }
-    return index;
+    return static_cast<long>(index);
 }
 
 uint32_t myCCTMXLayer::tileGIDAt(const CCPoint& tile, uint32_t* flags) const {
@@ -159,7 +165,8 @@ void myCCTMXLayer::placeTile(long index, uint32_t stored) {
     } else {
         sprite->setTextureRect(rect);
     }
-    const long width = static_cast<long>(m_layerSize.width);
+    // A script may have set a width below one tile.
+    const long width = std::max(saturate<long>(m_layerSize.width), 1L);
     const CCPoint tile(static_cast<float>(index % width), static_cast<float>(index / width));
     const CCPoint at = positionAt(tile);
     sprite->setAnchorPoint(CCPoint(0.5f, 0.5f));

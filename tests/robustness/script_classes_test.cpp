@@ -123,6 +123,8 @@ constexpr const char* kWalk = R"(
         local others = {ccp(1, 2), CCNode:create(), CCString:create('x'), CCArray:create(), kmVec2:new_local(),
                         CCActionInterval:create(1), CCSprite:create()}
         local wrong = {1, 'text', {}, true, function() end, ccp(1, 2)}
+        -- Numbers past every integer's range and not a number, which a float or double parameter takes as they are.
+        local hostile = {1e300, -1e300, 0 / 0, math.huge}
         local deleted, twice
         if rawget(entry.class, 'delete') then
             for _, maker in ipairs({'new', 'new_local', 'New'}) do
@@ -153,6 +155,9 @@ constexpr const char* kWalk = R"(
                     for count = 1, counts do
                         try(f, self, unpack({nil, nil, nil, nil}, 1, count))
                         try(f, self, unpack({'text', 1, {}, true}, 1, count))
+                        for _, number in ipairs(hostile) do
+                            try(f, self, unpack({number, number, number, number}, 1, count))
+                        end
                         for _, object in ipairs(others) do try(f, self, unpack({object, object, object, object}, 1, count)) end
                         for _, object in ipairs(dead) do try(f, self, unpack({object, object, object, object}, 1, count)) end
                     end

@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 #include <zlib.h>
 
+#include <limits>
+
 #include "foundation/io/whole_file.h"
 #include "foundation/object/autorelease_pool.h"
 #include "foundation/text/base64.h"
+#include "quellix/base/director.h"
 #include "quellix/gl/gl_state_cache.h"
 #include "quellix/gl/shader_cache.h"
 #include "quellix/sprites/image.h"
@@ -282,6 +285,64 @@ TEST_F(TileMaps, NumbersPastTheirRangeAreHeldToIt) {
     wide->setMargin(-1999999999);
     wide->setTileSize(CCSize(1, 4));
     EXPECT_EQ(wide->columns(), INT32_MAX);
+}
+
+TEST_F(TileMaps, APlaceOrSizeThatNoIntegerHoldsFindsNoTile) {
+    // What a script may pass for a tile or set as a layer's size: past every integer's range, endless and not a
+    // number.
+    constexpr float kFar = 1e30f, kEndless = std::numeric_limits<float>::infinity();
+    const float kNotANumber = std::numeric_limits<float>::quiet_NaN();
+    const std::string gids = words({1, 2, 2, 1});
+    Ref<CCTMXTiledMap> map = CCTMXTiledMap::createWithXML(
+        mapXml(base64_encode(asBytes(gids.data(), gids.size())), R"(encoding="base64")"), directory.path());
+    ASSERT_TRUE(map);
+    myCCTMXLayer* layer = map->layerNamed("ground");
+    ASSERT_NE(layer, nullptr);
+    const float places[] = {kFar, -kFar, kEndless, -kEndless, kNotANumber};
+    for (const float place : places) {
+        EXPECT_EQ(layer->tileGIDAt(CCPoint(place, 0)), 0u) << place;
+        EXPECT_EQ(layer->tileGIDAt(CCPoint(0, place)), 0u) << place;
+    }
+    // A size past the tiles that were read: the tiles beyond them are none, and the first row still reads.
+    for (const float size : {kFar, kEndless}) {
+        layer->setLayerSize(CCSize(size, size));
+        EXPECT_EQ(layer->tileGIDAt(CCPoint(1, 0)), 2u) << size;
+        EXPECT_EQ(layer->tileGIDAt(CCPoint(kFar, 0)), 0u) << size;
+        EXPECT_EQ(layer->tileGIDAt(CCPoint(1, kFar)), 0u) << size;
+        layer->setTileGID(1, CCPoint(kFar / 2, 0));
+    }
+    // Narrower than one tile: a tile set on it still finds a row to stand in.
+    layer->setLayerSize(CCSize(0.5f, 2));
+    layer->setTileGID(1, CCPoint(0, 1));
+    EXPECT_EQ(layer->tileGIDAt(CCPoint(0, 1)), 1u);
+    layer->setLayerSize(CCSize(2, 2));
+    layer->setLayerOrientation(kTMXOrientationHex);
+    // Odd columns stand half a tile lower.
+    for (const float place : places) {
+        EXPECT_THAT(layer->positionAt(CCPoint(place, 0)).y, testing::AnyOf(2.0f, 4.0f)) << place;
+    }
+
+    const std::string mapFile = directory / "map.tga";
+    ASSERT_TRUE(replaceFile(mapFile, tileIndexTga(2, 2, {1, 0, 0, 1})));
+    Ref<myCCTileMapAtlas> atlas = myCCTileMapAtlas::create((directory / "tiles.png").c_str(), mapFile.c_str(), 4, 4);
+    ASSERT_TRUE(atlas);
+    for (const float place : {kFar, -kFar, kEndless, -kEndless}) {
+        EXPECT_EQ(atlas->tileAt(CCPoint(place, place)), ccColor3B{}) << place;
+        atlas->setTile({1, 2, 3}, CCPoint(place, 0));
+    }
+    EXPECT_EQ(atlas->tileAt(CCPoint(kNotANumber, kNotANumber)), atlas->tileAt(CCPoint(0, 0)))
+        << "as the device converts";
+    EXPECT_THAT(render(atlas), testing::ElementsAre(kBlack, kGreen, kGreen, kBlack));
+
+    // A content scale that a script set near 0 makes the tileset's size in points past every integer's.
+    for (const float scale : {1e-30f, -1e-30f}) {
+        myCCDirector::sharedDirector()->setContentScaleFactor(scale);
+        const Ref<myCCTileMapAtlas> scaled =
+            myCCTileMapAtlas::create((directory / "tiles.png").c_str(), mapFile.c_str(), 4, 4);
+        myCCDirector::sharedDirector()->setContentScaleFactor(1);
+        ASSERT_TRUE(scaled) << scale;
+        EXPECT_EQ(scaled->getNumberOfTiles(), 2) << scale;
+    }
 }
 
 TEST_F(TileMaps, ATileMapAtlasDrawsItsImageAndEditsTiles) {

@@ -96,7 +96,7 @@ void myCCRibbonParticleRenderer::ParticleExpired(myCCParticle* particle) {
 bool myCCRibbonParticleRenderer::FadeOutParticle(myCCParticle* particle, float dt) {
     if (particle->m_visualIndex >= 0) {
         RemoveCountChian(static_cast<uint32_t>(particle->m_visualIndex),
-                         static_cast<uint32_t>(std::floor(static_cast<float>(m_fadeCount) * dt / kFadeTime)));
+                         saturate<uint32_t>(std::floor(static_cast<float>(m_fadeCount) * dt / kFadeTime)));
     }
     particle->m_timeToLive -= dt;
     return particle->m_timeToLive >= -kFadeTime;
@@ -236,7 +236,8 @@ void myCCRibbonParticleRenderer::UpdateTrail(uint32_t chain) {
     // Elements one length apart on the line from the head toward the particle, the newest one to two lengths
     // behind it.
     const kmVec3 u = kmVec3Normalize(d);
-    const auto steps = static_cast<int64_t>(std::floor(distance / length)) - 1;
+    // An endless distance takes every element there is room for, one that is not a number none.
+    const int64_t steps = saturate<int64_t>(std::floor(distance / length)) - 1;
     const int64_t n = std::min<int64_t>(steps, m_maxElements - 1);
     for (int64_t k = n; k >= 1; --k) AddChainElement(chain, p - u * (static_cast<float>(k) * length));
 }

@@ -5,6 +5,7 @@
 
 #include "extensions/controls/control.h"
 #include "extensions/controls/state_tables.h"
+#include "foundation/math/saturate.h"
 #include "quellix/actions/scale_to.h"
 #include "quellix/input/touch.h"
 
@@ -147,7 +148,7 @@ public:
     void setTitleShadowColor(const ccColor3B& color);
     const ccColor3B& getTitleShadowColor() const { return m_titleShadowColor; }
     void setTitleShadoweSize(int size);
-    int getTitleShadowSize() const { return static_cast<int>(m_titleShadowSize); }
+    int getTitleShadowSize() const { return saturate<int>(m_titleShadowSize); }
     void setTitleShadowOpacity(float opacity);
     float getTitleShadowOpacity() const { return m_titleShadowOpacity; }
 

@@ -1,5 +1,6 @@
 #include "extensions/controls/edit_box.h"
 
+#include "foundation/math/saturate.h"
 #include "foundation/text/utf8.h"
 #include "quellix/label/label_ttf.h"
 #include "quellix/platform/android/application_jni.h"
@@ -381,7 +382,7 @@ CCObject* CCEditBox::clone(CCObject* target) {
     if (!copy) return nullptr;
     CCControlButton::clone(copy);
     copy->setText(getText());
-    copy->setFont(m_strFontName.c_str(), static_cast<int>(m_fFontSize));
+    copy->setFont(m_strFontName.c_str(), saturate<int>(m_fFontSize));
     copy->setFontColor(m_colText);
     copy->setPlaceHolder(m_strPlaceHolder.c_str());
     copy->setInputMode(m_eEditBoxInputMode);

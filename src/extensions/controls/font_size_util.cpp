@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "foundation/math/saturate.h"
 #include "quellix/sprites/font_util.h"
 
 namespace quellix {
@@ -64,7 +65,7 @@ int FontSizeUtil::stringLenInWidthWithFontAndSize(bool& brokeAtSpace, int width,
             const bool space = text[pos] == ' ';
             pos += n;
             if (space) lastSpaceEnd = pos;
-            remaining = static_cast<int>(static_cast<float>(remaining) - w);
+            remaining = saturate<int>(static_cast<float>(remaining) - w);
             continue;
         }
         if (lastSpaceEnd != -1 && isLatinScript(text + pos, n)) {

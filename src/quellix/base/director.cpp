@@ -8,6 +8,7 @@
 #include "foundation/log/log.h"
 #include "foundation/log/log_module.h"
 #include "foundation/math/matrix_stack.h"
+#include "foundation/math/saturate.h"
 #include "foundation/object/autorelease_pool.h"
 #include "foundation/object/containers.h"
 #include "foundation/object/shared_instance.h"
@@ -342,16 +343,16 @@ void myCCDirector::createStatsLabel() {
     }
     if (!services().createLabel) return;
 
-    const float fontSize = static_cast<float>(
-        static_cast<int>(std::min(m_obWinSizeInPoints.width, m_obWinSizeInPoints.height) / 320 * 12));
+    const float fontSize =
+        static_cast<float>(saturate<int>(std::min(m_obWinSizeInPoints.width, m_obWinSizeInPoints.height) / 320 * 12));
     static constexpr const char* kTexts[] = {"00.0", "0.000", "000", "000", "000", "000"};
     for (size_t i = 0; i < m_statsLabels.size(); ++i) {
         m_statsLabels[i] = Ref<myCCNode>::adopt(services().createLabel(kTexts[i], fontSize));
     }
 
     // The two-dimensional projection puts the origin at the centre of the window.
-    const float offsetX = static_cast<float>(-static_cast<int>(m_obWinSizeInPoints.width) / 2);
-    const float offsetY = static_cast<float>(-static_cast<int>(m_obWinSizeInPoints.height) / 2);
+    const float offsetX = static_cast<float>(-saturate<int>(m_obWinSizeInPoints.width) / 2);
+    const float offsetY = static_cast<float>(-saturate<int>(m_obWinSizeInPoints.height) / 2);
     for (size_t i = 0; i < m_statsLabels.size(); ++i) {
         myCCNode* label = m_statsLabels[i];
         if (!label) continue;

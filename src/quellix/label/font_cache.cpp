@@ -5,6 +5,7 @@
 #include "foundation/log/log.h"
 #include "foundation/math/matrix.h"
 #include "foundation/math/matrix_stack.h"
+#include "foundation/math/saturate.h"
 #include "foundation/object/create.h"
 #include "foundation/object/shared_instance.h"
 #include "quellix/base/performance_module.h"
@@ -125,8 +126,8 @@ bool CCFontCache::FillToTexture(char16_t c, CCTexture2D* glyph, CCRect& rect) {
     }
     if (!glyph) return stop(false);
     const CCSize size = glyph->getContentSize();
-    const int width = static_cast<int>(size.width);
-    const int height = static_cast<int>(size.height);
+    const int width = saturate<int>(size.width);
+    const int height = saturate<int>(size.height);
     for (int channel = 0; channel < kChannels; ++channel) {
         const auto [id, node] = m_fillers[channel].AddRect(width, height);
         if (!node) continue;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/math/matrix_stack.h"
+#include "foundation/math/saturate.h"
 #include "foundation/object/create.h"
 #include "foundation/text/utf8.h"
 #include "quellix/gl/shader_cache.h"
@@ -61,7 +62,7 @@ bool CCLabelFTC::initWithString(const char* text, const char* fontName, float fo
 }
 
 CCFontCache* CCLabelFTC::fontCache() const {
-    return CCFontCacheManager::SharedFontCacheManager()->GetFontCache(m_fontName, static_cast<int>(m_fFontSize));
+    return CCFontCacheManager::SharedFontCacheManager()->GetFontCache(m_fontName, saturate<int>(m_fFontSize));
 }
 
 // Text

@@ -2,6 +2,7 @@
 
 #include "foundation/log/log.h"
 #include "foundation/math/matrix_stack.h"
+#include "foundation/math/saturate.h"
 #include "quellix/base/director.h"
 #include "quellix/gl/gl_program.h"
 #include "quellix/gl/gl_state_cache.h"
@@ -40,8 +41,8 @@ void CCAtlasNode::calculateMaxItems() {
     CCTexture2D* texture = getTexture();
     if (!texture || !m_uItemWidth || !m_uItemHeight) return;
     const CCSize size = texture->getContentSize();
-    m_uItemsPerRow = static_cast<unsigned>(size.width / float(m_uItemWidth));
-    m_uItemsPerColumn = static_cast<unsigned>(size.height / float(m_uItemHeight));
+    m_uItemsPerRow = saturate<unsigned>(size.width / float(m_uItemWidth));
+    m_uItemsPerColumn = saturate<unsigned>(size.height / float(m_uItemHeight));
 }
 
 void CCAtlasNode::updateAtlasValues() {

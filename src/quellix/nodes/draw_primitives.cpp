@@ -79,6 +79,7 @@ void drawPoints(GLenum mode, const CCPoint* points, unsigned count, const ccColo
 template <class Curve>
 void drawCurve(unsigned segments, const CCPoint& end, Curve at) {
     if (segments == 0) return;
+    segments = std::min(segments, kMostSegments);
     std::vector<kmVec2>& list = vertices();
     float t = 0;
     for (unsigned i = 0; i < segments; ++i) {
@@ -131,6 +132,7 @@ void ccDrawSolidRect(const CCPoint& origin, const CCPoint& destination, const cc
 void ccDrawCircle(const CCPoint& center, float radius, float angle, unsigned segments, bool spoke, float scaleX,
                   float scaleY) {
     if (segments == 0) return;
+    segments = std::min(segments, kMostSegments);
     std::vector<kmVec2>& list = vertices();
     const float step = 2 * std::numbers::pi_v<float> / static_cast<float>(segments);
     for (unsigned i = 0; i <= segments; ++i) {
@@ -171,6 +173,7 @@ CCPoint ccCardinalSplineAt(const CCPoint& p0, const CCPoint& p1, const CCPoint& 
 
 void ccDrawCardinalSpline(const CCPoint* points, unsigned count, float tension, unsigned segments) {
     if (!points || count == 0 || segments == 0) return;
+    segments = std::min(segments, kMostSegments);
     std::vector<kmVec2>& list = vertices();
     const auto at = [&](int index) { return points[std::clamp(index, 0, static_cast<int>(count) - 1)]; };
     const float step = 1.0f / static_cast<float>(count);

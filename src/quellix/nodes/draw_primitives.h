@@ -6,9 +6,13 @@
 
 // Points, lines, outlines and filled polygons drawn at once, in one colour, under the current projection and
 // model-view: beneath everything the renderer draws later in the frame. Each counts one draw call. A primitive
-// given no points or no segments draws nothing. GL thread only.
+// given no points or no segments draws nothing, and one given more than `kMostSegments` draws that many. GL thread
+// only.
 
 namespace quellix {
+
+/// The most segments a circle or curve is drawn with: a script's count past it would make a vertex of each.
+constexpr unsigned kMostSegments = 1u << 16;
 
 /// Fetches the program and its uniforms again at the next primitive, after the programs were rebuilt.
 void ccDrawInit();

@@ -7,6 +7,7 @@
 
 #include "foundation/log/log.h"
 #include "foundation/log/log_module.h"
+#include "foundation/math/saturate.h"
 #include "foundation/object/containers.h"
 #include "foundation/object/shared_instance.h"
 #include "quellix/base/director.h"
@@ -58,17 +59,15 @@ CCPoint CCEGLView::getVisibleOrigin() const {
 }
 
 void CCEGLView::setViewPortInPoints(float x, float y, float width, float height) {
-    glViewport(static_cast<GLint>(std::lround(x * m_fScaleX + m_obViewPortRect.origin.x)),
-               static_cast<GLint>(std::lround(y * m_fScaleY + m_obViewPortRect.origin.y)),
-               static_cast<GLsizei>(std::lround(width * m_fScaleX)),
-               static_cast<GLsizei>(std::lround(height * m_fScaleY)));
+    glViewport(saturate<GLint>(std::round(x * m_fScaleX + m_obViewPortRect.origin.x)),
+               saturate<GLint>(std::round(y * m_fScaleY + m_obViewPortRect.origin.y)),
+               saturate<GLsizei>(std::round(width * m_fScaleX)), saturate<GLsizei>(std::round(height * m_fScaleY)));
 }
 
 void CCEGLView::setScissorInPoints(float x, float y, float width, float height) {
-    glScissor(static_cast<GLint>(std::lround(x * m_fScaleX + m_obViewPortRect.origin.x)),
-              static_cast<GLint>(std::lround(y * m_fScaleY + m_obViewPortRect.origin.y)),
-              static_cast<GLsizei>(std::lround(width * m_fScaleX)),
-              static_cast<GLsizei>(std::lround(height * m_fScaleY)));
+    glScissor(saturate<GLint>(std::round(x * m_fScaleX + m_obViewPortRect.origin.x)),
+              saturate<GLint>(std::round(y * m_fScaleY + m_obViewPortRect.origin.y)),
+              saturate<GLsizei>(std::round(width * m_fScaleX)), saturate<GLsizei>(std::round(height * m_fScaleY)));
 }
 
 bool CCEGLView::isScissorEnabled() const { return glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE; }

@@ -1,5 +1,6 @@
 #include "quellix/sprites/render_texture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -7,7 +8,9 @@
 #include "foundation/io/path_guard.h"
 #include "foundation/log/log.h"
 #include "foundation/math/matrix_stack.h"
+#include "foundation/math/saturate.h"
 #include "foundation/object/create.h"
+#include "quellix/base/configuration.h"
 #include "quellix/base/director.h"
 #include "quellix/platform/file_utils.h"
 #include "quellix/sprites/image.h"
@@ -32,10 +35,15 @@ bool myCCRenderTexture::initWithWidthAndHeight(int width, int height) {
         return false;
     }
     const float scale = myCCDirector::sharedContentScaleFactor();
-    m_nPixelsWide = static_cast<int>(static_cast<float>(width) * scale);
-    m_nPixelsHigh = static_cast<int>(static_cast<float>(height) * scale);
-    if (m_nPixelsWide < 1) m_nPixelsWide = 1;
-    if (m_nPixelsHigh < 1) m_nPixelsHigh = 1;
+    m_nPixelsWide = std::max(saturate<int>(static_cast<float>(width) * scale), 1);
+    m_nPixelsHigh = std::max(saturate<int>(static_cast<float>(height) * scale), 1);
+    // A side the device cannot hold would give no frame buffer, after a blank of its size was made.
+    const int largest = myCCConfiguration::sharedConfiguration()->getMaxTextureSize();
+    if (m_nPixelsWide > largest || m_nPixelsHigh > largest) {
+        CCLog(kLogError, "myCCRenderTexture: %d x %d pixels exceed the device's %d", m_nPixelsWide, m_nPixelsHigh,
+              largest);
+        return false;
+    }
 
     const std::vector<uint8_t> blank(size_t(m_nPixelsWide) * size_t(m_nPixelsHigh) * 4, 0);
     const Ref<CCTexture2D> texture = makeRef<CCTexture2D>();
@@ -76,8 +84,8 @@ void myCCRenderTexture::begin() {
     const CCSize window = myCCDirector::sharedWinSize();
     const CCSize& size = getContentSize();
     const CCPoint& centre = getPosition();
-    const float left = centre.x - static_cast<float>(static_cast<int>(size.width) / 2);
-    const float bottom = centre.y - static_cast<float>(static_cast<int>(size.height) / 2);
+    const float left = centre.x - static_cast<float>(saturate<int>(size.width) / 2);
+    const float bottom = centre.y - static_cast<float>(saturate<int>(size.height) / 2);
     const float l = 2 * left / window.width - 1;
     const float r = 2 * (left + size.width) / window.width - 1;
     const float b = 2 * bottom / window.height - 1;

@@ -168,7 +168,10 @@ function post_output_hook(package)
         text = rewrite(text, kind .. " type", "tolua_usertype(tolua_S,\"" .. kind .. "\");",
             "\n%s*tolua_usertype%(tolua_S,\"" .. kind .. "\"%);", "")
     end
-    -- A number that does not fit an integer argument is held to its range, as ARM converts.
+    -- A number that does not fit an integer argument is held to its range, as ARM converts; an enumeration's number
+    -- is held to int's.
+    text = rewrite(text, "enumeration range", ") (int)  tolua_tonumber(",
+        "%(%(([%w_ ]-)%)%s*%(int%)%s*tolua_tonumber%(", "((%1) quellix::boundInteger<int>(")
     text = rewrite(text, "integer range", "tolua_tonumber(", "%(%(([%w_ ]-)%)%s*tolua_tonumber%(", function(type)
         if type == "float" or type == "double" or type == "lua_Number" then return nil end
         return "((" .. type .. ") quellix::boundInteger<" .. type .. ">("

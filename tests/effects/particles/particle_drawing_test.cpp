@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -262,6 +263,34 @@ TEST_F(ParticleDrawing, TrailsAreDrawnApartAndWhole) {
     for (float x : {-30.f, 0.f, 30.f}) {
         for (float y : {-60.f, -20.f, 0.f, 20.f}) EXPECT_EQ(draw.pixelAt(x, y), 0x000000FFu) << x << " " << y;
     }
+}
+
+TEST_F(ParticleDrawing, ATrailMovedPastFloatsRangeOrToNoNumberKeepsToItsElements) {
+    // A script may place the effect anywhere: a trail from its last place to an endless one or to no number at all
+    // takes no more than the elements it has.
+    ASSERT_TRUE(draw.gl);
+    Ref<CCTexture2D> white = textureOf({kWhite}, 1, 1);
+    int made = 0;
+    for (const float place : {1e38f, -1e38f, std::numeric_limits<float>::infinity(), NAN}) {
+        myCCMyParticleSystem* system = play(kTwoTrails, white.get(), "trail" + std::to_string(++made));
+        ASSERT_NE(system, nullptr);
+        for (int i = 0; i < 4; ++i) frame(0.05f);
+        system->setPosition(CCPoint(place, -place));
+        for (int i = 0; i < 4; ++i) frame(0.05f);
+        auto* ribbon = static_cast<myCCRibbonParticleRenderer*>(system->GetTechnique(0)->GetRender());
+        for (uint32_t chain = 0; chain < 2; ++chain) {
+            EXPECT_LE(ribbon->GetNumChainElements(chain), ribbon->GetMaxElements()) << place;
+        }
+        systems.clear();
+    }
+    // So may an effect's file, with the largest speed a float holds: a frame moves the particle past what int64 counts.
+    std::string fast = kTwoTrails;
+    fast.replace(fast.find("<value>60</value>"), 17, "<value>3e38</value>");
+    myCCMyParticleSystem* system = play(fast, white.get(), "fast");
+    ASSERT_NE(system, nullptr);
+    for (int i = 0; i < 4; ++i) frame(0.05f);
+    auto* ribbon = static_cast<myCCRibbonParticleRenderer*>(system->GetTechnique(0)->GetRender());
+    EXPECT_LE(ribbon->GetNumChainElements(0), ribbon->GetMaxElements());
 }
 
 std::string sampleScript(const char* name) { return std::string(QUELLIX_SAMPLE_EFFECTS) + "/" + name; }

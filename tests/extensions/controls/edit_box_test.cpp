@@ -114,5 +114,14 @@ TEST_F(EditBoxes, ShowOnlyTheBeginningOfALongTextAlsoAfterAFontChange) {
     EXPECT_EQ(label->getTextureRect().size.width, 190);
 }
 
+TEST_F(EditBoxes, CopyAFontSizeThatAScriptsNumberHeldToIntsEnd) {
+    start(kEditBox);
+    run("box:setFont('Arial', 1e300)");
+    auto* box = findNode<CCEditBox>(myCCDirector::sharedDirector()->getRunningScene());
+    const Ref<CCEditBox> copy = dynamic_cast<CCEditBox*>(box->clone(nullptr));
+    ASSERT_TRUE(copy);
+    EXPECT_STREQ(copy->getText(), "old");
+}
+
 }  // namespace
 }  // namespace quellix

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -278,6 +279,16 @@ TEST_F(DirectorFrameTest, TheViewScalesPointsToPixelsForTheScissor) {
     glEnable(GL_SCISSOR_TEST);
     EXPECT_TRUE(view->isScissorEnabled());
     glDisable(GL_SCISSOR_TEST);
+
+    // A rectangle past int's range in pixels is held to it, not wrapped: far off and endless, it covers the window.
+    constexpr int kMost = std::numeric_limits<int>::max(), kLeast = std::numeric_limits<int>::min();
+    const float endless = std::numeric_limits<float>::infinity();
+    view->setScissorInPoints(-1e30f, -endless, 1e30f, endless);
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    EXPECT_THAT(box, ElementsAre(kLeast, kLeast, kMost, kMost));
+    view->setScissorInPoints(std::numeric_limits<float>::quiet_NaN(), 0, 100, 50);
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    EXPECT_THAT(box, ElementsAre(0, 0, 200, 100)) << "as the device converts";
 }
 
 TEST_F(DirectorFrameTest, WithoutBordersTheViewScalesEvenlyAndCutsOffTheLongerSide) {

@@ -10,6 +10,7 @@
 #include "foundation/math/matrix_stack.h"
 #include "foundation/object/autorelease_pool.h"
 #include "foundation/text/utf8.h"
+#include "quellix/base/director.h"
 #include "quellix/gl/shader_cache.h"
 #include "quellix/sprites/texture_2d.h"
 #include "support/draw_fixture.h"
@@ -95,6 +96,25 @@ TEST_F(FontCacheTest, CachesAreKeptByFontAndWholeSizeAndChannelsHaveTheirProgram
     EXPECT_STREQ(CCFontCache::GetAlphaShaderName(-1), programs[0]);
     EXPECT_EQ(CCFontCache::channelColour(2), (ccColor3B{0, 255, 0}));
     EXPECT_EQ(cache->GetSingleFontInfo(u'A').id, UINT64_MAX);
+}
+
+TEST_F(FontCacheTest, AGlyphThatAScriptsContentScaleMakesTooLargeIsNotPlaced) {
+    // A glyph's size in points is its pixels over the content scale, which a script sets: near 0 it lies past int's
+    // range.
+    Ref<CCFontCache> cache(CCFontCache::create(64, 64, 20));
+    ASSERT_NE(cache, nullptr);
+    const Ref<CCTexture2D> bitmap = glyphBitmap(u'一');
+    ASSERT_NE(bitmap, nullptr);
+    myCCDirector* director = myCCDirector::sharedDirector();
+    for (const float scale : {1e-30f, -1e-30f, 0.0f}) {
+        director->setContentScaleFactor(scale);
+        CCRect rect;
+        EXPECT_FALSE(cache->FillToTexture(u'一', bitmap, rect)) << scale;
+        EXPECT_FALSE(cache->IsCache(u'一')) << scale;
+    }
+    director->setContentScaleFactor(1);
+    CCRect rect;
+    EXPECT_TRUE(cache->FillToTexture(u'一', bitmap, rect));
 }
 
 TEST_F(FontCacheTest, FourChannelsFillInTurnAndEarlierGlyphsNeverChange) {

@@ -3,12 +3,14 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "foundation/math/matrix_stack.h"
 #include "quellix/base/director.h"
 #include "quellix/gl/gl_state_cache.h"
 #include "support/draw_fixture.h"
+#include "support/heap_peak.h"
 
 namespace quellix {
 namespace {
@@ -118,6 +120,32 @@ TEST_F(DrawPrimitives, NoPointsOrNoSegmentsDrawNothing) {
     }
     const std::vector<uint8_t> pixels = draw.gl.readPixels();
     for (size_t i = 0; i < pixels.size(); i += 4) ASSERT_EQ(pixels[i] | pixels[i + 1] | pixels[i + 2], 0) << i / 4;
+}
+
+TEST_F(DrawPrimitives, ASegmentCountPastTheMostIsDrawnWithTheMost) {
+    // A script's 1e300 arrives as the largest count, which once made a vertex of 8 bytes for each of its 4 billion
+    // segments. Now the list of the most, grown by doubling, and the GL driver's copies of it take the memory.
+    constexpr unsigned kAll = std::numeric_limits<unsigned>::max();
+    constexpr size_t kBound = 8 * (kMostSegments + 2) * sizeof(kmVec2);
+    const CCPoint points[3] = {CCPoint(-20, -20), CCPoint(20, -20), CCPoint(0, 20)};
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"circle", [] { ccDrawCircle(CCPoint(0.5f, 0.5f), 20, 0, kAll, true); }},
+        {"quadratic", [] { ccDrawQuadBezier(CCPoint(-20, 0), CCPoint(0, 20), CCPoint(20, 0), kAll); }},
+        {"cubic", [] { ccDrawCubicBezier(CCPoint(-20, 0), CCPoint(0, 20), CCPoint(0, -20), CCPoint(20, 0), kAll); }},
+        {"spline", [&] { ccDrawCardinalSpline(points, 3, 0.5f, kAll); }},
+    };
+    for (const auto& [name, drawIt] : cases) {
+        draw.clear();
+        HeapPeak peak;
+        drawIt();
+        EXPECT_LT(peak.bytes(), kBound) << name;
+    }
+    // Still the whole circle.
+    EXPECT_EQ(draw.pixelAt(-20, 0), kBlack);
+    draw.clear();
+    ccDrawCircle(CCPoint(0.5f, 0.5f), 20, 0, kAll, false);
+    EXPECT_EQ(draw.pixelAt(0, 20), kWhite);
+    EXPECT_EQ(draw.pixelAt(0, -20), kWhite);
 }
 
 TEST_F(DrawPrimitives, TheCardinalSplineIsCatmullRomAtHalfTension) {

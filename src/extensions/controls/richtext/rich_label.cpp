@@ -9,6 +9,7 @@
 #include "extensions/controls/font_size_util.h"
 #include "extensions/controls/scale9_sprite_ui.h"
 #include "foundation/geometry/text_forms.h"
+#include "foundation/math/saturate.h"
 #include "foundation/object/containers.h"
 #include "foundation/text/conversion.h"
 #include "foundation/text/strings.h"
@@ -30,11 +31,9 @@ namespace {
 constexpr int kRegularStyle = 0;
 constexpr int kBoldStyle = 1;
 
-/// Truncates toward zero, saturating at the ends of the range.
-int whole(double value) {
-    if (std::isnan(value)) return 0;
-    return static_cast<int>(std::clamp(value, -2147483648.0, 2147483647.0));
-}
+/// Truncates toward zero, saturating at the ends of the range. The pen's sums and differences go through it too: a
+/// script's spacing, padding or size may lie at an end of int's range.
+int whole(double value) { return saturate<int>(value); }
 
 std::string imageKey(const std::string& resource, const std::string& image) { return resource + '\n' + image; }
 
@@ -308,7 +307,7 @@ void CCControlRichLabel::appendString(const char* markup) {
 CCSize CCControlRichLabel::getRenderSize() {
     refreshRichlabel();
     // The label's height keeps its fraction.
-    return CCSize(static_cast<float>(m_widest + 4), getContentSize().height - static_cast<float>(m_penY) + 4);
+    return CCSize(static_cast<float>(m_widest) + 4, getContentSize().height - static_cast<float>(m_penY) + 4);
 }
 
 myCCNode* CCControlRichLabel::getSubControlByIndex(int index) {
@@ -391,15 +390,15 @@ void CCControlRichLabel::nextLine() {
         } else if (element.vAlign == VF_CENTER_ALIGNED) {
             const int height = element.kind == RT_ANIMSPRITE ? whole(element.box.height)
                                                              : whole(element.node->getContentSize().height);
-            position.y -= static_cast<float>((m_lineHeight - height) / 2);
+            position.y -= static_cast<float>(whole((static_cast<double>(m_lineHeight) - height) / 2));
         }
         element.node->setPosition(position);
     }
     m_widest = std::max(m_widest, m_penX);
     m_penX = m_padding;
     // Spacings 4 to 7 pull the lines together: scripts' windows are sized to that.
-    m_penY -= m_lineHeight + (m_lineSpacing > 3 ? m_lineSpacing - 8 : 0);
-    if (m_lineHeight <= 0) m_penY -= m_lineSpacing;
+    m_penY = whole(static_cast<double>(m_penY) - m_lineHeight - (m_lineSpacing > 3 ? m_lineSpacing - 8 : 0));
+    if (m_lineHeight <= 0) m_penY = whole(static_cast<double>(m_penY) - m_lineSpacing);
     m_lineHeight = 0;
     m_lineStart = count;
 }
@@ -412,7 +411,7 @@ CCSize CCControlRichLabel::appendLineBreak() {
 template <class MakePiece>
 void CCControlRichLabel::flowRun(const std::string& text, const std::string& fontName, float fontSize, int firstInset,
                                  MakePiece&& makePiece) {
-    int available = roomLeft() - firstInset;
+    int available = whole(static_cast<double>(roomLeft()) - firstInset);
     bool justWrapped = false;
     std::string_view rest = text;
     while (!rest.empty()) {
@@ -425,7 +424,7 @@ void CCControlRichLabel::flowRun(const std::string& text, const std::string& fon
             nextLine();
             // Not even one character fits on a fresh line: the rest of the run is not shown.
             if (justWrapped) return;
-            available = roomLeft() - firstInset;
+            available = whole(static_cast<double>(roomLeft()) - firstInset);
             justWrapped = true;
             continue;
         }
@@ -636,8 +635,9 @@ CCSize CCControlRichLabel::appendButton(const char* background, const char* targ
     addElement(std::make_unique<SubCtrlInfo>(RT_BUTTON, nullptr, button.get(), hAlign, vAlign)).box = box;
     if (box.width > getContentSize().width - static_cast<float>(m_penX)) nextLine();
     m_lineHeight = std::max(m_lineHeight, whole(box.height));
-    button->setPosition(CCPoint(static_cast<float>(m_penX) + box.width * 0.5f,
-                                static_cast<float>(m_penY - m_lineHeight) + box.height * 0.5f));
+    button->setPosition(
+        CCPoint(static_cast<float>(m_penX) + box.width * 0.5f,
+                static_cast<float>(whole(static_cast<double>(m_penY) - m_lineHeight)) + box.height * 0.5f));
     m_penX = whole(m_penX + box.width);
     return button->getContentSize();
 }

@@ -1,6 +1,7 @@
 #include "extensions/controls/scroll/control_scroll_view.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "foundation/log/log.h"
 #include "foundation/math/saturate.h"
@@ -183,7 +184,7 @@ bool CCControlScrollView::ccTouchBegan(CCTouch* touch, CCEvent* event) {
         m_touchBeginLocation = touch->getLocation();
         const float w = m_cellSize.width;
         const float x = getContentOffset().x;
-        m_pageAtTouchBegin = w != 0 ? static_cast<int>(-(x - w / 3) / w) : 0;
+        m_pageAtTouchBegin = w != 0 ? saturate<int>(-(x - w / 3) / w) : 0;
     }
     return CCTableView::ccTouchBegan(touch, event);
 }
@@ -192,7 +193,8 @@ unsigned CCControlScrollView::getNextStopAtIdx(const CCPoint& begin, const CCPoi
     const float w = m_cellSize.width;
     if (m_eDirection != kCCScrollViewDirectionHorizontal || w == 0) return 0;
     const float x = getContentOffset().x;
-    const int b = static_cast<int>((w * 0.5f - x) / w);
+    // Held below int's end, so that the page after it is still an int; the caller holds it to the cells.
+    const int b = std::min(saturate<int>((w * 0.5f - x) / w), std::numeric_limits<int>::max() - 1);
     int i = std::max(b, 0);
     if (i == m_pageAtTouchBegin) {
         const float travel = end.x - begin.x;

@@ -1,7 +1,6 @@
 #include "quellix/sprites/csprite/special_font.h"
 
-#include <cmath>
-
+#include "foundation/math/saturate.h"
 #include "quellix/actions/action.h"
 #include "quellix/sprites/animation.h"
 #include "quellix/sprites/csprite/res_csprite.h"
@@ -121,8 +120,8 @@ void myCCSpriteSpecialFont::layOut(myCCResCsprite* resource) {
                                                     : 0;
         placed.rect = rect;
         m_positions.push_back(placed);
-        m_contentWidth = static_cast<int32_t>(std::trunc(newWidth));
-        m_contentHeight = static_cast<int32_t>(std::trunc(h > height ? h : height));
+        m_contentWidth = saturate<int32_t>(newWidth);
+        m_contentHeight = saturate<int32_t>(newHeight);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/log/log.h"
 #include "foundation/math/saturate.h"
 #include "foundation/object/create.h"
 #include "quellix/scene/node.h"
@@ -30,6 +31,10 @@ void CCActionTrail::SetColor(float r, float g, float b, float a) {
 }
 
 void CCActionTrail::SetTrailNumber(int number) {
+    if (number > kMaxCopies) {
+        CCLog(kLogWarning, "CCActionTrail: %d copies are held to %d", number, kMaxCopies);
+        number = kMaxCopies;
+    }
     while (std::ssize(m_trail) < number) m_trail.push_back(makeRef<myCCSprite>());
     CalculateAlphaSpeed();
 }

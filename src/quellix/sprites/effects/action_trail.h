@@ -25,8 +25,11 @@ public:
     void SetAlpha(float alpha) { m_alpha = alpha; }
     void SetTrailInterval(float seconds) { m_interval = seconds; }
     void SetTrailZOrder(int z) { m_zOrder = z; }
-    /// Adds copies until there are n (never fewer than before), then works out how fast they fade: the alpha and
-    /// the interval must be set first.
+    /// The most copies a trail keeps; each is drawn every frame.
+    static constexpr int kMaxCopies = 256;
+
+    /// Adds copies until there are n, at most `kMaxCopies` (never fewer than before), then works out how fast they
+    /// fade: the alpha and the interval must be set first.
     void SetTrailNumber(int number);
     void NotifyEndTrail() override { m_bEnding = true; }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "control_host.h"
@@ -399,6 +400,31 @@ TEST_F(RichLabels, ReadANumberPastAnySizeAsNone) {
         EXPECT_EQ(font.height, none.height) << size;
         const CCSize image = rendered(std::string("ab<img src='none.png' width='4' height='") + size + "'/>");
         EXPECT_EQ(image.height, noImage.height) << size;
+    }
+}
+
+TEST_F(RichLabels, LayOutAWidthSpacingOrPaddingAtTheEndsOfTheirRange) {
+    // What a script may give: a width past float's range, and a spacing or padding that a huge number saturated to.
+    start("");
+    constexpr float kEndless = std::numeric_limits<float>::infinity();
+    for (const float wide : {1e30f, kEndless}) {
+        CCControlRichLabel* label = add(CCSize(wide, 100), "ab cd ef");
+        label->getRenderSize();
+        EXPECT_EQ(pieceOf(label, 0), "ab cd ef") << wide;
+        label->removeFromParentAndCleanup(true);
+    }
+    constexpr int kMost = std::numeric_limits<int>::max(), kLeast = std::numeric_limits<int>::min();
+    for (const int spacing : {kMost, kLeast}) {
+        for (const int padding : {kMost, kLeast, 0}) {
+            CCControlRichLabel* label = add(CCSize(200, 100), "ab<br>cd<br><br>ef");
+            label->setLineSpacing(spacing);
+            label->setPadding(padding);
+            label->needsLayout();
+            const CCSize size = label->getRenderSize();
+            label->appendString("<br>gh<br>");
+            EXPECT_FALSE(std::isnan(size.width) || std::isnan(size.height)) << spacing << ", " << padding;
+            label->removeFromParentAndCleanup(true);
+        }
     }
 }
 

@@ -133,6 +133,16 @@ TEST_F(Lists, PageAHorizontalListByHowFarTheFingerTravelled) {
     tap(150, 50);
     frames(20);
     EXPECT_EQ(eval("logged()"), "tap0 stop0");
+
+    // An offset that a script set past every page, or to no number, still stops at a page there is.
+    for (const char* offset : {"1e300", "-1e300", "0 / 0", "math.huge", "-math.huge"}) {
+        run(std::string("pages:setContentOffset(ccp(") + offset + ", 0))");
+        down(250, 50);
+        for (int step = 1; step <= 4; ++step) move(250 - 30.0f * step, 50);
+        up(130, 50);
+        frames(20);
+        EXPECT_THAT(eval("logged()"), testing::MatchesRegex("stop[0-9]")) << offset;
+    }
 }
 
 TEST_F(Lists, TreatAnEmptyListAndANegativeCountAsNoCells) {

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "csprite_scene.h"
 #include "quellix/actions/action_interval.h"
 #include "quellix/sprites/csprite/special_font.h"
@@ -99,6 +101,24 @@ TEST_F(ComposedSprites, ASpecialFontLaysOutItsImagesUntilTheFirstMissingOne) {
     parent->removeAllChildrenWithCleanup(true);
     EXPECT_EQ(font->retainCount(), 1u);
     EXPECT_EQ(parent->retainCount(), 1u);
+}
+
+TEST_F(ComposedSprites, ASpecialFontsWidthStopsAtTheEndOfIntsRange) {
+    // A spacing that a script's huge number was held to: each image's width and the spacing add up past the end.
+    ASSERT_TRUE(draw.gl);
+    write("digits_hd.csprite", kDigits);
+    for (const int spacing : {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
+        Ref<myCCNode> parent = myCCNode::create();
+        Ref<myCCSpriteSpecialFont> font = myCCSpriteSpecialFont::create();
+        font->setSpacing(spacing);
+        font->AddContent("12", "num_");
+        font->RegisterTo(parent, "/res/digits_hd.csprite", CCPoint(), nullptr);
+        ASSERT_TRUE(framesUntil([&] { return font->getParent() != nullptr; }));
+        ASSERT_EQ(font->getPositions().size(), 2u);
+        EXPECT_EQ(font->getContentWidth(), spacing);
+        EXPECT_EQ(font->getContentHeight(), 16);
+        parent->removeAllChildrenWithCleanup(true);
+    }
 }
 
 TEST_F(ComposedSprites, ASpecialFontGivesEverythingBackWhateverBecomesOfItsLoad) {

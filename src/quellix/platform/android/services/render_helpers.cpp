@@ -5,6 +5,7 @@
 
 #include "foundation/log/log.h"
 #include "foundation/math/matrix_stack.h"
+#include "foundation/math/saturate.h"
 #include "foundation/object/create.h"
 #include "quellix/base/director.h"
 #include "quellix/base/scheduler.h"
@@ -33,8 +34,8 @@ bool drawQueued(myRenderer* renderer) {
 bool screenShot(const char* path, int x, int y, int width, int height) {
     myCCDirector* director = myCCDirector::sharedDirector();
     const CCSize& window = director->getWinSize();
-    const int W = static_cast<int>(window.width);
-    const int H = static_cast<int>(window.height);
+    const int W = saturate<int>(window.width);
+    const int H = saturate<int>(window.height);
     x = std::min(std::max(x, 0), W);
     y = std::min(std::max(y, 0), H);
     if (width < 1) {

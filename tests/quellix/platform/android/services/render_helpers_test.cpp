@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,27 @@ TEST_F(RenderHelpersTest, TheHelperDrawsItsSceneBeforeEachUpdateReturns) {
     helper->startRender();
     EXPECT_EQ(centreOf(texture), 0x000000ffu);
     helper->stopRender();
+}
+
+TEST_F(RenderHelpersTest, AContentScaleThatNoSideHoldsMakesNoTextureOfThatSize) {
+    // A script's scale turns the points into pixels: endless, past float's range or below zero, it makes at most a
+    // texture the device holds, and nothing of the size it names.
+    myCCDirector* director = myCCDirector::sharedDirector();
+    const float scales[] = {1e30f, std::numeric_limits<float>::infinity(), -1e30f,
+                            -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    for (const float scale : scales) {
+        director->setContentScaleFactor(scale);
+        const Ref<myCCRenderToTextureHelper> helper = myCCRenderToTextureHelper::create(64, 64);
+        if (scale > 0) {
+            EXPECT_FALSE(helper) << scale;
+        } else if (helper) {
+            EXPECT_EQ(helper->getTexture2D()->getPixelsWide(), 1u) << scale;
+        }
+    }
+    director->setContentScaleFactor(1);
+    const Ref<myCCRenderToTextureHelper> helper = myCCRenderToTextureHelper::create(64, 64);
+    ASSERT_TRUE(helper);
+    EXPECT_EQ(helper->getTexture2D()->getPixelsWide(), 64u);
 }
 
 }  // namespace
