@@ -41,6 +41,16 @@ int indexByName(const std::vector<Object*>& objects, const std::string& name, bo
     return -1;
 }
 
+/// A live particle's step along its velocity; an emitted emitter emits from where its particle is.
+void moveParticle(myCCParticle* particle, float dt) {
+    if (particle->m_timeToLive <= 0) return;
+    particle->m_position += particle->m_direction * std::min(dt, particle->m_timeToLive);
+    if (particle->m_type == myCCParticle::PT_EMITTER) {
+        auto* emitter = static_cast<myCCParticleEmitter*>(particle);
+        emitter->SetEmitterPosition(emitter->m_position);
+    }
+}
+
 template <class Object>
 bool destroyAt(std::vector<Object*>& objects, size_t index) {
     if (index >= objects.size()) return false;
@@ -544,8 +554,7 @@ void myCCParticleTechnique::Update(float dt) {
     m_worldPosition = {m_worldMatrix.mat[12], m_worldMatrix.mat[13], m_worldMatrix.mat[14]};
     Expire(dt);
     if (!m_stopEmitting) EmitParticles(dt);
-    TriggerAffectors(dt);
-    ApplyMotion(dt);
+    AffectParticles<true>(dt);
     m_renderer->UpdateParticleSystem(m_activeParticles, dt);
 }
 
@@ -631,30 +640,26 @@ void myCCParticleTechnique::ExecuteTriggerEmitters(myCCParticleEmitter* emitter,
     }
 }
 
-void myCCParticleTechnique::TriggerAffectors(float dt) {
+void myCCParticleTechnique::TriggerAffectors(float dt) { AffectParticles<false>(dt); }
+
+void myCCParticleTechnique::ApplyMotion(float dt) {
+    for (myCCParticle* particle : m_activeParticles) moveParticle(particle, dt);
+}
+
+template <bool Move>
+void myCCParticleTechnique::AffectParticles(float dt) {
     // Every affector's clock moves on first; then one pass takes each particle through the affectors that act in
-    // this frame, in their order, while its fields are at hand. An affector reads no other particle than the one
-    // it is given, so each particle ends as if every affector had walked them all in turn.
+    // this frame, in their order, and on along its velocity, while its fields are at hand. An affector reads no
+    // other particle than the one it is given, and a move changes only its own particle, so each particle ends as
+    // if every affector and then the motion had walked them all in turn.
     m_actingAffectors.clear();
     for (myCCParticleAffector* affector : m_affectors) {
         if (affector->BeginFrame(dt)) m_actingAffectors.push_back(affector);
     }
-    if (m_actingAffectors.empty()) return;
+    if (m_actingAffectors.empty() && !Move) return;
     for (myCCParticle* particle : m_activeParticles) {
-        for (myCCParticleAffector* affector : m_actingAffectors) {
-            if (affector->IsFitParticle(particle)) affector->EffectParticle(particle, dt);
-        }
-    }
-}
-
-void myCCParticleTechnique::ApplyMotion(float dt) {
-    for (myCCParticle* particle : m_activeParticles) {
-        if (particle->m_timeToLive <= 0) continue;
-        particle->m_position += particle->m_direction * std::min(dt, particle->m_timeToLive);
-        if (particle->m_type == myCCParticle::PT_EMITTER) {
-            auto* emitter = static_cast<myCCParticleEmitter*>(particle);
-            emitter->SetEmitterPosition(emitter->m_position);
-        }
+        for (myCCParticleAffector* affector : m_actingAffectors) affector->AffectParticle(particle, dt);
+        if constexpr (Move) moveParticle(particle, dt);
     }
 }
 

@@ -172,6 +172,9 @@ public:
 private:
     friend struct TechniqueAttributes;
 
+    /// The affectors of the frame on every particle; with `Move`, each particle then moves.
+    template <bool Move>
+    void AffectParticles(float dt);
     /// Whether `draw` would draw: enabled, and not stopped with particles that live forever.
     bool ShowsParticles() const;
     void DrawFromCamera();
