@@ -82,7 +82,7 @@ void myCCParticleColourAffector::AddColour(const std::string& text) {
     }
 }
 
-myCCParticleColourAffector::ColourMap::const_iterator myCCParticleColourAffector::FindNearestColourMapIterator(
+myCCParticleColourAffector::ColourMap::const_iterator myCCParticleColourAffector::SearchColourMap(
     float f, uint32_t& hint) const {
     const size_t size = m_colours.size();
     size_t at = hint;

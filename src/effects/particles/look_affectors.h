@@ -33,11 +33,22 @@ public:
     void AddColour(const std::string& text);
     /// The greatest key not above f, or the first. `hint` is where a search for this particle ended last time, which
     /// is tried first and then left where this one ends: a particle's life fraction only grows.
-    ColourMap::const_iterator FindNearestColourMapIterator(float f, uint32_t& hint) const;
+    ColourMap::const_iterator FindNearestColourMapIterator(float f, uint32_t& hint) const {
+        // Most often the particle is still between the keys it was between last time.
+        const size_t at = hint;
+        const size_t size = m_colours.size();
+        if (at < size && m_colours[at].first <= f && !(at + 1 < size && m_colours[at + 1].first <= f)) {
+            return m_colours.begin() + static_cast<ptrdiff_t>(at);
+        }
+        return SearchColourMap(f, hint);
+    }
     const ColourMap& GetColourMap() const { return m_colours; }
 
 private:
     friend struct ColourAttributes;
+
+    /// `FindNearestColourMapIterator` past the hint's own segment.
+    ColourMap::const_iterator SearchColourMap(float f, uint32_t& hint) const;
 
     ColourMap m_colours;
 };
