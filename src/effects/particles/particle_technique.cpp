@@ -435,16 +435,19 @@ void myCCParticleTechnique::Prepare() {
 }
 
 void myCCParticleTechnique::PrepareRenderer() {
-    if (m_particlePool.size() < m_particleQuota) IncreasePool(m_particleQuota);
+    if (m_poolSize < m_particleQuota) IncreasePool(m_particleQuota);
 }
 
 void myCCParticleTechnique::IncreasePool(size_t count) {
-    while (m_particlePool.size() < count) {
-        auto particle = std::make_unique<myCCParticle>();
-        particle->m_visualIndex = -1;
-        m_freeParticles.push_back(particle.get());
-        m_particlePool.push_back(std::move(particle));
+    if (m_poolSize >= count) return;
+    const size_t added = count - m_poolSize;
+    auto block = std::make_unique<myCCParticle[]>(added);
+    for (size_t i = 0; i < added; ++i) {
+        block[i].m_visualIndex = -1;
+        m_freeParticles.push_back(&block[i]);
     }
+    m_particleBlocks.push_back(std::move(block));
+    m_poolSize = count;
 }
 
 void myCCParticleTechnique::InitOnceEmitted() {
@@ -507,7 +510,8 @@ void myCCParticleTechnique::AddFreeEmittedEmitters() {
 void myCCParticleTechnique::DestoryParticlePool() {
     std::erase_if(m_activeParticles, [this](const myCCParticle* p) { return !m_emittedPoolOf.contains(p); });
     m_freeParticles.clear();
-    m_particlePool.clear();
+    m_particleBlocks.clear();
+    m_poolSize = 0;
 }
 
 void myCCParticleTechnique::DestoryAllEmittedEmitters() {
@@ -548,7 +552,7 @@ void myCCParticleTechnique::Update(float dt) {
     }
     Prepare();
     m_lastFrameTime = dt;
-    if (m_particlePool.empty() || !m_renderer) return;
+    if (m_poolSize == 0 || !m_renderer) return;
     UpdateTransform();
     m_worldMatrix = m_parentSystem ? m_parentSystem->GetWorldMatrix() * m_localMatrix : m_localMatrix;
     m_worldPosition = {m_worldMatrix.mat[12], m_worldMatrix.mat[13], m_worldMatrix.mat[14]};

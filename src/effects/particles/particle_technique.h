@@ -121,7 +121,7 @@ public:
     std::list<myCCParticle*>& GetActiveParticles() { return m_activeParticles; }
     size_t GetNumActiveParticles() const { return m_activeParticles.size(); }
     size_t GetNumFreeParticles() const { return m_freeParticles.size(); }
-    size_t GetPoolSize() const { return m_particlePool.size(); }
+    size_t GetPoolSize() const { return m_poolSize; }
     /// The first free particle, moved to the end of the live ones; null when none is free.
     myCCParticle* CreateParticle();
     /// The first free emitted emitter of that name; null when none is free.
@@ -201,7 +201,9 @@ private:
     std::vector<myCCParticleAffector*> m_actingAffectors;  // those that act in this frame; kept for its storage
     std::list<myCCParticle*> m_activeParticles;
     std::list<myCCParticle*> m_freeParticles;
-    std::vector<std::unique_ptr<myCCParticle>> m_particlePool;
+    /// One block for each growth of the pool, so that its particles lie side by side.
+    std::vector<std::unique_ptr<myCCParticle[]>> m_particleBlocks;
+    size_t m_poolSize = 0;
     std::map<std::string, std::vector<std::unique_ptr<myCCParticleEmitter>>> m_emittedPool;
     /// Each emitted emitter's pool, by the emitted name.
     std::map<const myCCParticle*, std::string> m_emittedPoolOf;
