@@ -2,7 +2,9 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
 
 #include "effects/particles/attribute_chain.h"
@@ -35,11 +37,17 @@ constexpr const char* kOrigins[] = {"top_left",     "top_center",  "top_right", 
                                     "center_right", "bottom_left", "bottom_center", "bottom_right"};
 
 /// A component outside 0 to 1 keeps the low 8 bits of its truncated product; a negative or NaN one gives 0.
-uint8_t colourByte(float component) {
-    const float product = component * 255;
-    // The usual case, 0 to 1, as the held conversion gives it.
-    if (product >= 0 && product < 256) return static_cast<uint8_t>(static_cast<int32_t>(product));
-    return static_cast<uint8_t>(saturate<uint32_t>(product) & 0xFF);
+ccColor4B colourBytes(const ccColor4F& colour) {
+    const float products[4] = {colour.r * 255, colour.g * 255, colour.b * 255, colour.a * 255};
+    // The usual case, every product from +0 up to 256, where the held conversion is the truncation itself. Such
+    // floats order as their bits do, and any other (negative, -0, NaN or larger) has greater bits than 256.
+    const auto bits = [&products](int i) { return std::bit_cast<uint32_t>(products[i]); };
+    if (std::max(std::max(bits(0), bits(1)), std::max(bits(2), bits(3))) < std::bit_cast<uint32_t>(256.f)) {
+        const auto byte = [&products](int i) { return static_cast<uint8_t>(static_cast<int32_t>(products[i])); };
+        return {byte(0), byte(1), byte(2), byte(3)};
+    }
+    const auto held = [&products](int i) { return static_cast<uint8_t>(saturate<uint32_t>(products[i]) & 0xFF); };
+    return {held(0), held(1), held(2), held(3)};
 }
 
 /// A quad's extent around its particle, by the origin's column (left, centre, right) and row (top, centre, bottom).
@@ -250,8 +258,7 @@ void myCCBillboardParticleRenderer::Draw(std::list<myCCParticle*>& particles) {
         }
         const float* rect = particle.m_texRect;
         const TexFrame::Coords tc = frame.Map(kmVec2{rect[2], rect[1]}, kmVec2{rect[0], rect[3]});
-        const ccColor4F& colour = particle.m_color;
-        const ccColor4B bytes{colourByte(colour.r), colourByte(colour.g), colourByte(colour.b), colourByte(colour.a)};
+        const ccColor4B bytes = colourBytes(particle.m_color);
         ccV3F_C4B_T2F* quad = vertices + count;
         quad[0] = {corners[0], bytes, {tc.ua, tc.va}};
         quad[1] = {corners[1], bytes, {tc.ub, tc.va}};
