@@ -54,6 +54,14 @@ void myCCParticleLinearForceAffector::PreAffector(float) {
     if (m_frameForceKnown) m_frameForce = m_forceVector * AttributeCalculate(m_force.get(), 0, DEFAULT_FORCE);
 }
 
+inline void myCCParticleLinearForceAffector::Push(myCCParticle& particle, float dt, const kmVec3& force) const {
+    if (m_forceApplication == 1) {
+        particle.m_direction += force * std::min(dt, particle.m_timeToLive);
+    } else {
+        particle.m_direction = (particle.m_direction + force) * 0.5f;
+    }
+}
+
 void myCCParticleLinearForceAffector::EffectParticle(myCCParticle* particle, float dt) {
     Push(*particle, dt, m_forceVector * AttributeCalculate(m_force.get(), particle->GetLifeFraction(), DEFAULT_FORCE));
 }
@@ -64,14 +72,6 @@ void myCCParticleLinearForceAffector::AffectParticle(myCCParticle* particle, flo
         Push(*particle, dt, m_frameForce);
     } else {
         EffectParticle(particle, dt);
-    }
-}
-
-void myCCParticleLinearForceAffector::Push(myCCParticle& particle, float dt, const kmVec3& force) const {
-    if (m_forceApplication == 1) {
-        particle.m_direction += force * std::min(dt, particle.m_timeToLive);
-    } else {
-        particle.m_direction = (particle.m_direction + force) * 0.5f;
     }
 }
 

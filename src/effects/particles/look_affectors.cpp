@@ -100,23 +100,25 @@ bool myCCParticleColourAffector::IsFitParticle(myCCParticle* particle) {
     return myCCParticleAffector::IsFitParticle(particle) && !m_colours.empty();
 }
 
-void myCCParticleColourAffector::EffectParticle(myCCParticle* particle, float) {
+inline void myCCParticleColourAffector::Tint(myCCParticle& particle) const {
     if (m_colours.empty()) return;
-    const float f = particle->GetLifeFraction();
-    const auto e = FindNearestColourMapIterator(f, particle->m_colourKey);
+    const float f = particle.GetLifeFraction();
+    const auto e = FindNearestColourMapIterator(f, particle.m_colourKey);
     const auto n = std::next(e);
     if (n == m_colours.end()) {
-        particle->m_color = e->second;
+        particle.m_color = e->second;
         return;
     }
     const float t = (f - e->first) / (n->first - e->first);
     const ccColor4F& a = e->second;
     const ccColor4F& b = n->second;
-    particle->m_color = {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+    particle.m_color = {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-void myCCParticleColourAffector::AffectParticle(myCCParticle* particle, float dt) {
-    if (IsFitParticle(particle)) EffectParticle(particle, dt);
+void myCCParticleColourAffector::EffectParticle(myCCParticle* particle, float) { Tint(*particle); }
+
+void myCCParticleColourAffector::AffectParticle(myCCParticle* particle, float) {
+    if (IsFitParticle(particle)) Tint(*particle);
 }
 
 bool myCCParticleColourAffector::SetAttribute(const std::string& name, const std::string& text) {
@@ -220,13 +222,7 @@ void myCCParticleScaleAffector::PreAffector(float) {
     m_frameValuesRead = true;
 }
 
-void myCCParticleScaleAffector::EffectParticle(myCCParticle* particle, float dt) { Grow(*particle, dt, nullptr); }
-
-void myCCParticleScaleAffector::AffectParticle(myCCParticle* particle, float dt) {
-    if (IsFitParticle(particle)) Grow(*particle, dt, m_frameValuesRead ? m_frameValues : nullptr);
-}
-
-void myCCParticleScaleAffector::Grow(myCCParticle& particle, float dt, const float* values) {
+inline void myCCParticleScaleAffector::Grow(myCCParticle& particle, float dt, const float* values) {
     const float t = std::min(dt, particle.m_timeToLive);
     const auto apply = [this, t](float& dimension, float value) {
         dimension = m_fixed ? value : dimension + t * value;
@@ -247,6 +243,12 @@ void myCCParticleScaleAffector::Grow(myCCParticle& particle, float dt, const flo
     particle.m_width = std::max(particle.m_width, 0.f);
     particle.m_height = std::max(particle.m_height, 0.f);
     particle.m_depth = std::max(particle.m_depth, 0.f);
+}
+
+void myCCParticleScaleAffector::EffectParticle(myCCParticle* particle, float dt) { Grow(*particle, dt, nullptr); }
+
+void myCCParticleScaleAffector::AffectParticle(myCCParticle* particle, float dt) {
+    if (IsFitParticle(particle)) Grow(*particle, dt, m_frameValuesRead ? m_frameValues : nullptr);
 }
 
 bool myCCParticleScaleAffector::SetAttribute(const std::string& name, const std::string& text) {

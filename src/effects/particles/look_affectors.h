@@ -49,6 +49,8 @@ private:
 
     /// `FindNearestColourMapIterator` past the hint's own segment.
     ColourMap::const_iterator SearchColourMap(float f, uint32_t& hint) const;
+    /// The colour at the particle's life.
+    void Tint(myCCParticle& particle) const;
 
     ColourMap m_colours;
 };
