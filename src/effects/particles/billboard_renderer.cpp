@@ -2,7 +2,9 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
 
 #include "effects/particles/attribute_chain.h"
@@ -35,7 +37,80 @@ constexpr const char* kOrigins[] = {"top_left",     "top_center",  "top_right", 
                                     "center_right", "bottom_left", "bottom_center", "bottom_right"};
 
 /// A component outside 0 to 1 keeps the low 8 bits of its truncated product; a negative or NaN one gives 0.
-uint8_t colourByte(float component) { return static_cast<uint8_t>(saturate<uint32_t>(component * 255) & 0xFF); }
+ccColor4B colourBytes(const ccColor4F& colour) {
+    const float products[4] = {colour.r * 255, colour.g * 255, colour.b * 255, colour.a * 255};
+    // The usual case, every product from +0 up to 256, where the held conversion is the truncation itself. Such
+    // floats order as their bits do, and any other (negative, -0, NaN or larger) has greater bits than 256.
+    const auto bits = [&products](int i) { return std::bit_cast<uint32_t>(products[i]); };
+    if (std::max(std::max(bits(0), bits(1)), std::max(bits(2), bits(3))) < std::bit_cast<uint32_t>(256.f)) {
+        const auto byte = [&products](int i) { return static_cast<uint8_t>(static_cast<int32_t>(products[i])); };
+        return {byte(0), byte(1), byte(2), byte(3)};
+    }
+    const auto held = [&products](int i) { return static_cast<uint8_t>(saturate<uint32_t>(products[i]) & 0xFF); };
+    return {held(0), held(1), held(2), held(3)};
+}
+
+/// A quad's extent around its particle, by the origin's column (left, centre, right) and row (top, centre, bottom).
+struct QuadExtent {
+    float left, right, top, bottom;
+
+    static QuadExtent Of(int column, int row, float w, float h) {
+        QuadExtent e{0, w, 0, h};
+        if (column == 1) {
+            e.left = -w / 2;
+            e.right = w / 2;
+        } else if (column == 2) {
+            e.left = -w;
+            e.right = 0;
+        }
+        if (row == 1) {
+            e.top = -h / 2;
+            e.bottom = h / 2;
+        } else if (row == 2) {
+            e.top = -h;
+            e.bottom = 0;
+        }
+        return e;
+    }
+};
+
+/// Where a particle's texture rectangle lies in the buffer's texture: the whole texture, or an atlas frame, turned
+/// or flipped.
+class TexFrame {
+public:
+    /// Left and right, top and bottom.
+    struct Coords {
+        float ua, ub, va, vb;
+    };
+
+    explicit TexFrame(const myCCParticleRenderBuffer& buffer) {
+        const CCRect& frame = buffer.getRect();
+        m_whole = frame.size.width == 0 && frame.size.height == 0;
+        if (m_whole) return;
+        const CCTexture2D* texture = buffer.getTexture();
+        m_width = static_cast<float>(texture->getPixelsWide());
+        m_height = static_cast<float>(texture->getPixelsHigh());
+        const bool rotated = buffer.IsFrameRotated();
+        m_x = frame.origin.x;
+        m_y = frame.origin.y;
+        m_w = rotated ? frame.size.height : frame.size.width;
+        m_h = rotated ? frame.size.width : frame.size.height;
+        m_flippedX = buffer.IsFrameFlippedX();
+    }
+
+    Coords Map(kmVec2 uv0, kmVec2 uv1) const {
+        if (m_whole) return {uv0.x, uv1.x, uv0.y, uv1.y};
+        Coords c{(m_x + m_w * uv0.x) / m_width, (m_x + m_w * uv1.x) / m_width, (m_y + m_h * uv0.y) / m_height,
+                 (m_y + m_h * uv1.y) / m_height};
+        if (m_flippedX) std::swap(c.ua, c.ub);
+        return c;
+    }
+
+private:
+    bool m_whole = true;
+    bool m_flippedX = false;
+    float m_x = 0, m_y = 0, m_w = 0, m_h = 0, m_width = 1, m_height = 1;
+};
 
 }  // namespace
 
@@ -143,14 +218,61 @@ void myCCBillboardParticleRenderer::Draw(std::list<myCCParticle*>& particles) {
     const size_t n = std::min<size_t>(particles.size(), m_particleQuota);
     if (n == 0) return;
     PreDraw();
+    // What every quad of the draw shares is read once, into locals: the vertices written below could otherwise
+    // alias the renderer's own floats, which would then be read again for each corner.
+    const kmMat4 modelView = m_modelView;
+    const int column = m_origin % 3;
+    const int row = m_origin / 3;
+    const TexFrame frame(*m_buffer);
+    const bool additive = m_buffer->GetMaterialType() == MT_ADD;
+    const float push = m_addPowerRatio;
+    ccV3F_C4B_T2F* const vertices = m_buffer->GetVertices();
+    const uint32_t capacity = vertices ? m_buffer->GetVertexCapacity() : 0;
+    const bool ownAxes = !m_viewAxesShared;
+    const kmVec3 sharedX = m_viewXAxis, sharedY = m_viewYAxis;
+    uint32_t count = 0;
+    QuadExtent extent{m_left, m_right, m_top, m_bottom};
     // The newest particles are drawn when there are more than the quota.
     size_t passed = 0;
     for (auto it = particles.rbegin(); it != particles.rend() && passed < n; ++it) {
-        if ((*it)->m_type != myCCParticle::PT_VISUAL) continue;
-        InjectBillboard(*it);
+        const myCCParticle& particle = **it;
+        if (particle.m_type != myCCParticle::PT_VISUAL) continue;
         ++passed;
+        extent = QuadExtent::Of(column, row, particle.m_width, particle.m_height);
+        // The corners in view space: the centre moved by the model-view, plus the moved axes times the offsets.
+        kmVec3 x = sharedX, y = sharedY;
+        if (ownAxes || particle.m_rotation != 0) {
+            if (ownAxes) CalculateCurAxes(&particle);
+            RotateAxes(particle.m_rotation, x, y);
+            x = kmVec3TransformNormal(x, modelView);
+            y = kmVec3TransformNormal(y, modelView);
+        }
+        if (count + 4 > capacity) continue;
+        const kmVec3 centre = kmVec3Transform(particle.m_position, modelView);
+        kmVec3 corners[4] = {centre + x * extent.left + y * extent.top, centre + x * extent.right + y * extent.top,
+                             centre + x * extent.left + y * extent.bottom,
+                             centre + x * extent.right + y * extent.bottom};
+        // Additive vertices carry the push in their depth, away from 0.
+        if (additive) {
+            for (kmVec3& corner : corners) corner.z += corner.z < 0 ? -push : push;
+        }
+        const float* rect = particle.m_texRect;
+        const TexFrame::Coords tc = frame.Map(kmVec2{rect[2], rect[1]}, kmVec2{rect[0], rect[3]});
+        const ccColor4B bytes = colourBytes(particle.m_color);
+        ccV3F_C4B_T2F* quad = vertices + count;
+        quad[0] = {corners[0], bytes, {tc.ua, tc.va}};
+        quad[1] = {corners[1], bytes, {tc.ub, tc.va}};
+        quad[2] = {corners[2], bytes, {tc.ua, tc.vb}};
+        quad[3] = {corners[3], bytes, {tc.ub, tc.vb}};
+        count += 4;
     }
-    if (m_indexCount != 0) m_buffer->DrawBillboardBuffer(m_vertexCount, m_indexCount, m_addPowerRatio, true);
+    m_left = extent.left;
+    m_right = extent.right;
+    m_top = extent.top;
+    m_bottom = extent.bottom;
+    m_vertexCount = count;
+    m_indexCount = count / 4 * 6;
+    if (m_indexCount != 0) m_buffer->DrawBillboardBuffer(m_vertexCount, m_indexCount, push, true);
 }
 
 void myCCBillboardParticleRenderer::PreDraw() {
@@ -211,21 +333,11 @@ void myCCBillboardParticleRenderer::CalculateCurAxes(const myCCParticle* particl
 }
 
 void myCCBillboardParticleRenderer::CalculateCurOffsets(float w, float h) {
-    // Columns left, centre, right and rows top, centre, bottom of the origin table.
-    const int column = m_origin % 3;
-    const int row = m_origin / 3;
-    m_left = column == 0 ? 0 : column == 1 ? -w / 2 : -w;
-    m_right = column == 0 ? w : column == 1 ? w / 2 : 0;
-    m_top = row == 0 ? 0 : row == 1 ? -h / 2 : -h;
-    m_bottom = row == 0 ? h : row == 1 ? h / 2 : 0;
-}
-
-void myCCBillboardParticleRenderer::InjectBillboard(myCCParticle* particle) {
-    if (IsAxisAssociateParticleData()) CalculateCurAxes(particle);
-    CalculateCurOffsets(particle->m_width, particle->m_height);
-    const float* rect = particle->m_texRect;
-    GenerateVertex(particle->m_position, kmVec2{rect[2], rect[1]}, kmVec2{rect[0], rect[3]}, particle->m_color,
-                   particle->m_rotation);
+    const QuadExtent extent = QuadExtent::Of(m_origin % 3, m_origin / 3, w, h);
+    m_left = extent.left;
+    m_right = extent.right;
+    m_top = extent.top;
+    m_bottom = extent.bottom;
 }
 
 void myCCBillboardParticleRenderer::RotateAxes(float rotation, kmVec3& x, kmVec3& y) const {
@@ -236,50 +348,6 @@ void myCCBillboardParticleRenderer::RotateAxes(float rotation, kmVec3& x, kmVec3
     const kmQuaternion turn = kmQuaternionRotationAxis(axis, rotation * kDegreesToRadians);
     x = kmQuaternionMultiplyVec3(turn, x);
     y = kmQuaternionMultiplyVec3(turn, y);
-}
-
-void myCCBillboardParticleRenderer::GenerateVertex(const kmVec3& position, const kmVec2& uv0, const kmVec2& uv1,
-                                                   const ccColor4F& colour, float rotation) {
-    // The corners in view space: the centre moved by the model-view, plus the moved axes times the offsets.
-    kmVec3 x = m_viewXAxis, y = m_viewYAxis;
-    if (rotation != 0 || !m_viewAxesShared) {
-        RotateAxes(rotation, x, y);
-        x = kmVec3TransformNormal(x, m_modelView);
-        y = kmVec3TransformNormal(y, m_modelView);
-    }
-    const kmVec3 centre = kmVec3Transform(position, m_modelView);
-    const kmVec3 corners[4] = {centre + x * m_left + y * m_top, centre + x * m_right + y * m_top,
-                               centre + x * m_left + y * m_bottom, centre + x * m_right + y * m_bottom};
-
-    std::array<kmVec2, 4> tc;
-    const CCRect& frame = m_buffer->getRect();
-    if (frame.size.width == 0 && frame.size.height == 0) {
-        tc = {kmVec2{uv0.x, uv0.y}, kmVec2{uv1.x, uv0.y}, kmVec2{uv0.x, uv1.y}, kmVec2{uv1.x, uv1.y}};
-    } else {
-        CCTexture2D* texture = m_buffer->getTexture();
-        const auto width = static_cast<float>(texture->getPixelsWide());
-        const auto height = static_cast<float>(texture->getPixelsHigh());
-        const bool rotated = m_buffer->IsFrameRotated();
-        const float sw = rotated ? frame.size.height : frame.size.width;
-        const float sh = rotated ? frame.size.width : frame.size.height;
-        float ua = (frame.origin.x + sw * uv0.x) / width;
-        float ub = (frame.origin.x + sw * uv1.x) / width;
-        const float va = (frame.origin.y + sh * uv0.y) / height;
-        const float vb = (frame.origin.y + sh * uv1.y) / height;
-        if (m_buffer->IsFrameFlippedX()) std::swap(ua, ub);
-        tc = {kmVec2{ua, va}, kmVec2{ub, va}, kmVec2{ua, vb}, kmVec2{ub, vb}};
-    }
-
-    ccV3F_C4B_T2F* vertices = m_buffer->GetVertices();
-    if (!vertices || m_vertexCount + 4 > m_buffer->GetVertexCapacity()) return;
-    const ccColor4B bytes{colourByte(colour.r), colourByte(colour.g), colourByte(colour.b), colourByte(colour.a)};
-    for (int i = 0; i < 4; ++i) {
-        ccV3F_C4B_T2F& vertex = vertices[m_vertexCount++];
-        vertex.vertices = corners[i];
-        vertex.colors = bytes;
-        vertex.texCoords = {tc[i].x, tc[i].y};
-    }
-    m_indexCount += 6;
 }
 
 bool myCCBillboardParticleRenderer::SetAttribute(const std::string& name, const std::string& text) {

@@ -73,12 +73,9 @@ private:
     friend struct BillboardAttributes;
 
     void PreDraw();
-    void InjectBillboard(myCCParticle* particle);
     void CalculateCurAxes(const myCCParticle* particle);
     /// The billboard's axes turned by its rotation about their normal, in the particles' space.
     void RotateAxes(float rotation, kmVec3& x, kmVec3& y) const;
-    void GenerateVertex(const kmVec3& position, const kmVec2& uv0, const kmVec2& uv1, const ccColor4F& colour,
-                        float rotation);
 
     BillboardKind m_kind = BBT_POINT;
     std::string m_typeText = DEFAULT_TYPE;

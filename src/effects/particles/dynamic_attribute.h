@@ -41,7 +41,7 @@ private:
     DynamicAttributeType m_type;
 };
 
-class myDynamicAttributeFixed : public myDynamicAttribute {
+class myDynamicAttributeFixed final : public myDynamicAttribute {
 public:
     myDynamicAttributeFixed() : myDynamicAttribute(DAT_FIXED) {}
     explicit myDynamicAttributeFixed(float value) : myDynamicAttribute(DAT_FIXED), m_value(value) {}
@@ -127,6 +127,10 @@ struct ControlPointSorter {
     bool operator()(const kmVec2& a, const kmVec2& b) const { return a.x < b.x; }
 };
 
+/// Whether it gives one value wherever and however often it is read.
+inline bool IsFixedAttribute(const myDynamicAttribute* attribute) {
+    return attribute && attribute->GetType() == myDynamicAttribute::DAT_FIXED;
+}
 /// The attribute's value at x, or `fallback` without one.
 float AttributeCalculate(myDynamicAttribute* attribute, float x, float fallback);
 /// A copy of the same kind, or null.

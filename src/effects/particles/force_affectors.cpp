@@ -48,12 +48,30 @@ myCCParticleLinearForceAffector::myCCParticleLinearForceAffector(myCCParticleTec
     m_typeName = "LinearForce";
 }
 
-void myCCParticleLinearForceAffector::EffectParticle(myCCParticle* particle, float dt) {
-    const kmVec3 force = m_forceVector * AttributeCalculate(m_force.get(), particle->GetLifeFraction(), DEFAULT_FORCE);
+void myCCParticleLinearForceAffector::PreAffector(float) {
+    // A fixed strength, or none, is the same float for every particle; a random one is drawn for each, in order.
+    m_frameForceKnown = !m_force || IsFixedAttribute(m_force.get());
+    if (m_frameForceKnown) m_frameForce = m_forceVector * AttributeCalculate(m_force.get(), 0, DEFAULT_FORCE);
+}
+
+inline void myCCParticleLinearForceAffector::Push(myCCParticle& particle, float dt, const kmVec3& force) const {
     if (m_forceApplication == 1) {
-        particle->m_direction += force * std::min(dt, particle->m_timeToLive);
+        particle.m_direction += force * std::min(dt, particle.m_timeToLive);
     } else {
-        particle->m_direction = (particle->m_direction + force) * 0.5f;
+        particle.m_direction = (particle.m_direction + force) * 0.5f;
+    }
+}
+
+void myCCParticleLinearForceAffector::EffectParticle(myCCParticle* particle, float dt) {
+    Push(*particle, dt, m_forceVector * AttributeCalculate(m_force.get(), particle->GetLifeFraction(), DEFAULT_FORCE));
+}
+
+void myCCParticleLinearForceAffector::AffectParticle(myCCParticle* particle, float dt) {
+    if (!IsFitParticle(particle)) return;
+    if (m_frameForceKnown) {
+        Push(*particle, dt, m_frameForce);
+    } else {
+        EffectParticle(particle, dt);
     }
 }
 

@@ -9,7 +9,7 @@ namespace quellix {
 // The affectors that move particles. Several rules below look odd; stored effects were tuned to each, so they stay.
 
 /// Pushes particles along a fixed direction.
-class myCCParticleLinearForceAffector : public myCCParticleAffector {
+class myCCParticleLinearForceAffector final : public myCCParticleAffector {
 public:
     static constexpr kmVec3 DEFAULT_FORCE_VEC{0, -1, 0};
     static constexpr int DEFAULT_FORCE_APP = 1;
@@ -22,6 +22,10 @@ public:
     bool SetDynAttrib(const std::string& name, myDynamicAttribute* attribute) override;
     /// Application 1 adds the force over the frame; any other averages it in, whatever the frame time.
     void EffectParticle(myCCParticle* particle, float dt) override;
+    /// With the frame's force where its strength is fixed.
+    void AffectParticle(myCCParticle* particle, float dt) override;
+    /// Works out the frame's force where its strength is fixed.
+    void PreAffector(float dt) override;
     void CopyAttributesTo(myCCParticleAffector* target) const override;
     void SaveScript(TiXmlElement* element) override;
     virtual void SetDynForce(myDynamicAttribute* attribute) { m_force.reset(attribute); }
@@ -29,9 +33,14 @@ public:
 private:
     friend struct LinearForceAttributes;
 
+    void Push(myCCParticle& particle, float dt, const kmVec3& force) const;
+
     kmVec3 m_forceVector = DEFAULT_FORCE_VEC;
     int m_forceApplication = DEFAULT_FORCE_APP;
     DynamicAttributePtr m_force;
+    /// This frame's force, where `m_frameForceKnown`.
+    kmVec3 m_frameForce;
+    bool m_frameForceKnown = false;
 };
 
 /// Jitters particles' directions or positions.

@@ -82,7 +82,7 @@ void myCCParticleColourAffector::AddColour(const std::string& text) {
     }
 }
 
-myCCParticleColourAffector::ColourMap::const_iterator myCCParticleColourAffector::FindNearestColourMapIterator(
+myCCParticleColourAffector::ColourMap::const_iterator myCCParticleColourAffector::SearchColourMap(
     float f, uint32_t& hint) const {
     const size_t size = m_colours.size();
     size_t at = hint;
@@ -100,19 +100,25 @@ bool myCCParticleColourAffector::IsFitParticle(myCCParticle* particle) {
     return myCCParticleAffector::IsFitParticle(particle) && !m_colours.empty();
 }
 
-void myCCParticleColourAffector::EffectParticle(myCCParticle* particle, float) {
+inline void myCCParticleColourAffector::Tint(myCCParticle& particle) const {
     if (m_colours.empty()) return;
-    const float f = particle->GetLifeFraction();
-    const auto e = FindNearestColourMapIterator(f, particle->m_colourKey);
+    const float f = particle.GetLifeFraction();
+    const auto e = FindNearestColourMapIterator(f, particle.m_colourKey);
     const auto n = std::next(e);
     if (n == m_colours.end()) {
-        particle->m_color = e->second;
+        particle.m_color = e->second;
         return;
     }
     const float t = (f - e->first) / (n->first - e->first);
     const ccColor4F& a = e->second;
     const ccColor4F& b = n->second;
-    particle->m_color = {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+    particle.m_color = {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+void myCCParticleColourAffector::EffectParticle(myCCParticle* particle, float) { Tint(*particle); }
+
+void myCCParticleColourAffector::AffectParticle(myCCParticle* particle, float) {
+    if (IsFitParticle(particle)) Tint(*particle);
 }
 
 bool myCCParticleColourAffector::SetAttribute(const std::string& name, const std::string& text) {
@@ -195,25 +201,54 @@ bool myCCParticleScaleAffector::IsFitParticle(myCCParticle* particle) {
     return myCCParticleAffector::IsFitParticle(particle) && particle->m_type == myCCParticle::PT_VISUAL;
 }
 
-void myCCParticleScaleAffector::EffectParticle(myCCParticle* particle, float dt) {
-    const float t = std::min(dt, particle->m_timeToLive);
-    const float f = particle->GetLifeFraction();
+void myCCParticleScaleAffector::PreAffector(float) {
+    // A fixed attribute gives one value to every particle: read once, it is the same float. A random one draws anew
+    // for each particle, in their order, and a curve reads the particle's life.
+    m_frameValuesRead = false;
+    if (m_allScale) {
+        if (!IsFixedAttribute(m_scaleXYZ.get())) return;
+        const float v = AttributeCalculate(m_scaleXYZ.get(), 0, 0);
+        m_frameValues[0] = m_frameValues[1] = m_frameValues[2] = v;
+    } else {
+        const myDynamicAttribute* const axes[] = {m_scaleX.get(), m_scaleY.get(), m_scaleZ.get()};
+        const bool set[] = {m_xSet, m_ySet, m_zSet};
+        for (int i = 0; i < 3; ++i) {
+            if (set[i] && !IsFixedAttribute(axes[i])) return;
+        }
+        m_frameValues[0] = m_xSet ? AttributeCalculate(m_scaleX.get(), 0, 0) : 0;
+        m_frameValues[1] = m_ySet ? AttributeCalculate(m_scaleY.get(), 0, 0) : 0;
+        m_frameValues[2] = m_zSet ? AttributeCalculate(m_scaleZ.get(), 0, 0) : 0;
+    }
+    m_frameValuesRead = true;
+}
+
+inline void myCCParticleScaleAffector::Grow(myCCParticle& particle, float dt, const float* values) {
+    const float t = std::min(dt, particle.m_timeToLive);
     const auto apply = [this, t](float& dimension, float value) {
         dimension = m_fixed ? value : dimension + t * value;
     };
+    const auto value = [&particle, values](int axis, myDynamicAttribute* attribute) {
+        return values ? values[axis] : AttributeCalculate(attribute, particle.GetLifeFraction(), 0);
+    };
     if (m_allScale) {
-        const float v = AttributeCalculate(m_scaleXYZ.get(), f, 0);
-        apply(particle->m_width, v);
-        apply(particle->m_height, v);
-        apply(particle->m_depth, v);
+        const float v = value(0, m_scaleXYZ.get());
+        apply(particle.m_width, v);
+        apply(particle.m_height, v);
+        apply(particle.m_depth, v);
     } else {
-        if (m_xSet) apply(particle->m_width, AttributeCalculate(m_scaleX.get(), f, 0));
-        if (m_ySet) apply(particle->m_height, AttributeCalculate(m_scaleY.get(), f, 0));
-        if (m_zSet) apply(particle->m_depth, AttributeCalculate(m_scaleZ.get(), f, 0));
+        if (m_xSet) apply(particle.m_width, value(0, m_scaleX.get()));
+        if (m_ySet) apply(particle.m_height, value(1, m_scaleY.get()));
+        if (m_zSet) apply(particle.m_depth, value(2, m_scaleZ.get()));
     }
-    particle->m_width = std::max(particle->m_width, 0.f);
-    particle->m_height = std::max(particle->m_height, 0.f);
-    particle->m_depth = std::max(particle->m_depth, 0.f);
+    particle.m_width = std::max(particle.m_width, 0.f);
+    particle.m_height = std::max(particle.m_height, 0.f);
+    particle.m_depth = std::max(particle.m_depth, 0.f);
+}
+
+void myCCParticleScaleAffector::EffectParticle(myCCParticle* particle, float dt) { Grow(*particle, dt, nullptr); }
+
+void myCCParticleScaleAffector::AffectParticle(myCCParticle* particle, float dt) {
+    if (IsFitParticle(particle)) Grow(*particle, dt, m_frameValuesRead ? m_frameValues : nullptr);
 }
 
 bool myCCParticleScaleAffector::SetAttribute(const std::string& name, const std::string& text) {
@@ -272,6 +307,10 @@ void myCCParticleRotationAffector::EffectParticle(myCCParticle* particle, float 
     particle->m_rotation += speed * dt;
     // Negative angles are not wrapped.
     if (particle->m_rotation > TWOPIRAD) particle->m_rotation -= TWOPIRAD;
+}
+
+void myCCParticleRotationAffector::AffectParticle(myCCParticle* particle, float dt) {
+    if (IsFitParticle(particle)) EffectParticle(particle, dt);
 }
 
 bool myCCParticleRotationAffector::SetAttribute(const std::string& name, const std::string& text) {

@@ -122,15 +122,9 @@ void myCCParticleAffector::RemoveEmitterToExclude(const std::string& name) {
     if (found != m_excludedEmitters.end()) m_excludedEmitters.erase(found);
 }
 
-bool myCCParticleAffector::IsFitParticle(myCCParticle* particle) {
-    if (!m_enabled || !particle) return false;
-    if (!m_excludedEmitters.empty() && particle->m_emitter) {
-        const std::string& emitter = particle->m_emitter->GetName();
-        if (std::find(m_excludedEmitters.begin(), m_excludedEmitters.end(), emitter) != m_excludedEmitters.end()) {
-            return false;
-        }
-    }
-    return particle->m_timeToLive > 0;
+bool myCCParticleAffector::IsExcluded(const myCCParticleEmitter& emitter) const {
+    return std::find(m_excludedEmitters.begin(), m_excludedEmitters.end(), emitter.GetName()) !=
+           m_excludedEmitters.end();
 }
 
 void myCCParticleAffector::ProcessParticles(float dt) {

@@ -4,11 +4,12 @@
 #include <list>
 #include <string>
 
+#include "effects/particles/particle.h"
 #include "effects/particles/particle_attribute.h"
 
 namespace quellix {
 
-class myCCParticle;
+class myCCParticleEmitter;
 class myCCParticleTechnique;
 
 /// The base of every affector: when in the system's cycle it acts, on which particles, and in which order among
@@ -26,7 +27,16 @@ public:
     /// Weight and time stay the target's own.
     virtual void CopyAttributesTo(myCCParticleAffector* target) const;
     /// Live particles not from an excluded emitter.
-    virtual bool IsFitParticle(myCCParticle* particle);
+    virtual bool IsFitParticle(myCCParticle* particle) {
+        if (!m_enabled || !particle) return false;
+        if (!m_excludedEmitters.empty() && particle->m_emitter && IsExcluded(*particle->m_emitter)) return false;
+        return particle->m_timeToLive > 0;
+    }
+    /// The technique's pass in a frame that `BeginFrame` let it act in: `EffectParticle` when the particle fits. A
+    /// final affector overrides it with the same calls, which then go to its own fit and effect directly.
+    virtual void AffectParticle(myCCParticle* particle, float dt) {
+        if (IsFitParticle(particle)) EffectParticle(particle, dt);
+    }
     /// Once for each new particle the affector fits.
     virtual void InitParticle(myCCParticle*) {}
     /// Once per active frame, before the particles.
@@ -60,6 +70,8 @@ public:
     const std::list<std::string>& GetEmittersToExclude() const { return m_excludedEmitters; }
 
 protected:
+    bool IsExcluded(const myCCParticleEmitter& emitter) const;
+
     std::string m_typeName;
     std::string m_name;
     std::list<std::string> m_excludedEmitters;

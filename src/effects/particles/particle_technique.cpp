@@ -41,6 +41,16 @@ int indexByName(const std::vector<Object*>& objects, const std::string& name, bo
     return -1;
 }
 
+/// A live particle's step along its velocity; an emitted emitter emits from where its particle is.
+void moveParticle(myCCParticle* particle, float dt) {
+    if (particle->m_timeToLive <= 0) return;
+    particle->m_position += particle->m_direction * std::min(dt, particle->m_timeToLive);
+    if (particle->m_type == myCCParticle::PT_EMITTER) {
+        auto* emitter = static_cast<myCCParticleEmitter*>(particle);
+        emitter->SetEmitterPosition(emitter->m_position);
+    }
+}
+
 template <class Object>
 bool destroyAt(std::vector<Object*>& objects, size_t index) {
     if (index >= objects.size()) return false;
@@ -425,16 +435,19 @@ void myCCParticleTechnique::Prepare() {
 }
 
 void myCCParticleTechnique::PrepareRenderer() {
-    if (m_particlePool.size() < m_particleQuota) IncreasePool(m_particleQuota);
+    if (m_poolSize < m_particleQuota) IncreasePool(m_particleQuota);
 }
 
 void myCCParticleTechnique::IncreasePool(size_t count) {
-    while (m_particlePool.size() < count) {
-        auto particle = std::make_unique<myCCParticle>();
-        particle->m_visualIndex = -1;
-        m_freeParticles.push_back(particle.get());
-        m_particlePool.push_back(std::move(particle));
+    if (m_poolSize >= count) return;
+    const size_t added = count - m_poolSize;
+    auto block = std::make_unique<myCCParticle[]>(added);
+    for (size_t i = 0; i < added; ++i) {
+        block[i].m_visualIndex = -1;
+        m_freeParticles.push_back(&block[i]);
     }
+    m_particleBlocks.push_back(std::move(block));
+    m_poolSize = count;
 }
 
 void myCCParticleTechnique::InitOnceEmitted() {
@@ -497,7 +510,8 @@ void myCCParticleTechnique::AddFreeEmittedEmitters() {
 void myCCParticleTechnique::DestoryParticlePool() {
     std::erase_if(m_activeParticles, [this](const myCCParticle* p) { return !m_emittedPoolOf.contains(p); });
     m_freeParticles.clear();
-    m_particlePool.clear();
+    m_particleBlocks.clear();
+    m_poolSize = 0;
 }
 
 void myCCParticleTechnique::DestoryAllEmittedEmitters() {
@@ -538,14 +552,13 @@ void myCCParticleTechnique::Update(float dt) {
     }
     Prepare();
     m_lastFrameTime = dt;
-    if (m_particlePool.empty() || !m_renderer) return;
+    if (m_poolSize == 0 || !m_renderer) return;
     UpdateTransform();
     m_worldMatrix = m_parentSystem ? m_parentSystem->GetWorldMatrix() * m_localMatrix : m_localMatrix;
     m_worldPosition = {m_worldMatrix.mat[12], m_worldMatrix.mat[13], m_worldMatrix.mat[14]};
     Expire(dt);
     if (!m_stopEmitting) EmitParticles(dt);
-    TriggerAffectors(dt);
-    ApplyMotion(dt);
+    AffectParticles<true>(dt);
     m_renderer->UpdateParticleSystem(m_activeParticles, dt);
 }
 
@@ -631,30 +644,26 @@ void myCCParticleTechnique::ExecuteTriggerEmitters(myCCParticleEmitter* emitter,
     }
 }
 
-void myCCParticleTechnique::TriggerAffectors(float dt) {
+void myCCParticleTechnique::TriggerAffectors(float dt) { AffectParticles<false>(dt); }
+
+void myCCParticleTechnique::ApplyMotion(float dt) {
+    for (myCCParticle* particle : m_activeParticles) moveParticle(particle, dt);
+}
+
+template <bool Move>
+void myCCParticleTechnique::AffectParticles(float dt) {
     // Every affector's clock moves on first; then one pass takes each particle through the affectors that act in
-    // this frame, in their order, while its fields are at hand. An affector reads no other particle than the one
-    // it is given, so each particle ends as if every affector had walked them all in turn.
+    // this frame, in their order, and on along its velocity, while its fields are at hand. An affector reads no
+    // other particle than the one it is given, and a move changes only its own particle, so each particle ends as
+    // if every affector and then the motion had walked them all in turn.
     m_actingAffectors.clear();
     for (myCCParticleAffector* affector : m_affectors) {
         if (affector->BeginFrame(dt)) m_actingAffectors.push_back(affector);
     }
-    if (m_actingAffectors.empty()) return;
+    if (m_actingAffectors.empty() && !Move) return;
     for (myCCParticle* particle : m_activeParticles) {
-        for (myCCParticleAffector* affector : m_actingAffectors) {
-            if (affector->IsFitParticle(particle)) affector->EffectParticle(particle, dt);
-        }
-    }
-}
-
-void myCCParticleTechnique::ApplyMotion(float dt) {
-    for (myCCParticle* particle : m_activeParticles) {
-        if (particle->m_timeToLive <= 0) continue;
-        particle->m_position += particle->m_direction * std::min(dt, particle->m_timeToLive);
-        if (particle->m_type == myCCParticle::PT_EMITTER) {
-            auto* emitter = static_cast<myCCParticleEmitter*>(particle);
-            emitter->SetEmitterPosition(emitter->m_position);
-        }
+        for (myCCParticleAffector* affector : m_actingAffectors) affector->AffectParticle(particle, dt);
+        if constexpr (Move) moveParticle(particle, dt);
     }
 }
 

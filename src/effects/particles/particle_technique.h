@@ -121,7 +121,7 @@ public:
     std::list<myCCParticle*>& GetActiveParticles() { return m_activeParticles; }
     size_t GetNumActiveParticles() const { return m_activeParticles.size(); }
     size_t GetNumFreeParticles() const { return m_freeParticles.size(); }
-    size_t GetPoolSize() const { return m_particlePool.size(); }
+    size_t GetPoolSize() const { return m_poolSize; }
     /// The first free particle, moved to the end of the live ones; null when none is free.
     myCCParticle* CreateParticle();
     /// The first free emitted emitter of that name; null when none is free.
@@ -172,6 +172,9 @@ public:
 private:
     friend struct TechniqueAttributes;
 
+    /// The affectors of the frame on every particle; with `Move`, each particle then moves.
+    template <bool Move>
+    void AffectParticles(float dt);
     /// Whether `draw` would draw: enabled, and not stopped with particles that live forever.
     bool ShowsParticles() const;
     void DrawFromCamera();
@@ -198,7 +201,9 @@ private:
     std::vector<myCCParticleAffector*> m_actingAffectors;  // those that act in this frame; kept for its storage
     std::list<myCCParticle*> m_activeParticles;
     std::list<myCCParticle*> m_freeParticles;
-    std::vector<std::unique_ptr<myCCParticle>> m_particlePool;
+    /// One block for each growth of the pool, so that its particles lie side by side.
+    std::vector<std::unique_ptr<myCCParticle[]>> m_particleBlocks;
+    size_t m_poolSize = 0;
     std::map<std::string, std::vector<std::unique_ptr<myCCParticleEmitter>>> m_emittedPool;
     /// Each emitted emitter's pool, by the emitted name.
     std::map<const myCCParticle*, std::string> m_emittedPoolOf;

@@ -139,10 +139,10 @@ bool myCCParticleRenderBuffer::TransformVertices(uint32_t vertexCount, uint32_t 
     return true;
 }
 
-void myCCParticleRenderBuffer::DrawBillboardBuffer(uint32_t vertexCount, uint32_t indexCount, float push, bool moved) {
-    if (!TransformVertices(vertexCount, indexCount, !moved)) return;
+void myCCParticleRenderBuffer::DrawBillboardBuffer(uint32_t vertexCount, uint32_t indexCount, float push, bool placed) {
+    if (!TransformVertices(vertexCount, indexCount, !placed)) return;
     ccV3F_C4B_T2F* vertices = m_vertices.get();
-    if (m_materialType == MT_ADD) {
+    if (!placed && m_materialType == MT_ADD) {
         for (uint32_t i = 0; i < vertexCount; ++i) {
             float& z = vertices[i].vertices.z;
             z = z < 0 ? z - push : z + push;

@@ -89,9 +89,9 @@ public:
     bool IsFrameFlippedX() const { return m_frameFlippedX; }
     void SetFrame(const CCRect& rect, bool rotated, bool flippedX);
 
-    /// Moves the first vertices by the current model-view, unless `moved` says their writer did, and queues them as
-    /// quads. Additive vertices carry the push in their depth, away from 0.
-    void DrawBillboardBuffer(uint32_t vertexCount, uint32_t indexCount, float push, bool moved = false);
+    /// Moves the first vertices by the current model-view and pushes the depth of additive ones away from 0, unless
+    /// `placed` says their writer did both, and queues them as quads.
+    void DrawBillboardBuffer(uint32_t vertexCount, uint32_t indexCount, float push, bool placed = false);
     /// Moves the first vertices by the current model-view and queues each strip as pairs of vertices. Additive
     /// vertices take the push as their depth.
     void DrawRibbonBuffer(uint32_t vertexCount, uint32_t indexCount, float push, std::span<const Strip> strips);

@@ -28,8 +28,12 @@
 namespace quellix {
 namespace {
 
+using testing::AllOf;
+using testing::Each;
 using testing::ElementsAre;
 using testing::FloatNear;
+using testing::Ge;
+using testing::Le;
 using testing::Pointwise;
 
 /// Angles turn by the factor 0.017453, which leaves some thousandths.
@@ -438,6 +442,45 @@ TEST_F(ParticleRuntime, LooksChangeOverALife) {
     EXPECT_FLOAT_EQ(p->m_rotation, 35);  // 350 + 45 - 360
     // Four frames played once from frame 2: at 1 s it holds (3 + 2) mod 4.
     EXPECT_THAT(std::vector<float>(p->m_texRect, p->m_texRect + 4), ElementsAre(0.5f, 0, 1, 0.5f));
+}
+
+TEST_F(ParticleRuntime, AForceAndAScaleFollowTheirSettingsFromFrameToFrame) {
+    myCCParticleTechnique* t = play(technique("Point", "", R"(
+        <Affector type="LinearForce"><name>force</name><force_vector>0 1 0</force_vector></Affector>
+        <Affector type="Scale"><name>scale</name></Affector>)"))
+                                   ->GetTechnique(0);
+    t->Update(0);
+    std::vector<myCCParticle*> ps;
+    for (int i = 0; i < 3; ++i) {
+        ps.push_back(t->CreateParticle());
+        ps.back()->m_timeToLive = ps.back()->m_totalTimeToLive = 10;
+        ps.back()->m_direction = {};
+        ps.back()->m_width = 0;
+    }
+    myCCParticleAffector* force = t->GetAffector("force");
+    myCCParticleAffector* scale = t->GetAffector("scale");
+    const auto step = [&](const char* forceText, const char* scaleText) {
+        force->SetAttribute("dyn_force", forceText);
+        scale->SetAttribute("scale_xyz", scaleText);
+        std::vector<kmVec3> before;
+        for (const myCCParticle* p : ps) before.push_back({p->m_direction.y, p->m_width, 0});
+        t->TriggerAffectors(0.5f);
+        std::vector<kmVec3> added;
+        for (size_t i = 0; i < ps.size(); ++i)
+            added.push_back({ps[i]->m_direction.y - before[i].x, ps[i]->m_width - before[i].y, 0});
+        return added;
+    };
+    // Each frame takes the settings of that frame, for every particle alike.
+    EXPECT_THAT(step("fixed:10", "fixed:2"), Each(NearVec(kmVec3{5, 1, 0})));
+    EXPECT_THAT(step("fixed:30", "fixed:6"), Each(NearVec(kmVec3{15, 3, 0})));
+    // A random setting draws for each particle.
+    const std::vector<kmVec3> drawn = step("random:0,100", "random:0,100");
+    for (const kmVec3& d : drawn) {
+        EXPECT_THAT(d.x, AllOf(Ge(0), Le(50)));
+        EXPECT_THAT(d.y, AllOf(Ge(0), Le(50)));
+    }
+    EXPECT_NE(drawn[0].x, drawn[1].x);
+    EXPECT_NE(drawn[1].y, drawn[2].y);
 }
 
 TEST_F(ParticleRuntime, AColourBeforeTheFirstKeyExtendsTheFirstSegment) {
