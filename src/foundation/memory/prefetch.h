@@ -12,6 +12,8 @@ inline void prefetchLine(const void* address) {
     asm volatile("prefetcht0 (%0)" : : "r"(address));
 #elif defined(__aarch64__)
     asm volatile("prfm pldl1keep, [%0]" : : "r"(address));
+#elif defined(__arm__)
+    asm volatile("pld [%0]" : : "r"(address));
 #else
     __builtin_prefetch(address);
 #endif
