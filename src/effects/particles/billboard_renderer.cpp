@@ -56,21 +56,21 @@ struct QuadExtent {
 
     static QuadExtent Of(int column, int row, float w, float h) {
         QuadExtent e{0, w, 0, h};
-        if (column == 1) {
-            e.left = -w / 2;
-            e.right = w / 2;
-        } else if (column == 2) {
-            e.left = -w;
-            e.right = 0;
-        }
-        if (row == 1) {
-            e.top = -h / 2;
-            e.bottom = h / 2;
-        } else if (row == 2) {
-            e.top = -h;
-            e.bottom = 0;
-        }
+        along(column, w, e.left, e.right);
+        along(row, h, e.top, e.bottom);
         return e;
+    }
+
+private:
+    /// From the start (0), the centre (1) or the end (2) of a side of `size`.
+    static void along(int place, float size, float& low, float& high) {
+        if (place == 1) {
+            low = -size / 2;
+            high = size / 2;
+        } else if (place == 2) {
+            low = -size;
+            high = 0;
+        }
     }
 };
 
