@@ -6,6 +6,10 @@
 
 namespace quellix {
 
+/// Four floats that are multiplied and added lane by lane, with the single-precision products and sums of the scalar
+/// code: a matrix's column, of which each vertex needs a multiple. GCC and Clang both know the type.
+using FloatLanes = float __attribute__((vector_size(16)));
+
 /// Sixteen floats in column order, as GL takes them: 12 to 14 hold the translation. By default the identity.
 struct kmMat4 {
     float mat[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

@@ -1,5 +1,6 @@
 #include "foundation/math/matrix_stack.h"
 
+#include <cstring>
 #include <vector>
 
 namespace quellix {
@@ -33,21 +34,19 @@ void kmGLMultMatrix(const kmMat4& matrix) { g_current->top = g_current->top * ma
 
 void kmGLMultAffine(const CCAffineTransform& transform, float z) {
     // Columns of the top times the columns (a, b, 0, 0), (c, d, 0, 0), (0, 0, 1, 0) and (tx, ty, z, 1), summed in
-    // the order of the full product; the third column stays. Read into locals first: the top may not alias them.
+    // the order of the full product, four rows at a time; the third column stays. Read into locals first: the top
+    // may not alias them.
     const CCAffineTransform t = transform;
     kmMat4& top = g_current->top;
-    float x[4], y[4], depth[4], w[4];
-    for (int row = 0; row < 4; ++row) {
-        x[row] = top.mat[row];
-        y[row] = top.mat[4 + row];
-        depth[row] = top.mat[8 + row];
-        w[row] = top.mat[12 + row];
-    }
-    for (int row = 0; row < 4; ++row) {
-        top.mat[row] = x[row] * t.a + y[row] * t.b;
-        top.mat[4 + row] = x[row] * t.c + y[row] * t.d;
-        top.mat[12 + row] = x[row] * t.tx + y[row] * t.ty + depth[row] * z + w[row];
-    }
+    FloatLanes column[4];
+    std::memcpy(column, top.mat, sizeof column);
+    const auto lanes = [](float v) { return FloatLanes{v, v, v, v}; };
+    const FloatLanes x = column[0] * lanes(t.a) + column[1] * lanes(t.b);
+    const FloatLanes y = column[0] * lanes(t.c) + column[1] * lanes(t.d);
+    const FloatLanes w = column[0] * lanes(t.tx) + column[1] * lanes(t.ty) + column[2] * lanes(z) + column[3];
+    std::memcpy(&top.mat[0], &x, sizeof x);
+    std::memcpy(&top.mat[4], &y, sizeof y);
+    std::memcpy(&top.mat[12], &w, sizeof w);
 }
 
 const kmMat4& kmGLGetMatrix(kmGLEnum stack) { return g_stacks[stack].top; }

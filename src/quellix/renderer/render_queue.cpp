@@ -13,8 +13,9 @@ bool byGlobalOrder(const QueuedCommand& a, const QueuedCommand& b) {
     return a.command->getGlobalOrder() < b.command->getGlobalOrder();
 }
 
-QueuedCommand entryOf(RenderCommand* command) {
-    QueuedCommand entry;
+// Fills the entry where it lies in its bucket: an entry made apart and copied in was read back whole while its
+// fields' stores were still on their way, which the processor cannot forward, and every push waited on it.
+void fillEntry(QueuedCommand& entry, RenderCommand* command) {
     entry.command = command;
     entry.materialID = command->getMaterialID();
     entry.weight = command->getWeight();
@@ -27,7 +28,6 @@ QueuedCommand entryOf(RenderCommand* command) {
         entry.quadCount = quad->getQuadCount();
         entry.transformOnCPU = quad->isTransformOnCPU();
     }
-    return entry;
 }
 
 }  // namespace
@@ -40,13 +40,8 @@ myRenderQueue::myRenderQueue() {
 
 void myRenderQueue::push_back(RenderCommand* command) {
     const float order = command->getGlobalOrder();
-    if (order < 0) {
-        m_negative.push_back(entryOf(command));
-    } else if (order > 0) {
-        m_positive.push_back(entryOf(command));
-    } else {
-        m_zero.push_back(entryOf(command));
-    }
+    std::vector<QueuedCommand>& bucket = order < 0 ? m_negative : order > 0 ? m_positive : m_zero;
+    fillEntry(bucket.emplace_back(), command);
 }
 
 void myRenderQueue::sort() {

@@ -38,20 +38,11 @@ uint32_t triangleMaterialKey(const myTrianglesCommand* command) { return command
 /// Signed weights in the order of unsigned keys.
 uint32_t weightKey(const QueuedCommand& entry) { return static_cast<uint32_t>(entry.weight) ^ 0x80000000u; }
 
-void transformPosition(kmVec3& position, const float* m) {
-    const float x = position.x, y = position.y, z = position.z;
-    position.x = m[0] * x + m[4] * y + m[8] * z + m[12];
-    position.y = m[1] * x + m[5] * y + m[9] * z + m[13];
-    position.z = m[2] * x + m[6] * y + m[10] * z + m[14];
-}
-
-void transformQuads(ccV3F_C4B_T2F_Quad* quads, uint32_t count, const float* m) {
-    for (uint32_t i = 0; i < count; ++i) {
-        transformPosition(quads[i].tl.vertices, m);
-        transformPosition(quads[i].bl.vertices, m);
-        transformPosition(quads[i].tr.vertices, m);
-        transformPosition(quads[i].br.vertices, m);
-    }
+/// Moves each vertex position of the quads by the matrix where it lies. The matrix is copied first, as the store may
+/// not alias it.
+void transformQuads(ccV3F_C4B_T2F_Quad* quads, uint32_t count, const kmMat4& matrix) {
+    const kmMat4 local = matrix;
+    for (uint32_t i = 0; i < count; ++i) myRenderer::transformQuad(quads[i], quads[i], local);
 }
 
 /// Copies the quads, each vertex position moved by the matrix on the way, in one pass over the store. The matrix is
@@ -443,7 +434,7 @@ bool myRenderer::checkVisibility(const kmMat4& matrix, const CCSize& size) const
 }
 
 void myRenderer::convertToWorldCoordinates(ccV3F_C4B_T2F_Quad* quads, uint32_t count, const kmMat4& matrix) {
-    transformQuads(quads, count, matrix.mat);
+    transformQuads(quads, count, matrix);
 }
 
 }  // namespace quellix

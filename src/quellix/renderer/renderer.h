@@ -2,7 +2,9 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -70,20 +72,30 @@ public:
     /// Whether the rectangle (0, 0) to `size`, moved by the matrix, overlaps the window.
     bool checkVisibility(const kmMat4& matrix, const CCSize& size) const;
     /// `from` with each vertex position moved by the matrix: the sums that the batches apply to quads moved on the
-    /// CPU, so that a quad moved by its node draws the same pixels.
+    /// CPU, so that a quad moved by its node draws the same pixels. `to` may be `from`.
     static void transformQuad(ccV3F_C4B_T2F_Quad& to, const ccV3F_C4B_T2F_Quad& from, const kmMat4& matrix) {
-        const float* m = matrix.mat;
-        const auto copy = [m](ccV3F_C4B_T2F& out, const ccV3F_C4B_T2F& in) {
+        // The matrix's columns, four lanes each: a position is column 0 times x, plus column 1 times y, plus
+        // column 2 times z, plus column 3, each lane summed in the order of the scalar product, with the same
+        // single-precision products and sums. The fourth lane is dropped.
+        using Lanes = FloatLanes;
+        Lanes column[4];
+        std::memcpy(column, matrix.mat, sizeof column);
+        const auto move = [&column](ccV3F_C4B_T2F& out, const ccV3F_C4B_T2F& in) {
             const float x = in.vertices.x, y = in.vertices.y, z = in.vertices.z;
-            out.colors = in.colors;
-            out.texCoords = in.texCoords;
-            out.vertices = {m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
-                            m[2] * x + m[6] * y + m[10] * z + m[14]};
+            const ccColor4B colors = in.colors;
+            const ccTex2F texCoords = in.texCoords;
+            const Lanes moved = column[0] * Lanes{x, x, x, x} + column[1] * Lanes{y, y, y, y} +
+                                column[2] * Lanes{z, z, z, z} + column[3];
+            // Written whole, the fourth lane over the colours, which follow it.
+            static_assert(offsetof(ccV3F_C4B_T2F, colors) == sizeof(kmVec3));
+            std::memcpy(static_cast<void*>(&out), &moved, sizeof moved);
+            out.colors = colors;
+            out.texCoords = texCoords;
         };
-        copy(to.tl, from.tl);
-        copy(to.bl, from.bl);
-        copy(to.tr, from.tr);
-        copy(to.br, from.br);
+        move(to.tl, from.tl);
+        move(to.bl, from.bl);
+        move(to.tr, from.tr);
+        move(to.br, from.br);
     }
     /// Room for `count` quads that live until the end of this frame's render, in one store for the frame, so that
     /// consecutive quads drawn together need no copy; null when the store is full (it grows before the next frame).

@@ -635,19 +635,23 @@ CCAffineTransform myCCNode::nodeToParentTransform() {
         x += -ax * cy * m_fScaleX + ay * sx * m_fScaleY;
         y += -ax * sy * m_fScaleX - ay * cx * m_fScaleY;
     }
-    m_sTransform = {.a = cy * m_fScaleX,
-                    .b = sy * m_fScaleX,
-                    .c = -sx * m_fScaleY,
-                    .d = cx * m_fScaleY,
-                    .tx = snapToPixel(x),
-                    .ty = snapToPixel(y)};
-    if (needsSkew) {
-        const CCAffineTransform skew{
-            .a = 1, .b = std::tan(m_fSkewY * kDegreesToRadians), .c = std::tan(m_fSkewX * kDegreesToRadians), .d = 1};
-        m_sTransform = CCAffineTransformConcat(skew, m_sTransform);
-        if (hasAnchor) m_sTransform = CCAffineTransformTranslate(m_sTransform, -snapToPixel(ax), -snapToPixel(ay));
-    }
+    const CCAffineTransform transform{.a = cy * m_fScaleX,
+                                      .b = sy * m_fScaleX,
+                                      .c = -sx * m_fScaleY,
+                                      .d = cx * m_fScaleY,
+                                      .tx = snapToPixel(x),
+                                      .ty = snapToPixel(y)};
     m_bTransformDirty = false;
+    if (!needsSkew) {
+        // Stored and returned from the same registers: the stored fields read back at once would wait on their
+        // stores.
+        m_sTransform = transform;
+        return transform;
+    }
+    const CCAffineTransform skew{
+        .a = 1, .b = std::tan(m_fSkewY * kDegreesToRadians), .c = std::tan(m_fSkewX * kDegreesToRadians), .d = 1};
+    m_sTransform = CCAffineTransformConcat(skew, transform);
+    if (hasAnchor) m_sTransform = CCAffineTransformTranslate(m_sTransform, -snapToPixel(ax), -snapToPixel(ay));
     return m_sTransform;
 }
 
