@@ -50,16 +50,12 @@ private:
     CCEnt3D* m_entity;
 };
 
-/// Gives a resource back to its manager's request bookkeeping; after shutdown the manager has deleted it already.
+/// Cancels the entity's request and lets the resource go. After shutdown there is no request left to cancel, and the
+/// manager has given up its own reference: the entity's is the last, and the resource goes with it.
 template <class Manager, class Resource>
 void releaseResource(Ref<Resource>& resource, unsigned& request, const std::string& path) {
     Manager* manager = Manager::existingManager();
-    if (!manager) {
-        static_cast<void>(resource.detach());
-        request = 0;
-        return;
-    }
-    if (request != 0) manager->CancelAsyncLoad(path, request);
+    if (manager && request != 0) manager->CancelAsyncLoad(path, request);
     request = 0;
     resource = nullptr;
 }

@@ -96,7 +96,8 @@ public:
     static CCMeshManager* sharedCCMeshManger();
     /// The singleton, or null when there is none.
     static CCMeshManager* existingManager();
-    /// Deletes every resource and forgets the singleton: for shutdown.
+    /// Unloads every resource, gives up the manager's reference to each and forgets the singleton: for shutdown. A
+    /// resource that something still holds goes when its last holder lets it go.
     static void purgeSharedManager();
 
     CCMeshManager();

@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <climits>
+#include <cmath>
 #include <utility>
 
 #include "foundation/log/log.h"
@@ -493,6 +494,12 @@ void myCCDirector::setBackColor(const std::array<float, 4>& colour) {
 }
 
 void myCCDirector::setContentScaleFactor(float factor) {
+    // Pixels are points times the factor and points are pixels divided by it: only a positive number means anything.
+    if (!std::isfinite(factor) || factor <= 0) {
+        CCLog(kLogWarning, "director: a content scale factor of %g is refused; it stays %g", factor,
+              m_fContentScaleFactor);
+        return;
+    }
     if (factor == m_fContentScaleFactor) return;
     m_fContentScaleFactor = factor;
     createStatsLabel();

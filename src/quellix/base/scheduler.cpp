@@ -1,6 +1,7 @@
 #include "quellix/base/scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/log/log.h"
 
@@ -231,6 +232,15 @@ void myCCScheduler::removeMarked() {
             if (current->markedForDeletion) removeUpdateEntry(UpdateIndexEntry{list, current});
         }
     }
+}
+
+void myCCScheduler::setTimeScale(float scale) {
+    // Time that ran backwards or was no finite number would leave every timer and action stuck or racing.
+    if (!std::isfinite(scale) || scale < 0) {
+        CCLog(kLogWarning, "scheduler: a time scale of %g is refused; it stays %g", scale, m_fTimeScale);
+        return;
+    }
+    m_fTimeScale = scale;
 }
 
 void myCCScheduler::update(float dt) {

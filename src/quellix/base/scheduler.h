@@ -27,7 +27,9 @@ public:
     ~myCCScheduler() override;
 
     float getTimeScale() const { return m_fTimeScale; }
-    void setTimeScale(float scale) { m_fTimeScale = scale; }
+    /// Multiplies every delta; 0 stops the clock. A scale that is negative, infinite or not a number is refused with a
+    /// warning, and the scale stays as it was.
+    void setTimeScale(float scale);
 
     void update(float dt) override;
 

@@ -237,5 +237,29 @@ TEST_F(Models, AMeshCompletionStartsItsSkeletonAfresh) {
     EXPECT_TRUE(entity.getAnimationState("lift")->getEnabled());
 }
 
+TEST_F(Models, AnEntityThatOutlivesTheManagersLetsItsMeshAndSkeletonGo) {
+    write("mesh", "hero.mesh", kHero);
+    write("skeleton", "hero.skeleton", kHeroSkeleton);
+    write("mesh", "crate.mesh", R"({"sub_meshes": [)" + square(-10, -10, "255, 0, 0, 255", 0) + "]}");
+    auto hero = std::make_unique<CCEnt3D>();
+    hero->SetMesh("/res/models/hero.mesh");
+    ASSERT_TRUE(loaded(*hero));
+    auto crate = std::make_unique<CCEnt3D>();
+    crate->SetMesh("/res/models/crate.mesh");  // still loading
+    const Ref<CCMesh> heroMesh = hero->GetMesh();
+    const Ref<CCSkeleton> heroSkeleton = hero->GetSkeleton();
+    const Ref<CCMesh> crateMesh = crate->GetMesh();
+    CCPoolManager::sharedPoolManager()->pop();
+    CCPoolManager::sharedPoolManager()->push();
+    CCMeshManager::purgeSharedManager();
+    CCSkeleton3DManager::purgeSharedManager();
+    hero.reset();
+    crate.reset();
+    // What is left is the test's own reference: dropping it frees each.
+    EXPECT_EQ(heroMesh->retainCount(), 1u);
+    EXPECT_EQ(heroSkeleton->retainCount(), 1u);
+    EXPECT_EQ(crateMesh->retainCount(), 1u);
+}
+
 }  // namespace
 }  // namespace quellix

@@ -142,6 +142,44 @@ TEST_F(SceneBindings, AWrongArgumentOrADeadNodeIsALuaError) {
     EXPECT_EQ(root->getChildrenCount(), 0u);
 }
 
+TEST_F(SceneBindings, AScaleThatMeansNothingIsRefusedAndTheClockRunsOn) {
+    log.take();
+    run(R"(
+        director = CCDirector:sharedDirector()
+        scheduler = director:getScheduler()
+        scheduler:setTimeScale(0.5)
+        director:setContentScaleFactor(2)
+        for _, scale in ipairs({0 / 0, math.huge, -math.huge, 1e300, -1}) do scheduler:setTimeScale(scale) end
+        for _, factor in ipairs({0 / 0, math.huge, -math.huge, 1e300, 0, -2}) do director:setContentScaleFactor(factor) end
+        assert(scheduler:getTimeScale() == 0.5, scheduler:getTimeScale())
+        assert(director:getContentScaleFactor() == 2, director:getContentScaleFactor())
+        seen = {}
+        entry = scheduler:scheduleScriptFunc(function(elapsed) seen[#seen + 1] = elapsed end, 0, false)
+    )");
+    const std::string lines = log.take();
+    auto count = [&](const std::string& text) {
+        size_t found = 0;
+        for (size_t at = lines.find(text); at != std::string::npos; at = lines.find(text, at + 1)) ++found;
+        return found;
+    };
+    EXPECT_EQ(count("a time scale of"), 5u) << lines;
+    EXPECT_EQ(count("a content scale factor of"), 6u) << lines;
+    EXPECT_THAT(lines, HasSubstr("scheduler: a time scale of -1 is refused; it stays 0.5"));
+    EXPECT_THAT(lines, HasSubstr("director: a content scale factor of 0 is refused; it stays 2"));
+
+    // A timer's first frame only starts its clock; the next two see each 0.1 s frame at half speed.
+    for (int i = 0; i < 3; ++i) tick();
+    run(R"(
+        scheduler:unscheduleScriptEntry(entry)
+        assert(#seen == 2 and math.abs(seen[1] - 0.05) < 1e-6 and math.abs(seen[2] - 0.05) < 1e-6, #seen)
+        scheduler:setTimeScale(0)
+        assert(scheduler:getTimeScale() == 0, 'a stopped clock is a scale like any other')
+    )");
+    myCCDirector* director = myCCDirector::sharedDirector();
+    director->getScheduler()->setTimeScale(1);
+    director->setContentScaleFactor(1);
+}
+
 TEST_F(SceneBindings, NilForAnObjectNeverCrashes) {
     // Each call either raises or does nothing harmful; then the nodes live, tick, draw and die as usual.
     const char* calls[] = {

@@ -14,13 +14,10 @@ myCCResCspriteLoader::myCCResCspriteLoader(const std::string& path, myResObj::Li
 
 myCCResCspriteLoader::~myCCResCspriteLoader() {
     if (!m_resource) return;
-    myCCResCspriteManager* manager = myCCResCspriteManager::existingManager();
-    if (!manager) {
-        // Shutdown has deleted every resource already.
-        static_cast<void>(m_resource.detach());
-        return;
+    // After shutdown there is no request left to cancel, and the resource goes with the handle's reference.
+    if (myCCResCspriteManager* manager = myCCResCspriteManager::existingManager()) {
+        manager->CancelAsyncLoad(m_path, m_request_id);
     }
-    manager->CancelAsyncLoad(m_path, m_request_id);
     m_resource = nullptr;
 }
 
@@ -37,13 +34,10 @@ CCResAnimatonCspriteLoader::CCResAnimatonCspriteLoader(const std::string& path, 
 
 CCResAnimatonCspriteLoader::~CCResAnimatonCspriteLoader() {
     if (!m_resource) return;
-    myCCResCspriteManager* manager = myCCResCspriteManager::existingManager();
-    if (!manager) {
-        static_cast<void>(m_resource.detach());
-        return;
+    if (myCCResCspriteManager* manager = myCCResCspriteManager::existingManager()) {
+        manager->CancelAsyncLoad(m_path, m_request_id);
+        if (!wholeResource()) GetResource()->RemoveBackAnimatinByName(m_animation);
     }
-    manager->CancelAsyncLoad(m_path, m_request_id);
-    if (!wholeResource()) GetResource()->RemoveBackAnimatinByName(m_animation);
     m_resource = nullptr;
 }
 

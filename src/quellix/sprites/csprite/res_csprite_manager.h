@@ -19,7 +19,8 @@ public:
     static myCCResCspriteManager* mysharedCCResCspriteManger();
     /// The singleton, or null when there is none.
     static myCCResCspriteManager* existingManager();
-    /// Deletes every resource and forgets the singleton: for shutdown.
+    /// Unloads every resource, gives up the manager's reference to each and forgets the singleton: for shutdown. A
+    /// resource that something still holds goes when its last holder lets it go.
     static void purgeSharedManager();
 
     myCCResCspriteManager();

@@ -261,11 +261,15 @@ TEST_F(CspriteResources, AHandleThatOutlivesShutdownLetsGoQuietly) {
     write("a.csprite", kSprites);
     auto run = std::make_unique<CCResAnimatonCspriteLoader>("/res/a.csprite", "run", listener("run"), 65503);
     auto whole = std::make_unique<myCCResCspriteLoader>("/res/a.csprite", listener("whole"), 65500);
+    const Ref<myResObj> resource = whole->GetResource();
+    CCPoolManager::sharedPoolManager()->pop();
+    CCPoolManager::sharedPoolManager()->push();
     myCCResCspriteManager::purgeSharedManager();
     run.reset();
     whole.reset();
     EXPECT_FALSE(myCCResCspriteManager::existingManager());
     EXPECT_THAT(trace, ElementsAre("run freed", "whole freed"));
+    EXPECT_EQ(resource->retainCount(), 1u) << "the handles gave their references back";
     manager = myCCResCspriteManager::mysharedCCResCspriteManger();
 }
 
