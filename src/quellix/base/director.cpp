@@ -505,6 +505,17 @@ void myCCDirector::setContentScaleFactor(float factor) {
     createStatsLabel();
 }
 
+void myCCDirector::setCameraScaleFactor(float factor) {
+    // The projection's bounds are the window's times the factor, and the zoomed groups' cameras divide by it: zero
+    // divides by nothing and a negative factor turns the visible rectangle inside out, so nothing would be drawn.
+    if (!std::isfinite(factor) || factor <= 0) {
+        CCLog(kLogWarning, "director: a camera scale factor of %g is refused; it stays %g", factor,
+              m_fCameraScaleFactor);
+        return;
+    }
+    m_fCameraScaleFactor = factor;
+}
+
 CCSize myCCDirector::getVisibleSize() const { return m_pobOpenGLView ? m_pobOpenGLView->getVisibleSize() : CCSize(); }
 
 CCPoint myCCDirector::getVisibleOrigin() const {
@@ -627,6 +638,12 @@ void myCCDirector::purgeCachedData() {
 // The display-link director
 
 void CCDisplayLinkDirector::setAnimationInterval(double interval) {
+    // The renderer steps its frame clock by the interval: a negative or unbounded step means nothing there.
+    if (!std::isfinite(interval) || interval < 0) {
+        CCLog(kLogWarning, "director: an animation interval of %g is refused; it stays %g", interval,
+              m_dAnimationInterval);
+        return;
+    }
     m_dAnimationInterval = interval;
     if (!m_bInvalid) {
         stopAnimation();

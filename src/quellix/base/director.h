@@ -103,6 +103,7 @@ public:
     ~myCCDirector() override;
     virtual bool init();
 
+    /// The frame period in seconds. One that is negative, infinite or not a number is refused with a warning.
     virtual void setAnimationInterval(double interval) = 0;
     virtual void stopAnimation() = 0;
     virtual void startAnimation() = 0;
@@ -183,8 +184,10 @@ public:
     /// number is refused with a warning, and the factor stays as it was.
     void setContentScaleFactor(float factor);
     float getCameraScaleFactor() const { return m_fCameraScaleFactor; }
-    /// Takes effect at the next two-dimensional `setProjection`.
-    void setCameraScaleFactor(float factor) { m_fCameraScaleFactor = factor; }
+    /// How many times the window's size of the world the two-dimensional projection shows; takes effect at the next
+    /// two-dimensional `setProjection`. A factor that is not positive, infinite or not a number is refused with a
+    /// warning, and the factor stays as it was.
+    void setCameraScaleFactor(float factor);
     int getProjection() const { return m_eProjection; }
     /// Sets the viewport and loads the projection and model-view matrices of the kind.
     void setProjection(int kind);

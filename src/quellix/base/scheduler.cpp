@@ -66,7 +66,7 @@ void myCCScheduler::scheduleSelector(SEL_SCHEDULE selector, CCObject* target, fl
                                      float delay, bool paused) {
     const bool hasSelector = checkThat(selector, "pfnSelector", "Argument selector must be non-NULL");
     const bool hasTarget = checkThat(target, "pTarget", "Argument target must be non-NULL");
-    if (!hasSelector || !hasTarget) return;
+    if (!hasSelector || !hasTarget || !acceptsInterval(interval)) return;
 
     auto found = m_timerIndex.find(target);
     if (found == m_timerIndex.end()) {
@@ -147,6 +147,7 @@ void myCCScheduler::unscheduleAllWithMinPriority(int minPriority) {
 }
 
 unsigned myCCScheduler::scheduleScriptFunc(int handler, float interval, bool paused) {
+    if (!acceptsInterval(interval)) return 0;  // no entry has id 0
     if (m_scriptEntries.capacity() == 0) m_scriptEntries.reserve(20);
     myCCSchedulerScriptHandlerEntry* entry = myCCSchedulerScriptHandlerEntry::create(handler, interval, paused);
     m_scriptEntries.emplace_back(entry);
@@ -232,6 +233,14 @@ void myCCScheduler::removeMarked() {
             if (current->markedForDeletion) removeUpdateEntry(UpdateIndexEntry{list, current});
         }
     }
+}
+
+bool myCCScheduler::acceptsInterval(float interval) {
+    // An interval of 0 or below fires every frame. An infinite one would never fire and one that is no number never
+    // compares as elapsed: either timer would lie there silently.
+    if (std::isfinite(interval)) return true;
+    CCLog(kLogWarning, "scheduler: an interval of %g is refused; nothing is scheduled", interval);
+    return false;
 }
 
 void myCCScheduler::setTimeScale(float scale) {

@@ -33,6 +33,8 @@ public:
 
     void update(float dt) override;
 
+    /// Calls the target's selector every `interval` seconds (0 or below: every frame); scheduling it again only
+    /// changes the interval. An interval that is infinite or not a number is refused with a warning.
     void scheduleSelector(SEL_SCHEDULE selector, CCObject* target, float interval, uint32_t repeat, float delay,
                           bool paused);
     void scheduleSelector(SEL_SCHEDULE selector, CCObject* target, float interval, bool paused) {
@@ -46,7 +48,8 @@ public:
     void unscheduleAllWithMinPriority(int minPriority);
     void unscheduleAll() { unscheduleAllWithMinPriority(INT_MIN); }
 
-    /// Returns the entry's id, which the script later hands to `unscheduleScriptEntry`.
+    /// Returns the entry's id, which the script later hands to `unscheduleScriptEntry`; an interval that is infinite
+    /// or not a number schedules nothing, with a warning, and gives 0.
     unsigned scheduleScriptFunc(int handler, float interval, bool paused);
     void unscheduleScriptEntry(unsigned id);
 
@@ -89,6 +92,7 @@ private:
     void updateTimers(float dt);
     void removeMarked();
     UpdateList* listFor(int priority);
+    static bool acceptsInterval(float interval);
 
     float m_fTimeScale = 1.0f;
     UpdateList m_negativeUpdates;

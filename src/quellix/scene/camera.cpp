@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/log/log.h"
 #include "foundation/math/matrix_stack.h"
 #include "foundation/text/format.h"
 #include "quellix/base/director.h"
@@ -83,6 +84,15 @@ void myCCCamera::updateMat() {
 const kmMat4& myCCCamera::getLookupMat() {
     updateMat();
     return m_lookupMatrix;
+}
+
+void myCCCamera::setScale(float zoom) {
+    // Zero divides by nothing, and a negative zoom turns the visible rectangle inside out, so nothing is drawn.
+    if (!std::isfinite(zoom) || zoom <= 0) {
+        CCLog(kLogWarning, "camera: a zoom of %g is refused; it stays %g", zoom, m_fZoom);
+        return;
+    }
+    m_fZoom = zoom;
 }
 
 bool myCCCamera::hasZoom() const { return std::abs(m_fZoom - 1) > 0.001f; }

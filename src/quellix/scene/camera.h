@@ -32,7 +32,9 @@ public:
     void getUpXYZ(float* x, float* y, float* z) const;
 
     float getScale() const { return m_fZoom; }
-    void setScale(float zoom) { m_fZoom = zoom; }
+    /// The projection is divided by the zoom: one that is not positive, infinite or not a number is refused with a
+    /// warning, and the zoom stays as it was.
+    void setScale(float zoom);
     const CCPoint& getOffset() const { return m_obOffset; }
     /// Changes below 0.001 are ignored.
     void setOffset(const CCPoint& offset);

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -149,6 +150,24 @@ TEST_F(Scheduler, SchedulingASelectorAgainChangesOnlyItsInterval) {
     scheduler->scheduleSelector(schedule_selector(Probe::tick), target, 0.5f, 5, 0, false);
     frames(10, 0.25f);
     EXPECT_THAT(target->ticks, ElementsAre(0.5f, 0.5f));
+}
+
+TEST_F(Scheduler, AnIntervalThatIsInfiniteOrNoNumberIsRefusedAndTheTimerKeepsItsOwn) {
+    LogCapture capture;
+    Ref<Probe> target = probe("t");
+    scheduler->scheduleSelector(schedule_selector(Probe::tick), target, 0.5f, false);
+    for (const float interval : {NAN, INFINITY, -INFINITY}) {
+        scheduler->scheduleSelector(schedule_selector(Probe::tick), target, interval, false);
+        scheduler->scheduleSelector(schedule_selector(Probe::tock), target, interval, false);
+    }
+    const std::string logged = capture.take();
+    const std::string warning = "scheduler: an interval of";
+    size_t warnings = 0;
+    for (size_t at = logged.find(warning); at != std::string::npos; at = logged.find(warning, at + 1)) ++warnings;
+    EXPECT_EQ(warnings, 6u) << logged;
+    frames(5, 0.25f);
+    EXPECT_THAT(target->ticks, ElementsAre(0.5f, 0.5f)) << "every 0.5 s, as first scheduled";
+    EXPECT_THAT(log, ElementsAre("t tick", "t tick")) << "no tock timer was made";
 }
 
 TEST_F(Scheduler, NullSelectorOrTargetIsLoggedAndNothingIsScheduled) {

@@ -14,6 +14,12 @@ namespace {
 
 using testing::HasSubstr;
 
+size_t occurrences(const std::string& lines, const std::string& text) {
+    size_t found = 0;
+    for (size_t at = lines.find(text); at != std::string::npos; at = lines.find(text, at + 1)) ++found;
+    return found;
+}
+
 /// The scripts against real nodes, under a running root that the test hands them as `root`.
 class SceneBindings : public LuaTest {
 protected:
@@ -157,13 +163,8 @@ TEST_F(SceneBindings, AScaleThatMeansNothingIsRefusedAndTheClockRunsOn) {
         entry = scheduler:scheduleScriptFunc(function(elapsed) seen[#seen + 1] = elapsed end, 0, false)
     )");
     const std::string lines = log.take();
-    auto count = [&](const std::string& text) {
-        size_t found = 0;
-        for (size_t at = lines.find(text); at != std::string::npos; at = lines.find(text, at + 1)) ++found;
-        return found;
-    };
-    EXPECT_EQ(count("a time scale of"), 5u) << lines;
-    EXPECT_EQ(count("a content scale factor of"), 6u) << lines;
+    EXPECT_EQ(occurrences(lines, "a time scale of"), 5u) << lines;
+    EXPECT_EQ(occurrences(lines, "a content scale factor of"), 6u) << lines;
     EXPECT_THAT(lines, HasSubstr("scheduler: a time scale of -1 is refused; it stays 0.5"));
     EXPECT_THAT(lines, HasSubstr("director: a content scale factor of 0 is refused; it stays 2"));
 
@@ -178,6 +179,67 @@ TEST_F(SceneBindings, AScaleThatMeansNothingIsRefusedAndTheClockRunsOn) {
     myCCDirector* director = myCCDirector::sharedDirector();
     director->getScheduler()->setTimeScale(1);
     director->setContentScaleFactor(1);
+}
+
+TEST_F(SceneBindings, AZoomOrAFramePeriodThatMeansNothingIsRefused) {
+    myCCDirector* director = myCCDirector::sharedDirector();
+    const double period = director->getAnimationInterval();
+    log.take();
+    run(R"(
+        director = CCDirector:sharedDirector()
+        director:setCameraScaleFactor(2)
+        director:setAnimationInterval(0.05)
+        camera = CCCamera:new()
+        camera:setScale(3)
+        local nothing = {0 / 0, math.huge, -math.huge, 1e300, 0, -2}
+        for _, factor in ipairs(nothing) do director:setCameraScaleFactor(factor) end
+        for _, zoom in ipairs(nothing) do camera:setScale(zoom) end
+        for _, period in ipairs({0 / 0, math.huge, -math.huge, -0.5}) do director:setAnimationInterval(period) end
+        assert(camera:getScale() == 3, camera:getScale())
+        assert(director:getAnimationInterval() == 0.05, director:getAnimationInterval())
+        director:setAnimationInterval(0)
+        assert(director:getAnimationInterval() == 0, 'no pause between frames is a period like any other')
+        camera:setScale(0.5)
+        assert(camera:getScale() == 0.5)
+        camera = nil
+    )");
+    const std::string lines = log.take();
+    EXPECT_EQ(occurrences(lines, "a camera scale factor of"), 6u) << lines;
+    EXPECT_EQ(occurrences(lines, "a zoom of"), 6u) << lines;
+    EXPECT_EQ(occurrences(lines, "an animation interval of"), 4u) << lines;
+    EXPECT_THAT(lines, HasSubstr("director: a camera scale factor of 0 is refused; it stays 2"));
+    EXPECT_THAT(lines, HasSubstr("camera: a zoom of -2 is refused; it stays 3"));
+    EXPECT_EQ(director->getCameraScaleFactor(), 2);
+    director->setCameraScaleFactor(1);
+    director->setAnimationInterval(period);
+}
+
+TEST_F(SceneBindings, AnIntervalThatIsNoNumberOrInfiniteSchedulesNothing) {
+    log.take();
+    run(R"(
+        scheduler = CCDirector:sharedDirector():getScheduler()
+        calls = {}
+        local function counter(name) return function() calls[name] = (calls[name] or 0) + 1 end end
+        refused = {}
+        for i, interval in ipairs({0 / 0, math.huge, -math.huge, 1e300}) do
+            refused[i] = scheduler:scheduleScriptFunc(counter('refused'), interval, false)
+        end
+        -- At or below 0 a timer fires every frame, from the second on.
+        below = scheduler:scheduleScriptFunc(counter('below'), -1, false)
+        zero = scheduler:scheduleScriptFunc(counter('zero'), 0, false)
+    )");
+    const std::string lines = log.take();
+    EXPECT_EQ(occurrences(lines, "scheduler: an interval of"), 4u) << lines;
+    EXPECT_THAT(lines, HasSubstr("scheduler: an interval of inf is refused; nothing is scheduled"));
+    for (int i = 0; i < 4; ++i) tick();
+    run(R"(
+        for i = 1, 4 do assert(refused[i] == 0, refused[i]) end
+        scheduler:unscheduleScriptEntry(0)
+        assert(calls.refused == nil and calls.below == 3 and calls.zero == 3, tostring(calls.below))
+        scheduler:unscheduleScriptEntry(below)
+        scheduler:unscheduleScriptEntry(zero)
+    )");
+    tick();
 }
 
 TEST_F(SceneBindings, NilForAnObjectNeverCrashes) {

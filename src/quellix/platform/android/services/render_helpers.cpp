@@ -106,6 +106,12 @@ void myCCRenderToTextureHelper::setGameScene(CCGameScene* scene) {
 }
 
 void myCCRenderToTextureHelper::setUpdateInterval(float seconds) {
+    // Kept for every later start, so one that the scheduler would refuse is not kept either.
+    if (!std::isfinite(seconds)) {
+        CCLog(kLogWarning, "render to texture: an update interval of %g is refused; it stays %g", seconds,
+              m_fUpdateInterval);
+        return;
+    }
     if (std::fabs(seconds - m_fUpdateInterval) > 0.000001f && m_bRendering) {
         myCCDirector::sharedDirector()->getScheduler()->scheduleSelector(
             schedule_selector(myCCRenderToTextureHelper::update), this, seconds, false);

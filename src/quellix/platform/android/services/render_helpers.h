@@ -27,6 +27,7 @@ public:
     CCTexture2D* getTexture2D() const;
     void setGameScene(CCGameScene* scene);
     CCGameScene* getGameScene() const { return m_pGameScene.get(); }
+    /// Seconds between two renders while rendering. One that is infinite or not a number is refused with a warning.
     void setUpdateInterval(float seconds);
     bool isRendering() const { return m_bRendering; }
     void startRender();
