@@ -57,6 +57,8 @@ protected:
         )");
     }
     ~MapScripts() override {
+        // As the director does at the end: a map's update entry holds the map, which holds the scheduler.
+        scheduler->unscheduleAll();
         run("map = nil collectgarbage()");
         CCPoolManager::sharedPoolManager()->pop();
         service->Stop();
@@ -326,6 +328,23 @@ TEST_F(MapScripts, StopsUsingASceneThatHasEnded) {
     frame();
     EXPECT_EQ(map->GetCameraBox().min.x, 1000 - myCCMapInstance::kDefaultLoadExtent)
         << "update no longer moves the view: " << before.min.x;
+}
+
+TEST_F(MapScripts, TheSchedulersEntryKeepsTheMapUntilTheScriptsUnscheduleIt) {
+    const uint32_t held = scheduler->retainCount();
+    run("map = CCMapInstance:create(scene, scheduler)");
+    CCPoolManager::sharedPoolManager()->pop();
+    frame();
+    // The scripts' handle does not hold the map: the entry does, also after the map's scene has ended.
+    scene = nullptr;
+    CCPoolManager::sharedPoolManager()->pop();
+    frame();
+    run("map:SetTileLogicWidth(16) assert(map:GetLogicTileWidth() == 16)");
+    EXPECT_EQ(scheduler->retainCount(), held + 1);
+    // Removing the map during play: it goes at once, from inside its own call, and lets go of the scheduler.
+    run("map:unscheduleAllSelectors() assert(not pcall(map.GetLogicTileWidth, map)) map = nil");
+    EXPECT_EQ(scheduler->updateTargets().size(), 0u);
+    EXPECT_EQ(scheduler->retainCount(), held);
 }
 
 }  // namespace
