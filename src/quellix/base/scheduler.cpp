@@ -147,7 +147,10 @@ void myCCScheduler::unscheduleAllWithMinPriority(int minPriority) {
 }
 
 unsigned myCCScheduler::scheduleScriptFunc(int handler, float interval, bool paused) {
-    if (!acceptsInterval(interval)) return 0;  // no entry has id 0
+    if (!acceptsInterval(interval)) {
+        const ScriptHandler refused(handler);  // lets the script's function go, as an entry would when removed
+        return 0;                              // no entry has id 0
+    }
     if (m_scriptEntries.capacity() == 0) m_scriptEntries.reserve(20);
     myCCSchedulerScriptHandlerEntry* entry = myCCSchedulerScriptHandlerEntry::create(handler, interval, paused);
     m_scriptEntries.emplace_back(entry);

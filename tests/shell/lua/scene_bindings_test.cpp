@@ -221,8 +221,11 @@ TEST_F(SceneBindings, AnIntervalThatIsNoNumberOrInfiniteSchedulesNothing) {
         calls = {}
         local function counter(name) return function() calls[name] = (calls[name] or 0) + 1 end end
         refused = {}
+        held = setmetatable({}, { __mode = 'k' })  -- what still holds a refused function
         for i, interval in ipairs({0 / 0, math.huge, -math.huge, 1e300}) do
-            refused[i] = scheduler:scheduleScriptFunc(counter('refused'), interval, false)
+            local handler = counter('refused')
+            held[handler] = true
+            refused[i] = scheduler:scheduleScriptFunc(handler, interval, false)
         end
         -- At or below 0 a timer fires every frame, from the second on.
         below = scheduler:scheduleScriptFunc(counter('below'), -1, false)
@@ -234,6 +237,9 @@ TEST_F(SceneBindings, AnIntervalThatIsNoNumberOrInfiniteSchedulesNothing) {
     for (int i = 0; i < 4; ++i) tick();
     run(R"(
         for i = 1, 4 do assert(refused[i] == 0, refused[i]) end
+        collectgarbage()
+        collectgarbage()
+        assert(next(held) == nil, 'a refused function is let go')
         scheduler:unscheduleScriptEntry(0)
         assert(calls.refused == nil and calls.below == 3 and calls.zero == 3, tostring(calls.below))
         scheduler:unscheduleScriptEntry(below)
