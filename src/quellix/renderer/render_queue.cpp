@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "quellix/renderer/quad_command.h"
-
 namespace quellix {
 namespace {
 
@@ -13,35 +11,12 @@ bool byGlobalOrder(const QueuedCommand& a, const QueuedCommand& b) {
     return a.command->getGlobalOrder() < b.command->getGlobalOrder();
 }
 
-// Fills the entry where it lies in its bucket: an entry made apart and copied in was read back whole while its
-// fields' stores were still on their way, which the processor cannot forward, and every push waited on it.
-void fillEntry(QueuedCommand& entry, RenderCommand* command) {
-    entry.command = command;
-    entry.materialID = command->getMaterialID();
-    entry.weight = command->getWeight();
-    entry.type = command->getType();
-    entry.flush = command->isFlush();
-    entry.weightSort = command->isWeightSort();
-    if (entry.type == RenderCommand::Type::QUAD_COMMAND) {
-        const auto* quad = static_cast<const myQuadCommand*>(command);
-        entry.quads = quad->getQuads();
-        entry.quadCount = quad->getQuadCount();
-        entry.transformOnCPU = quad->isTransformOnCPU();
-    }
-}
-
 }  // namespace
 
 myRenderQueue::myRenderQueue() {
     m_negative.reserve(kReserved);
     m_zero.reserve(kReserved);
     m_positive.reserve(kReserved);
-}
-
-void myRenderQueue::push_back(RenderCommand* command) {
-    const float order = command->getGlobalOrder();
-    std::vector<QueuedCommand>& bucket = order < 0 ? m_negative : order > 0 ? m_positive : m_zero;
-    fillEntry(bucket.emplace_back(), command);
 }
 
 void myRenderQueue::sort() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/geometry/vertex.h"
+#include "quellix/renderer/quad_command.h"
 #include "quellix/renderer/render_command.h"
 
 namespace quellix {
@@ -30,7 +31,12 @@ class myRenderQueue {
 public:
     myRenderQueue();
 
-    void push_back(RenderCommand* command);
+    /// Inline, as every drawn node queues a command.
+    void push_back(RenderCommand* command) {
+        const float order = command->getGlobalOrder();
+        std::vector<QueuedCommand>& bucket = order < 0 ? m_negative : order > 0 ? m_positive : m_zero;
+        fillEntry(bucket.emplace_back(), command);
+    }
     size_t size() const { return m_negative.size() + m_zero.size() + m_positive.size(); }
     /// Orders the outer buckets by global order; the zero bucket keeps the order of queuing.
     void sort();
@@ -45,6 +51,23 @@ public:
     void clear();
 
 private:
+    // Fills the entry where it lies in its bucket: an entry made apart and copied in was read back whole while its
+    // fields' stores were still on their way, which the processor cannot forward, and every push waited on it.
+    static void fillEntry(QueuedCommand& entry, RenderCommand* command) {
+        entry.command = command;
+        entry.materialID = command->getMaterialID();
+        entry.weight = command->getWeight();
+        entry.type = command->getType();
+        entry.flush = command->isFlush();
+        entry.weightSort = command->isWeightSort();
+        if (entry.type == RenderCommand::Type::QUAD_COMMAND) {
+            const auto* quad = static_cast<const myQuadCommand*>(command);
+            entry.quads = quad->getQuads();
+            entry.quadCount = quad->getQuadCount();
+            entry.transformOnCPU = quad->isTransformOnCPU();
+        }
+    }
+
     std::vector<QueuedCommand> m_negative;
     std::vector<QueuedCommand> m_zero;
     std::vector<QueuedCommand> m_positive;

@@ -108,6 +108,12 @@ void myRenderer::initGLView() {
 void myRenderer::addCommand(RenderCommand* command) { addCommand(command, m_groupStack.back()); }
 
 void myRenderer::addCommand(RenderCommand* command, int queue) {
+    // Every command that a node queues passes the checks below: they are made once together first.
+    if (!m_bRendering && queue >= 0 && static_cast<size_t>(queue) < m_renderGroups.size() && command &&
+        command->getType() != RenderCommand::Type::UNKNOWN_COMMAND) [[likely]] {
+        m_renderGroups[static_cast<size_t>(queue)].push_back(command);
+        return;
+    }
     // Queued while rendering, a command is not drawn: the visit has read the queue's size, and the queue is cleared.
     checkThat(!m_bRendering, "!_isRendering", "Cannot add command while rendering");
     if (!checkThat(queue >= 0, "renderQueue >=0", "Invalid render queue")) return;

@@ -1,7 +1,9 @@
 #include "shell/timer/timer_quest.h"
 
+#include <cmath>
 #include <vector>
 
+#include "foundation/log/log.h"
 #include "foundation/object/ref.h"
 #include "shell/lua/lua_engine.h"
 
@@ -42,6 +44,14 @@ myTimerQuest::~myTimerQuest() { Stop(); }
 
 uint32_t myTimerQuest::add(LUA_FUNCTION handler, double firstWait, double interval, double end, bool endless,
                            int times) {
+    // The queue is ordered by due time, in which a time that is no number has no place, and a wait or an interval
+    // without end would have a quest run at every update or at none. The clock itself is always finite.
+    if (!std::isfinite(firstWait) || !std::isfinite(interval) || std::isnan(end)) {
+        CCLog(kLogWarning, "timer quests: a wait of %g, an interval of %g or an end of %g is refused; nothing is added",
+              firstWait, interval, end);
+        const ScriptHandler refused(handler);  // lets the script's function go
+        return 0;                              // no quest has id 0
+    }
     auto item = std::make_unique<TimerQuestItem>();
     item->id = ++m_lastId;
     item->handler.reset(handler);
@@ -72,6 +82,11 @@ uint32_t myTimerQuest::AddRunTimesQuest(LUA_FUNCTION handler, double interval, i
 }
 
 void myTimerQuest::Update(double now) {
+    // A clock without end would leave every quest due at each update, or at none.
+    if (!std::isfinite(now)) {
+        CCLog(kLogWarning, "timer quests: a clock of %g is refused; it stays %g", now, m_now);
+        return;
+    }
     m_now = now;
     // A handler may delete this object: it lives until the walk is over.
     Ref<myTimerQuest> self(this);

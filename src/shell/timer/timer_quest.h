@@ -38,11 +38,14 @@ public:
     myTimerQuest() = default;
     ~myTimerQuest() override;
 
+    /// Each gives the quest's id. A delay or interval that is infinite or not a number, or a duration that is not a
+    /// number, adds nothing: it logs a warning and gives 0.
     uint32_t AddDelayQuest(LUA_FUNCTION handler, double delay);
     uint32_t AddPeriodQuest(LUA_FUNCTION handler, double interval, double duration);
     uint32_t AddRunTimesQuest(LUA_FUNCTION handler, double interval, int times);
     void CancelQuest(uint32_t id) { m_liveIds.erase(id); }
-    /// Runs every quest due at or before `now`, each at most once.
+    /// Runs every quest due at or before `now`, each at most once. A time that is infinite or not a number is refused
+    /// with a warning, and the clock stays.
     void Update(double now);
     /// Drops every quest without a call, also those that a running `Update` has taken out.
     void Stop();

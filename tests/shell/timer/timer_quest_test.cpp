@@ -95,5 +95,49 @@ TEST_F(LuaTest, TimerQuestsMayBeCancelledStoppedAndDeletedFromTheirOwnHandler) {
     EXPECT_THAT(errorOf("held:Update(20)"), HasSubstr("no longer exists"));
 }
 
+TEST_F(LuaTest, TimerQuestsRefuseTimesThatAreNoNumberOrWithoutEnd) {
+    // Each refusal adds no quest and lets its function go; the clock keeps its time, and the quests around it run as
+    // they would have.
+    log.take();
+    run(R"(
+        local calls = {}
+        local q = TimerQuest:new()
+        local held = setmetatable({}, { __mode = 'k' })
+        local function refused(add, ...)
+            local handler = function() calls[#calls + 1] = 'refused' end
+            held[handler] = true
+            assert(add(q, handler, ...) == 0, 'refused')
+        end
+        local before = q:AddRunTimesQuest(function() calls[#calls + 1] = 'before' end, 1, 3)
+        for _, time in ipairs({ 0 / 0, math.huge, -math.huge }) do
+            refused(q.AddDelayQuest, time)
+            refused(q.AddPeriodQuest, time, 5)
+            refused(q.AddRunTimesQuest, time, 3)
+        end
+        refused(q.AddPeriodQuest, 1, 0 / 0)
+        collectgarbage()
+        collectgarbage()
+        assert(next(held) == nil, 'a refused function is let go')
+        q:Update(1)
+        for _, time in ipairs({ 0 / 0, math.huge, -math.huge }) do q:Update(time) end
+        -- A period without end still runs for ever, and a delay quest once.
+        local after = q:AddPeriodQuest(function() calls[#calls + 1] = 'after' end, 1, math.huge)
+        q:AddDelayQuest(function() calls[#calls + 1] = 'once' end, 1.5)
+        assert(after == before + 1, after)
+        for t = 2, 4 do q:Update(t) end
+        assert(table.concat(calls, ' ') == 'before before after once before after after', table.concat(calls, ' '))
+        q:delete()
+    )");
+    const std::string lines = log.take();
+    size_t refusals = 0;
+    for (size_t at = lines.find("is refused; nothing is added"); at != std::string::npos;
+         at = lines.find("is refused; nothing is added", at + 1)) {
+        ++refusals;
+    }
+    EXPECT_EQ(refusals, 10u) << lines;
+    EXPECT_THAT(lines, HasSubstr("timer quests: a wait of inf, an interval of inf or an end of 5 is refused"));
+    EXPECT_THAT(lines, HasSubstr("timer quests: a clock of inf is refused; it stays 1"));
+}
+
 }  // namespace
 }  // namespace quellix
