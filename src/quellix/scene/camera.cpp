@@ -99,7 +99,8 @@ bool myCCCamera::hasZoom() const { return std::abs(m_fZoom - 1) > 0.001f; }
 
 void myCCCamera::begin() {
     kmMat4 zoom;
-    if (hasZoom()) {
+    m_zoomPushed.push_back(hasZoom());
+    if (m_zoomPushed.back()) {
         const float factor = 1 / m_fZoom;
         const kmMat4 scaling = kmMat4Scaling({factor, factor, factor});
         kmGLMatrixMode(KM_GL_PROJECTION);
@@ -115,7 +116,12 @@ void myCCCamera::begin() {
 }
 
 void myCCCamera::end() {
-    if (!hasZoom()) return;
+    // A script may change the zoom while the camera draws: what its begin pushed is popped all the same, and a
+    // projection that it did not push is left to whoever did.
+    if (m_zoomPushed.empty()) return;
+    const bool pushed = m_zoomPushed.back();
+    m_zoomPushed.pop_back();
+    if (!pushed) return;
     kmGLMatrixMode(KM_GL_PROJECTION);
     kmGLPopMatrix();
     kmGLMatrixMode(KM_GL_MODELVIEW);

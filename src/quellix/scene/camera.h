@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "foundation/geometry/geometry.h"
 #include "foundation/math/matrix.h"
@@ -41,7 +42,8 @@ public:
 
     const kmMat4& getLookupMat();
     /// Sets the model-view to the camera; with a zoom it also pushes and scales the projection, so queued
-    /// commands come out at 1/zoom and direct draws at 1/zoom². Pair with `end` at the same zoom.
+    /// commands come out at 1/zoom and direct draws at 1/zoom². Pair with `end`, which pops what its `begin` pushed,
+    /// even when the zoom changed between them.
     void begin();
     void end();
     /// Replaces the whole model-view with the camera's look-at.
@@ -58,6 +60,8 @@ private:
     kmMat4 m_lookupMatrix;
     float m_fZoom = 1;
     CCPoint m_obOffset;
+    /// For each `begin` not yet ended, innermost last: whether it pushed the projection.
+    std::vector<bool> m_zoomPushed;
 };
 
 /// A camera on the z axis at the director's eye distance, looking at the origin with y up: the screen as the

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <utility>
+
 #include "foundation/math/matrix_stack.h"
 
 namespace quellix {
@@ -53,6 +55,34 @@ TEST(Camera, ZoomScalesTheProjectionBetweenBeginAndEnd) {
         camera.end();
         kmGLPopMatrix();
         EXPECT_EQ(kmGLGetMatrix(KM_GL_PROJECTION), projection) << c.zoom;
+    }
+}
+
+TEST(Camera, EndPopsWhatItsBeginPushedWhenTheZoomChangedBetweenThem) {
+    const kmMat4 below = kmMat4OrthographicProjection(-1, 1, -1, 1, -1, 1);
+    const kmMat4 projection = kmMat4OrthographicProjection(-480, 480, -320, 320, -1024, 1024);
+    for (const auto& [atBegin, atEnd] : {std::pair{2.0f, 1.0f}, std::pair{1.0f, 2.0f}}) {
+        // A projection pushed by someone else lies below the one the camera draws with.
+        kmGLMatrixMode(KM_GL_PROJECTION);
+        kmGLLoadMatrix(below);
+        kmGLPushMatrix();
+        kmGLLoadMatrix(projection);
+        kmGLMatrixMode(KM_GL_MODELVIEW);
+        myCCCamera camera;
+        camera.setScale(atBegin);
+        for (int frame = 0; frame < 3; ++frame) {
+            camera.begin();
+            camera.setScale(atEnd);
+            camera.end();
+            camera.setScale(atBegin);
+            EXPECT_EQ(kmGLGetMatrix(KM_GL_PROJECTION), projection) << atBegin << " to " << atEnd << ", " << frame;
+        }
+        camera.end();  // one more than it began: nothing of anyone else's is popped
+        EXPECT_EQ(kmGLGetMatrix(KM_GL_PROJECTION), projection);
+        kmGLMatrixMode(KM_GL_PROJECTION);
+        kmGLPopMatrix();
+        EXPECT_EQ(kmGLGetMatrix(KM_GL_PROJECTION), below) << "the stack kept its depth";
+        kmGLMatrixMode(KM_GL_MODELVIEW);
     }
 }
 
