@@ -1,5 +1,9 @@
 #include "quellix/sprites/keyframe/key_frame_getter.h"
 
+#include <cmath>
+
+#include "foundation/log/log.h"
+
 namespace quellix {
 namespace {
 
@@ -7,6 +11,14 @@ namespace {
 constexpr double kSmallestGap = 0.001;
 
 }  // namespace
+
+void KeyFrameAnimValGetter::AddKeyFrame(const AnimValue& key) {
+    if (!std::isfinite(key.time)) {
+        CCLog(kLogWarning, "key frames: a key at a time of %g is refused; the track keeps the others", key.time);
+        return;
+    }
+    m_keys.emplace(key.time, key);
+}
 
 void KeyFrameAnimValGetter::RebuildInnerData() {
     if (!m_needsRebuild) return;

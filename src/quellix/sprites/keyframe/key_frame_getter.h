@@ -15,8 +15,9 @@ class KeyFrameAnimValGetter : public IAnimValGetter {
 public:
     KeyFrameAnimValGetter(AnimDataType type, bool loop, bool spline) : m_type(type), m_loop(loop), m_spline(spline) {}
 
-    /// Several keys may share a time; a later one sorts after the earlier.
-    void AddKeyFrame(const AnimValue& key) { m_keys.emplace(key.time, key); }
+    /// Several keys may share a time; a later one sorts after the earlier. A key whose time is infinite or NaN is
+    /// left out, with a warning: it has no place among the others, and the track's period would have no end.
+    void AddKeyFrame(const AnimValue& key);
 
     AnimValue GetValue(double time) override;
     /// The time of the last key.

@@ -93,6 +93,32 @@ TEST_F(KeyframeScript, SetFunctionsCannotStartOrStepAnimationsButEndFunctionsCan
     EXPECT_EQ(number("#seen"), 1) << "the animation started at the end has its first step in the next frame";
 }
 
+TEST_F(KeyframeScript, KeysAtTimesThatAreInfiniteOrNaNAreLeftOutWithAWarning) {
+    run(R"(
+        local keys = KeyFrameSet:new()
+        keys:AddTimeValue(0, 0)
+        keys:AddTimeValue(0/0, 99)
+        keys:AddTimeValue(math.huge, 77)
+        keys:AddTimeValue(-math.huge, 55)
+        keys:AddTimeValue(2, 10)
+        assert(agent:CreateKeyAnim(record, keys, false, false, finished))
+        -- Its second key, at a duration that is no number, is left out: one key, a period of 0.
+        steps = 0
+        assert(agent:CreateFastAnimThreeOther(function() steps = steps + 1 end, 0, 1, 0/0, false, false, finished))
+    )");
+    for (int i = 0; i < 5; ++i) frame(500);
+    // The finite keys in their order, and both ends in their time.
+    run(R"(
+        assert(#seen == 5, #seen)
+        for i, expected in ipairs({2.5, 5, 7.5, 10, 10}) do assert(seen[i] == expected, i .. ': ' .. seen[i]) end
+        assert(steps == 1, steps)
+        assert(ends == 2, ends)
+    )");
+    EXPECT_THAT(log.take(), testing::AllOf(testing::HasSubstr("nan is refused"),
+                                           testing::HasSubstr("a key at a time of inf is refused"),
+                                           testing::HasSubstr("a key at a time of -inf is refused")));
+}
+
 TEST_F(KeyframeScript, TemplatesCustomAnimationsAndValues) {
     run(R"(
         local keys = KeyFrameSet:new()
