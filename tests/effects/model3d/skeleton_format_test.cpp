@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <limits>
+#include <vector>
+
 #include "effects/model3d/skeleton.h"
 #include "effects/model3d/skeleton_animation.h"
 #include "foundation/object/create.h"
@@ -140,6 +146,37 @@ TEST(SkeletonFormat, TracksAreBuiltAsTheyAreReadSoABoneThatComesLaterHasNone) {
     EXPECT_NE(log.take().find("moves bone 1, which it lacks"), std::string::npos);
     // The record keeps every track as stored.
     EXPECT_EQ(importSkeleton(file).animations.at(0).tracks.size(), 2u);
+}
+
+TEST(SkeletonFormat, AKeyFrameAtATimeThatIsInfiniteOrNaNIsLeftOut) {
+    // The middle key frame's time, 7, is overwritten in the file's bytes.
+    const Bytes file = writeSkeleton(R"({"bones": [{"handle": 0}], "animations": [{"name": "a", "length": 1,
+        "tracks": [{"bone": 0, "key_frames": [{"time": 0}, {"time": 7, "translation": [9, 9, 9]},
+                                               {"time": 1, "translation": [4, 0, 0]}]}]}]})");
+    const auto seven = std::bit_cast<std::array<std::byte, 4>>(7.0f);
+    const auto at = std::search(file.begin(), file.end(), seven.begin(), seven.end());
+    ASSERT_NE(at, file.end());
+    ASSERT_EQ(std::search(at + 1, file.end(), seven.begin(), seven.end()), file.end());
+
+    for (const float time : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity()}) {
+        Bytes damaged = file;
+        const auto bytes = std::bit_cast<std::array<std::byte, 4>>(time);
+        std::copy(bytes.begin(), bytes.end(), damaged.begin() + (at - file.begin()));
+        LogCapture log;
+        const auto skeleton = makeRef<CCSkeleton>("/models/rig.skeleton", nullptr);
+        CCSkeletonSerializer().importSkeleton(damaged, skeleton.get());
+        CCSkeletonAnimation* animation = skeleton->getAnimation("a");
+        ASSERT_NE(animation, nullptr) << time;
+        NodeAnimationTrack* track = animation->getNodeTrack(0);
+        ASSERT_EQ(track->getNumKeyFrames(), 2u) << time;
+        EXPECT_EQ(animation->keyFrameTimes(), (std::vector<float>{0, 1})) << time;
+        // Halfway between the two that are left.
+        CCTransformKeyFrame halfway(0);
+        track->getInterpolatedKeyFrame(animation->_getTimeIndex(0.5f), &halfway);
+        EXPECT_EQ(halfway.translation, (kmVec3{2, 0, 0})) << time;
+        EXPECT_NE(log.take().find("has a key frame at"), std::string::npos) << time;
+    }
 }
 
 }  // namespace
