@@ -75,8 +75,8 @@ public:
         return true;
     }
     void keyFrame(const SkeletonFile::KeyFrame& stored) override {
-        // A track is ordered by time, in which a time that is no number has no place; one without end is never
-        // reached, and from minus infinity every step would be NaN.
+        // A track is ordered by time, in which a time that is no number has no place; beside a time without end
+        // each step would stand still or be NaN.
         if (!std::isfinite(stored.time)) {
             CCLog(kLogWarning, "Skeleton %s: animation %s has a key frame at %g for bone %u; it is left out",
                   m_skeleton.GetName().c_str(), m_animation->getName().c_str(), stored.time, m_track->getHandle());
