@@ -6,6 +6,7 @@
 #include "foundation/data/buffer.h"
 #include "foundation/data/tlv.h"
 #include "foundation/data/xml_config.h"
+#include "foundation/data/xml_document.h"
 #include "support/temp_directory.h"
 
 namespace quellix {
@@ -208,6 +209,22 @@ TEST_F(XmlSettings, ReadsAndWritesFiles) {
     directory.write("broken.xml", "<settings><window>");
     EXPECT_FALSE(config.read(directory / "broken.xml"));
     EXPECT_EQ(get("/settings/window@height"), "480") << "a failed read keeps the document";
+}
+
+// Nesting is bounded before the parser follows it on the stack; up to the bound, a file reads as ever.
+TEST_F(XmlSettings, ReadsFilesNestedUpToTheBoundAndNoDeeper) {
+    const TempDirectory directory;
+    const auto nested = [&](size_t depth) {
+        std::string text = "<?xml version=\"1.0\"?><!-- <a> --><settings>";
+        for (size_t i = 1; i < depth; ++i) text += "<a at=\"/>\"><e/>";
+        for (size_t i = 1; i < depth; ++i) text += "</a>";
+        return directory.write("nested.xml", text + "</settings>");
+    };
+    ASSERT_TRUE(config.read(nested(kDeepestXmlNesting)));
+    std::vector<std::string> children;
+    ASSERT_TRUE(config.list_item("/settings/a/a/a", &children, nullptr));
+    EXPECT_THAT(children, ElementsAre("e", "a"));
+    EXPECT_FALSE(config.read(nested(kDeepestXmlNesting + 1)));
 }
 
 TEST(Bitset, SetsAndTestsBitsWithinItsSize) {
