@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "foundation/log/log.h"
 #include "foundation/math/matrix_stack.h"
@@ -281,8 +283,17 @@ void myCCNode::addChild(myCCNode* child, int z, int tag) {
     }
     // A node among its own ancestors would make the graph a loop, which every walk of it follows forever.
     bool ancestor = false;
-    for (const myCCNode* node = this; node && !ancestor; node = node->m_pParent) ancestor = node == child;
+    size_t depth = 0;  // of this node, from 1 at its root
+    for (const myCCNode* node = this; node && !ancestor; node = node->m_pParent) {
+        ancestor = node == child;
+        ++depth;
+    }
     if (!checkThat(!ancestor, "child != this && !isAncestor(child)", "a node can't be added below itself")) return;
+    const size_t levels = child->m_children.empty() ? 1 : child->nestedLevels(kDeepestNodeNesting);
+    if (!checkThat(depth + levels <= kDeepestNodeNesting, "depth <= kDeepestNodeNesting",
+                   "the scene would nest too deep")) {
+        return;
+    }
     const Ref<myCCNode> held = child;
     insertChild(child, z);
     child->m_nTag = tag;
@@ -292,6 +303,21 @@ void myCCNode::addChild(myCCNode* child, int z, int tag) {
         child->onEnter();
         if (child->m_pParent == this) child->onEnterTransitionDidFinish();
     }
+}
+
+size_t myCCNode::nestedLevels(size_t most) const {
+    // Walked with a list of its own rather than the stack, up to `most` levels: a subtree is never deeper than the
+    // bound, which every addChild keeps.
+    size_t deepest = 0;
+    std::vector<std::pair<const myCCNode*, size_t>> pending{{this, 1}};
+    while (!pending.empty()) {
+        const auto [node, level] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, level);
+        if (deepest > most) return deepest;
+        for (const Ref<myCCNode>& child : node->m_children) pending.emplace_back(child.get(), level + 1);
+    }
+    return deepest;
 }
 
 void myCCNode::insertChild(myCCNode* child, int z) {

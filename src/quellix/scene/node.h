@@ -32,6 +32,10 @@ class myCCCamera;
 class myCCScheduler;
 
 constexpr int kCCNodeTagInvalid = -1;
+/// The most levels a scene may nest, itself included: every walk of it (visit, enter and exit, cleanup, destruction)
+/// follows the nesting on the GL thread's stack, which a chain of some thousands of nodes would overflow on a device.
+/// Real scenes nest a few dozen deep at most.
+constexpr size_t kDeepestNodeNesting = 256;
 
 /// What picking reads of a node drawn from one texture, to test the texel under the pick point.
 struct TexelPick {
@@ -151,6 +155,8 @@ public:
     // Children
     virtual void addChild(myCCNode* child);
     virtual void addChild(myCCNode* child, int z);
+    /// Refused with a failed assertion: null, a child that has a parent, this node or one of its ancestors, and a
+    /// child that would make the scene nest deeper than `kDeepestNodeNesting`.
     virtual void addChild(myCCNode* child, int z, int tag);
     virtual void removeFromParent() { removeFromParentAndCleanup(true); }
     virtual void removeFromParentAndCleanup(bool cleanup);
@@ -310,6 +316,8 @@ protected:
     void needUpdate();
     void setWorldDirtyRecursive();
     void insertChild(myCCNode* child, int z);
+    /// How many levels this node's subtree nests, itself included; the count stops once it passes `most`.
+    size_t nestedLevels(size_t most) const;
     void detachChild(size_t index, bool cleanup);
     void visitChildren();
     static void prefetchDrawnChild(const ChildList<Ref<myCCNode>>& children, size_t index, int frame);

@@ -140,6 +140,47 @@ TEST_F(LuaTest, ANodeCannotBeAddedBelowItself) {
     EXPECT_THAT(log.take(), HasSubstr("a node can't be added below itself"));
 }
 
+TEST_F(LuaTest, AScenesNestingIsBoundedWhicheverWayAChainIsBuilt) {
+    // A chain of a hundred thousand nodes would overflow the stack of every walk of it, down to its destruction; the
+    // scene nests at most 256 levels, and the first link past them is refused.
+    run(R"(
+        local function levelsAbove(node)
+            local levels = 1
+            while node:getParent() do node, levels = node:getParent(), levels + 1 end
+            return levels
+        end
+        -- Each new node below the last one.
+        local top = CCNode:create()
+        local last = top
+        for i = 2, 100000 do
+            local node = CCNode:create()
+            last:addChild(node)
+            if node:getParent() ~= last then break end
+            last = node
+        end
+        assert(levelsAbove(last) == 256, levelsAbove(last))
+        -- Each new node above the last one, and a whole chain below another node.
+        local bottom = CCNode:create()
+        local root, below = bottom, nil
+        for i = 2, 100000 do
+            local node = CCNode:create()
+            node:addChild(root)
+            if root:getParent() ~= node then break end
+            root, below = node, root
+        end
+        assert(levelsAbove(bottom) == 256, levelsAbove(bottom))
+        local holder = CCNode:create()
+        holder:addChild(root)
+        assert(root:getParent() == nil)
+        root:removeChild(below, false)
+        holder:addChild(below)
+        assert(below:getParent() == holder and levelsAbove(bottom) == 256, levelsAbove(bottom))
+        top:cleanup()
+        holder:cleanup()
+    )");
+    EXPECT_THAT(log.take(), HasSubstr("the scene would nest too deep"));
+}
+
 TEST_F(LuaTest, ACallGivesBackExactlyItsResults) {
     run(R"(
         local xml = [[<map orientation="orthogonal" width="2" height="1" tilewidth="4" tileheight="4">
