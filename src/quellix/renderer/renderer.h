@@ -77,15 +77,14 @@ public:
         // The matrix's columns, four lanes each: a position is column 0 times x, plus column 1 times y, plus
         // column 2 times z, plus column 3, each lane summed in the order of the scalar product, with the same
         // single-precision products and sums. The fourth lane is dropped.
-        using Lanes = FloatLanes;
-        Lanes column[4];
+        FloatLanes column[4];
         std::memcpy(column, matrix.mat, sizeof column);
         const auto move = [&column](ccV3F_C4B_T2F& out, const ccV3F_C4B_T2F& in) {
             const float x = in.vertices.x, y = in.vertices.y, z = in.vertices.z;
             const ccColor4B colors = in.colors;
             const ccTex2F texCoords = in.texCoords;
-            const Lanes moved = column[0] * Lanes{x, x, x, x} + column[1] * Lanes{y, y, y, y} +
-                                column[2] * Lanes{z, z, z, z} + column[3];
+            const FloatLanes moved = column[0] * FloatLanes{x, x, x, x} + column[1] * FloatLanes{y, y, y, y} +
+                                     column[2] * FloatLanes{z, z, z, z} + column[3];
             // Written whole, the fourth lane over the colours, which follow it.
             static_assert(offsetof(ccV3F_C4B_T2F, colors) == sizeof(kmVec3));
             std::memcpy(static_cast<void*>(&out), &moved, sizeof moved);
