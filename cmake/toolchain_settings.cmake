@@ -11,6 +11,12 @@ option(QUELLIX_WARNINGS_AS_ERRORS "Fail the build on a warning" ON)
 add_compile_options(-Wall -Wextra $<$<BOOL:${QUELLIX_WARNINGS_AS_ERRORS}>:-Werror>)
 add_link_options(-fuse-ld=mold)
 
+# An x86-64 device has SSE4.2 and POPCNT at the least, and the desktop build assumes no less: rounding is then one
+# instruction, which the pixel snapping of every moved node takes twice. No instruction of it changes a result.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
+    add_compile_options(-msse4.2 -mpopcnt)
+endif()
+
 # Paths are hashed relative to the checkout, so that several checkouts share one cache.
 set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 ccache)
 

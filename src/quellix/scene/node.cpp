@@ -50,9 +50,10 @@ int32_t dynamicZOrder(const CCPoint& position) {
 bool differs(float a, float b, float tolerance) { return std::abs(a - b) > tolerance; }
 
 /// Children lie apart in memory, where the processor cannot guess: a walk over them asks early for the first cache
-/// line, which holds what walking reads, of the child that it reaches a few places on.
+/// line, which holds what walking reads, of the child that it reaches some places on. A walk that skips most
+/// children does little for each, so it asks far enough on to cover a read from the last-level cache.
 void prefetchChild(const ChildList<Ref<myCCNode>>& children, size_t index) {
-    constexpr size_t kAhead = 6;
+    constexpr size_t kAhead = 16;
     if (index + kAhead < children.size()) prefetchLine(children[index + kAhead].get());
 }
 
@@ -549,11 +550,12 @@ bool myCCNode::visitDoesNothing(int frame) const {
     return &typeid(*this) == &plainVisitClass();
 }
 
-/// The same for the walk that draws: the first line twice as far on, and, for the child a few places on whose first
-/// line tells that it will be visited, the lines that drawing it reads.
+/// The same for the walk that draws: the first line four times as far on, as far as a walk over children out of sight
+/// needs, and, for the child a few places on whose first line tells that it will be visited, the lines that drawing
+/// it reads.
 void myCCNode::prefetchDrawnChild(const ChildList<Ref<myCCNode>>& children, size_t index, int frame) {
     constexpr size_t kAhead = 6;
-    if (index + 2 * kAhead < children.size()) prefetchLine(children[index + 2 * kAhead].get());
+    if (index + 4 * kAhead < children.size()) prefetchLine(children[index + 4 * kAhead].get());
     if (index + kAhead < children.size()) {
         const myCCNode* child = children[index + kAhead];
         if (!child->isIdle(frame)) child->prefetchDraw();
@@ -943,7 +945,7 @@ CCPoint myCCNode::ReCalPosByBoneModeTop() {
 }
 
 void myCCNode::UpdateAllChildBonePos() {
-    if (m_bones.empty()) return;
+    if (!m_bHasBones) return;
     // A bone may move, register or unregister others; each handle is looked up as it comes.
     for (auto bone = m_bones.begin(); bone != m_bones.end(); ++bone) {
         if (m_boneActive[bone->first] == 0) continue;
@@ -961,6 +963,7 @@ int myCCNode::RegisterBone(myCCNode* bone) {
     if (myCCNode* previous = bone->GetBoneParent()) previous->UnRegisterBone(bone->GetBoneHandle());
     const int handle = ++m_nBoneCounter;
     m_bones[handle] = bone;
+    m_bHasBones = true;
     m_boneActive[handle] = 1;
     bone->SetBoneHandle(handle);
     bone->SetBoneParent(this);

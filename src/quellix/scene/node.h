@@ -358,6 +358,9 @@ protected:
     // Whether a child may take its z-order from its position: set when such a child arrives or a child turns to
     // it, cleared by the walk that finds none, so that a node without one skips that walk.
     bool m_bMayHaveDynamicZChild = false;
+    // Whether a bone was ever registered here (the bones stay listed once unregistered): moving a node without one
+    // reads nothing of its bones.
+    bool m_bHasBones = false;
 
     // What drawing a node reads and moving it writes, next: a moved sprite's visit stays within a few cache lines.
     bool m_bSortBeforeDraw = false;
