@@ -89,9 +89,7 @@ bool CCButtonBase::initWithLabelAndBackgroundSprite(myCCNode* label, myCCNode* b
     setOpacity(255);
     setOpacityModifyRGB(true);
 
-    const char* text = labelTextOf(label);
-    m_titles[CCControlStateNormal] = CCString::create(text ? text : "");
-    if (auto* sprite = dynamic_cast<myCCSprite*>(label)) m_titleColors[CCControlStateNormal] = sprite->getColor();
+    takeNormalTitleOf(label, m_titles, m_titleColors);
     setTitleLabelForState(label, CCControlStateNormal);
     setBackgroundNodeForState(background, CCControlStateNormal);
     setLabelAnchorPoint(CCPoint(0.5f, 0.5f));
@@ -180,17 +178,9 @@ myCCNode* CCButtonBase::getBackgroundNodeForState(int state) { return entryOrNor
 void CCButtonBase::setBackgroundNodeForState(myCCNode* background, int state) {
     if (!background) return;
     const CCSize preferred = m_preferredSize;
-    auto previous = m_backgrounds.find(state);
-    if (previous != m_backgrounds.end()) {
-        if (previous->second.get() == background) return;
-        const Ref<myCCNode> old = previous->second;
-        m_backgrounds.erase(previous);
-        removeChild(old, true);
-    }
-    m_backgrounds[state] = background;
-    background->setVisible(false);
-    background->setAnchorPoint(CCPoint(0.5f, 0.5f));
-    addChild(background);
+    // The same background again stays where it is; a new one keeps its own z order.
+    if (!replaceStateNode(*this, m_backgrounds, state, background, CCPoint(0.5f, 0.5f), background->getZOrder()))
+        return;
     if (preferred.width != 0 || preferred.height != 0) {
         // The first size forces a sprite that already has the preferred one to lay out again.
         sizeBackground(background, CCSize(preferred.width + 1, preferred.height + 1));

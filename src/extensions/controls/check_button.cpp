@@ -66,9 +66,7 @@ bool CCControlCheckButton::initWithLabelAndBackgroundSprite(myCCNode* label, myC
     setOpacity(255);
     setOpacityModifyRGB(true);
 
-    const char* text = labelTextOf(label);
-    m_titles[CCControlStateNormal] = CCString::create(text ? text : "");
-    if (auto* sprite = dynamic_cast<myCCSprite*>(label)) m_titleColors[CCControlStateNormal] = sprite->getColor();
+    takeNormalTitleOf(label, m_titles, m_titleColors);
     setTitleLabelForState(label, CCControlStateNormal);
     setBackgroundSpriteForState(box, CCControlStateNormal);
     needsLayout();
@@ -135,17 +133,8 @@ myCCSprite* CCControlCheckButton::getBackgroundSpriteForState(int state) { retur
 
 void CCControlCheckButton::setBackgroundSpriteForState(myCCSprite* box, int state) {
     if (!box) return;
-    auto previous = m_backgrounds.find(state);
-    if (previous != m_backgrounds.end()) {
-        if (previous->second.get() == box) return;
-        const Ref<myCCSprite> old = previous->second;
-        m_backgrounds.erase(previous);
-        removeChild(old, true);
-    }
-    m_backgrounds[state] = box;
-    box->setVisible(false);
-    box->setAnchorPoint(CCPoint(0.5f, 0.5f));
-    addChild(box);
+    // The same box again stays where it is; a new one keeps its own z order.
+    if (!replaceStateNode(*this, m_backgrounds, state, box, CCPoint(0.5f, 0.5f), box->getZOrder())) return;
     if (getState() == state) needsLayout();
     CCControlResCallback::registerFor(this, box);
 }

@@ -1,8 +1,10 @@
 #include "extensions/controls/title_label.h"
 
+#include "extensions/controls/control.h"
 #include "foundation/object/containers.h"
 #include "quellix/label/label_bmfont.h"
 #include "quellix/label/label_ttf.h"
+#include "quellix/sprites/sprite.h"
 
 namespace quellix {
 
@@ -50,6 +52,12 @@ float systemFontSizeOf(myCCNode* label) {
 const char* bitmapFontFileOf(myCCNode* label) {
     auto* bm = dynamic_cast<CCLabelBMFont*>(label);
     return bm ? bm->getFntFile() : "";
+}
+
+void takeNormalTitleOf(myCCNode* label, std::map<int, Ref<CCString>>& titles, std::map<int, ccColor3B>& colors) {
+    const char* text = labelTextOf(label);
+    titles[CCControlStateNormal] = CCString::create(text ? text : "");
+    if (auto* sprite = dynamic_cast<myCCSprite*>(label)) colors[CCControlStateNormal] = sprite->getColor();
 }
 
 }  // namespace quellix

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <map>
+
+#include "foundation/geometry/color.h"
+#include "foundation/object/ref.h"
+
 namespace quellix {
 
 class CCString;
@@ -20,5 +25,9 @@ myCCNode* bitmapFontTitle(CCString* title, const char* fontFile);
 const char* systemFontNameOf(myCCNode* label);
 float systemFontSizeOf(myCCNode* label);
 const char* bitmapFontFileOf(myCCNode* label);
+
+/// Enters the label's text, "" for none, as the normal state's title and, when the label is a sprite, its colour as
+/// the normal state's title colour.
+void takeNormalTitleOf(myCCNode* label, std::map<int, Ref<CCString>>& titles, std::map<int, ccColor3B>& colors);
 
 }  // namespace quellix

@@ -11,23 +11,6 @@
 #include "quellix/sprites/csprite/res_csprite_loader.h"
 
 namespace quellix {
-namespace {
-
-/// Passes a usable csprite on to its batch node.
-class ArtBatchLoadCallback final : public myResObj::Listner {
-public:
-    explicit ArtBatchLoadCallback(CCArtFontBatchNode* batch) : m_batch(batch) {}
-    void OnPreparedCompleted(myResObj* resource) override {
-        if (resource && resource->IsOk()) m_batch->OnSpriteLoaded(static_cast<myCCResCsprite*>(resource));
-    }
-    void Free() override { delete this; }
-
-private:
-    CCArtFontBatchNode* m_batch;
-};
-
-}  // namespace
-
 CCArtFontBatchNode* CCArtFontBatchNode::createWithSpriteFile(const char* file) {
     return createObjectWith<CCArtFontBatchNode>(&CCArtFontBatchNode::initWithSpriteFile, file);
 }
@@ -45,8 +28,7 @@ CCArtFontBatchNode::~CCArtFontBatchNode() {
 
 bool CCArtFontBatchNode::initWithSpriteFile(const char* file) {
     if (!checkThat(file, "file != NULL", "CCArtFontBatchNode: no sprite file")) return false;
-    m_pLoader =
-        std::make_unique<myCCResCspriteLoader>(file, new ArtBatchLoadCallback(this), CCLabelArtFont::kLoadPriority);
+    m_pLoader = loadArtFontFile(file, [this](myCCResCsprite* csprite) { OnSpriteLoaded(csprite); });
     return true;
 }
 

@@ -18,20 +18,25 @@
 namespace quellix {
 namespace {
 
-/// Passes a usable csprite on to its label; a failed load leaves the label empty.
+/// Passes a usable csprite on to its label or batch node; a failed load leaves it empty.
 class ArtFontLoadCallback final : public myResObj::Listner {
 public:
-    explicit ArtFontLoadCallback(CCLabelArtFont* label) : m_label(label) {}
+    explicit ArtFontLoadCallback(std::function<void(myCCResCsprite*)> loaded) : m_loaded(std::move(loaded)) {}
     void OnPreparedCompleted(myResObj* resource) override {
-        if (resource && resource->IsOk()) m_label->OnSpriteLoaded(static_cast<myCCResCsprite*>(resource));
+        if (resource && resource->IsOk()) m_loaded(static_cast<myCCResCsprite*>(resource));
     }
     void Free() override { delete this; }
 
 private:
-    CCLabelArtFont* m_label;
+    std::function<void(myCCResCsprite*)> m_loaded;
 };
 
 }  // namespace
+
+std::unique_ptr<myCCResCspriteLoader> loadArtFontFile(const char* file, std::function<void(myCCResCsprite*)> loaded) {
+    return std::make_unique<myCCResCspriteLoader>(file, new ArtFontLoadCallback(std::move(loaded)),
+                                                  CCLabelArtFont::kLoadPriority);
+}
 
 ArtFontFrames artFontFramesOf(myCCResCsprite* csprite) {
     return [csprite = Ref<myCCResCsprite>(csprite)](const std::string& name) -> myCCSpriteFrame* {
@@ -59,7 +64,7 @@ CCLabelArtFont::~CCLabelArtFont() = default;
 bool CCLabelArtFont::initWithSpriteFile(const char* file) {
     m_pLoader.reset();
     if (!checkThat(file, "file != NULL", "CCLabelArtFont: no sprite file")) return false;
-    m_pLoader = std::make_unique<myCCResCspriteLoader>(file, new ArtFontLoadCallback(this), kLoadPriority);
+    m_pLoader = loadArtFontFile(file, [this](myCCResCsprite* csprite) { OnSpriteLoaded(csprite); });
     return true;
 }
 

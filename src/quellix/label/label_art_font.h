@@ -100,5 +100,8 @@ private:
 
 /// Where an art-font label or batch node finds the glyphs of a csprite resource.
 ArtFontFrames artFontFramesOf(myCCResCsprite* csprite);
+/// Loads an art-font label's or batch node's csprite file at the labels' priority, handing the csprite to `loaded`
+/// once it has loaded well; a failed load hands nothing.
+std::unique_ptr<myCCResCspriteLoader> loadArtFontFile(const char* file, std::function<void(myCCResCsprite*)> loaded);
 
 }  // namespace quellix

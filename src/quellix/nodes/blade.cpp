@@ -4,7 +4,6 @@
 #include "foundation/object/create.h"
 #include "quellix/base/director.h"
 #include "quellix/gl/gl_program.h"
-#include "quellix/gl/gl_state_cache.h"
 #include "quellix/gl/shader_cache.h"
 
 namespace quellix {
@@ -44,15 +43,7 @@ void CCBlade::draw_custom(const kmMat4& modelView) {
     const GLfloat texCoords[8] = {m_sQuad.bl.texCoords.u, m_sQuad.bl.texCoords.v, m_sQuad.br.texCoords.u,
                                   m_sQuad.br.texCoords.v, m_sQuad.tl.texCoords.u, m_sQuad.tl.texCoords.v,
                                   m_sQuad.tr.texCoords.u, m_sQuad.tr.texCoords.v};
-    program->use();
-    program->setUniformsForBuiltins(modelView);
-    GLStateCache::bindTexture2D(m_pobTexture->getName());
-    GLStateCache::enableVertexAttribs(1u << kVertexAttribPosition | 1u << kVertexAttribTexCoords);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glVertexAttribPointer(kVertexAttribPosition, 2, GL_FLOAT, GL_FALSE, 0, positions);
-    glVertexAttribPointer(kVertexAttribTexCoords, 2, GL_FLOAT, GL_FALSE, 0, texCoords);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    GLStateCache::addDraws(1);
+    m_pobTexture->drawQuad(*program, modelView, positions, texCoords);
 }
 
 }  // namespace quellix

@@ -214,22 +214,18 @@ void CCProgressTimer::updateBar() {
     CCPoint min(m_tMidpoint.x - offset.x, m_tMidpoint.y - offset.y);
     CCPoint max(m_tMidpoint.x + offset.x, m_tMidpoint.y + offset.y);
     // Pushed back inside the square, keeping the bar's length.
-    if (min.x < 0) {
-        max.x += -min.x;
-        min.x = 0;
-    }
-    if (max.x > 1) {
-        min.x -= max.x - 1;
-        max.x = 1;
-    }
-    if (min.y < 0) {
-        max.y += -min.y;
-        min.y = 0;
-    }
-    if (max.y > 1) {
-        min.y -= max.y - 1;
-        max.y = 1;
-    }
+    const auto pushInside = [](float& low, float& high) {
+        if (low < 0) {
+            high += -low;
+            low = 0;
+        }
+        if (high > 1) {
+            low -= high - 1;
+            high = 1;
+        }
+    };
+    pushInside(min.x, max.x);
+    pushInside(min.y, max.y);
 
     size_t first = 0;
     if (!m_bReverseDirection) {

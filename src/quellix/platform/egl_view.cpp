@@ -105,37 +105,38 @@ void CCEGLView::handleTouchesBegin(int count, const int ids[], const float xs[],
         if (slot < 0) break;  // a sixth finger
         m_slots[slot].finger = ids[i];
         m_slots[slot].touch = makeRef<CCTouch>();
-        m_slots[slot].touch->setTouchInfo(slot, (xs[i] - m_obViewPortRect.origin.x) / m_fScaleX,
-                                          (ys[i] - m_obViewPortRect.origin.y) / m_fScaleY);
+        placeTouch(slot, xs[i], ys[i]);
         set->addObject(m_slots[slot].touch);
     }
     if (set->count() > 0 && m_pDelegate) m_pDelegate->touchesBegan(set, nullptr);
 }
 
-void CCEGLView::handleTouchesMove(int count, const int ids[], const float xs[], const float ys[]) {
+void CCEGLView::placeTouch(int slot, float x, float y) {
+    m_slots[slot].touch->setTouchInfo(slot, (x - m_obViewPortRect.origin.x) / m_fScaleX,
+                                      (y - m_obViewPortRect.origin.y) / m_fScaleY);
+}
+
+Ref<CCSet> CCEGLView::moveTouches(int count, const int ids[], const float xs[], const float ys[], bool release) {
     const Ref<CCSet> set = makeRef<CCSet>();
     for (int i = 0; i < count; ++i) {
         const int slot = slotOf(ids[i]);
         if (slot < 0 || ids[i] < 0) continue;
-        m_slots[slot].touch->setTouchInfo(slot, (xs[i] - m_obViewPortRect.origin.x) / m_fScaleX,
-                                          (ys[i] - m_obViewPortRect.origin.y) / m_fScaleY);
+        placeTouch(slot, xs[i], ys[i]);
         set->addObject(m_slots[slot].touch);
+        // The set keeps the touch for its delegates; the slot is free for the next finger.
+        if (release) m_slots[slot] = Slot{};
     }
+    return set;
+}
+
+void CCEGLView::handleTouchesMove(int count, const int ids[], const float xs[], const float ys[]) {
+    const Ref<CCSet> set = moveTouches(count, ids, xs, ys, false);
     if (set->count() > 0 && m_pDelegate) m_pDelegate->touchesMoved(set, nullptr);
 }
 
 void CCEGLView::handleTouchesOfEndOrCancel(bool cancel, int count, const int ids[], const float xs[],
                                            const float ys[]) {
-    const Ref<CCSet> set = makeRef<CCSet>();
-    for (int i = 0; i < count; ++i) {
-        const int slot = slotOf(ids[i]);
-        if (slot < 0 || ids[i] < 0) continue;
-        m_slots[slot].touch->setTouchInfo(slot, (xs[i] - m_obViewPortRect.origin.x) / m_fScaleX,
-                                          (ys[i] - m_obViewPortRect.origin.y) / m_fScaleY);
-        set->addObject(m_slots[slot].touch);
-        // The set keeps the touch for its delegates; the slot is free for the next finger.
-        m_slots[slot] = Slot{};
-    }
+    const Ref<CCSet> set = moveTouches(count, ids, xs, ys, true);
     if (set->count() == 0 || !m_pDelegate) return;
     if (cancel) {
         m_pDelegate->touchesCancelled(set, nullptr);

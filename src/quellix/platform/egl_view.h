@@ -7,6 +7,7 @@
 
 namespace quellix {
 
+class CCSet;
 class CCTouch;
 class EGLTouchDelegate;
 
@@ -74,6 +75,10 @@ public:
 private:
     /// The slot that follows the finger, or -1.
     int slotOf(int finger) const;
+    /// Moves the slot's touch to the surface position, in the view's points.
+    void placeTouch(int slot, float x, float y);
+    /// The touches of the listed fingers that are down, each moved to its position; `release` frees their slots.
+    Ref<CCSet> moveTouches(int count, const int ids[], const float xs[], const float ys[], bool release);
     void handleTouchesOfEndOrCancel(bool cancel, int count, const int ids[], const float xs[], const float ys[]);
 
     CCSize m_obScreenSize;

@@ -400,16 +400,21 @@ unsigned myCCSpriteBatchNode::rebuildIndexInOrder(myCCSprite* sprite, unsigned i
 
 // Quads of other layers
 
-void myCCSpriteBatchNode::insertQuadFromSprite(myCCSprite* sprite, unsigned index) {
-    if (!checkThat(sprite, "sprite != NULL", "Argument must be non-NULL") ||
-        !checkThat(sprite, "dynamic_cast<CCSprite*>(sprite)", kSpritesOnly) || !m_pobTextureAtlas)
-        return;
+bool myCCSpriteBatchNode::growToHold(unsigned index) {
     while (index >= m_pobTextureAtlas->getCapacity() ||
            m_pobTextureAtlas->getCapacity() == m_pobTextureAtlas->getTotalQuads()) {
         const uint32_t before = m_pobTextureAtlas->getCapacity();
         increaseAtlasCapacity(1);
-        if (m_pobTextureAtlas->getCapacity() == before) return;
+        if (m_pobTextureAtlas->getCapacity() == before) return false;
     }
+    return true;
+}
+
+void myCCSpriteBatchNode::insertQuadFromSprite(myCCSprite* sprite, unsigned index) {
+    if (!checkThat(sprite, "sprite != NULL", "Argument must be non-NULL") ||
+        !checkThat(sprite, "dynamic_cast<CCSprite*>(sprite)", kSpritesOnly) || !m_pobTextureAtlas)
+        return;
+    if (!growToHold(index)) return;
     if (!checkThat(index <= m_pobTextureAtlas->getTotalQuads(), "index <= m_uTotalQuads")) return;
     sprite->setBatchNode(this);
     sprite->setAtlasIndex(index);
@@ -422,12 +427,7 @@ void myCCSpriteBatchNode::updateQuadFromSprite(myCCSprite* sprite, unsigned inde
     if (!checkThat(sprite, "sprite != NULL", "Argument must be non-nil") ||
         !checkThat(sprite, "dynamic_cast<CCSprite*>(sprite) != NULL", kSpritesOnly) || !m_pobTextureAtlas)
         return;
-    while (index >= m_pobTextureAtlas->getCapacity() ||
-           m_pobTextureAtlas->getCapacity() == m_pobTextureAtlas->getTotalQuads()) {
-        const uint32_t before = m_pobTextureAtlas->getCapacity();
-        increaseAtlasCapacity(1);
-        if (m_pobTextureAtlas->getCapacity() == before) return;
-    }
+    if (!growToHold(index)) return;
     sprite->setBatchNode(this);
     sprite->setAtlasIndex(index);
     sprite->setDirty(true);

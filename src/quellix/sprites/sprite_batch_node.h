@@ -115,6 +115,9 @@ private:
     void drawQuads(const kmMat4& modelView);
     /// Moves the atlas indexes of the listed sprites from `position` on by `delta` quads.
     void shiftAtlasIndexes(size_t position, int64_t delta);
+    /// Grows the atlas a quad at a time until it has room for one more quad and `index` is within its capacity;
+    /// false when it stops growing.
+    bool growToHold(unsigned index);
 
     ccColor3B m_sColor = ccWHITE;
     uint8_t m_nOpacity = 255;

@@ -277,8 +277,13 @@ void CCTexture2D::drawQuad(const GLfloat (&vertices)[8]) {
     if (!m_pShaderProgram) return;
     // The texture's rows run top to bottom, so its first row is at the top of the quad.
     const GLfloat coordinates[8] = {0, m_fMaxT, m_fMaxS, m_fMaxT, 0, 0, m_fMaxS, 0};
-    m_pShaderProgram->use();
-    m_pShaderProgram->setUniformsForBuiltins(kmGLGetMatrix(KM_GL_MODELVIEW));
+    drawQuad(*m_pShaderProgram, kmGLGetMatrix(KM_GL_MODELVIEW), vertices, coordinates);
+}
+
+void CCTexture2D::drawQuad(CCGLProgram& program, const kmMat4& modelView, const GLfloat (&vertices)[8],
+                           const GLfloat (&coordinates)[8]) {
+    program.use();
+    program.setUniformsForBuiltins(modelView);
     GLStateCache::bindTexture2D(m_uName);
     GLStateCache::enableVertexAttribs(1u << kVertexAttribPosition | 1u << kVertexAttribTexCoords);
     glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -117,6 +117,10 @@ public:
     /// Draws the whole texture with its lower-left corner at the point, through the current matrices.
     void drawAt(const CCPoint& point);
     void drawIn(const CCRect& rect);
+    /// Draws the texture over a quad with the program: the four corners as a strip (lower left, lower right, upper
+    /// left, upper right), an x and a y each, and the texture coordinates of each.
+    void drawQuad(CCGLProgram& program, const kmMat4& modelView, const GLfloat (&vertices)[8],
+                  const GLfloat (&coordinates)[8]);
 
     /// Whether the director's pixel-pick mode asks for a hit mask of this texture: mode 0 never, mode 2 when the
     /// name contains one of the keys, any other mode always.

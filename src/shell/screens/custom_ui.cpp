@@ -19,14 +19,6 @@ std::string alertText(const char* key) {
     return myCCLuaEngine::defaultEngine()->getLuaText(myCCCustomUI::kTextCapacity, "ss>s", "AlertCnLanguage", key);
 }
 
-CCScale9SpriteUI* panelSprite(const char* frame, const CCSize& size, const CCPoint& anchor, float x, float y) {
-    CCScale9SpriteUI* sprite = CCScale9SpriteUI::createWithResCSpriteLoader(myCCCustomUI::kLoadingFile, frame);
-    sprite->setPreferredSize(size);
-    sprite->setAnchorPoint(anchor);
-    sprite->setPosition(x, y);
-    return sprite;
-}
-
 CCControlButton* alertButton(const char* title, myCCLoadingManager* manager, SEL_CCControlHandler action, float x) {
     CCControlButton* button = CCControlButton::create();
     for (const int state : {CCControlStateNormal, CCControlStateHighlighted}) {
@@ -47,21 +39,48 @@ CCControlButton* alertButton(const char* title, myCCLoadingManager* manager, SEL
 
 }  // namespace
 
+CCControl* myCCCustomUI::CreateWindowCover() {
+    const CCSize size = myCCDirector::sharedWinSize();
+    CCControl* window = CCControl::create();
+    window->setContentSize(size);
+    window->setAnchorPoint(CCPoint(0.5f, 0.5f));
+    // Controls are placed by their lower-left corner: covering the window puts its centre at the screen's.
+    window->setPosition(-size.width / 2, -size.height / 2);
+    window->setEventClipping(false);
+    window->setSwallowTouchEvents(false);
+    return window;
+}
+
+CCScale9SpriteUI* myCCCustomUI::CreatePanel(const char* frame, const CCSize& size, const CCPoint& anchor, float x,
+                                            float y) {
+    CCScale9SpriteUI* sprite = CCScale9SpriteUI::createWithResCSpriteLoader(kLoadingFile, frame);
+    sprite->setPreferredSize(size);
+    sprite->setAnchorPoint(anchor);
+    sprite->setPosition(x, y);
+    return sprite;
+}
+
+CCControlRichLabel* myCCCustomUI::CreateMessage(const CCSize& size, float x, float y, const char* fontName,
+                                                float fontSize, const char* text) {
+    CCControlRichLabel* message = CCControlRichLabel::create(size, "");
+    message->setAnchorPoint(CCPoint(0.5f, 0));
+    message->ignoreAnchorPointForPosition(false);
+    message->setPosition(x, y);
+    message->setDefaultFontName(fontName);
+    message->setDefaultFontSize(fontSize);
+    message->setString(text);
+    return message;
+}
+
 CCControl* myCCCustomUI::CreateWifiAlertWindow(myCCLoadingManager* manager, float sizeMiB) {
     const CCSize size = myCCDirector::sharedWinSize();
     const float w = size.width;
     const float h = size.height;
-    CCControl* window = CCControl::create();
-    window->setContentSize(size);
-    window->setAnchorPoint(CCPoint(0.5f, 0.5f));
-    // Controls are placed by their lower-left corner: covering the window puts the panel at the screen's centre.
-    window->setPosition(-w / 2, -h / 2);
-    window->setEventClipping(false);
-    window->setSwallowTouchEvents(false);
+    CCControl* window = CreateWindowCover();
 
-    CCScale9SpriteUI* panel = panelSprite("alert_bg", CCSize(400, 220), CCPoint(0.5f, 0.5f), w / 2, h / 2);
+    CCScale9SpriteUI* panel = CreatePanel("alert_bg", CCSize(400, 220), CCPoint(0.5f, 0.5f), w / 2, h / 2);
     window->addChild(panel);
-    CCScale9SpriteUI* frame = panelSprite("kuang_g", CCSize(375, 110), CCPoint(0.5f, 0.5f), w / 2, h / 2 + 25);
+    CCScale9SpriteUI* frame = CreatePanel("kuang_g", CCSize(375, 110), CCPoint(0.5f, 0.5f), w / 2, h / 2 + 25);
     window->addChild(frame);
 
     panel->addChild(
@@ -72,14 +91,7 @@ CCControl* myCCCustomUI::CreateWifiAlertWindow(myCCLoadingManager* manager, floa
     char markup[kMessageCapacity + 1];
     std::snprintf(markup, sizeof markup, kMessageMarkup, alertText("no_wifi_message").c_str(),
                   static_cast<double>(sizeMiB), "MB");
-    CCControlRichLabel* message = CCControlRichLabel::create(CCSize(350, 80), "");
-    message->setAnchorPoint(CCPoint(0.5f, 0));
-    message->ignoreAnchorPointForPosition(false);
-    message->setPosition(200, 10);
-    message->setDefaultFontName(alertText("heiti").c_str());
-    message->setDefaultFontSize(22);
-    message->setString(markup);
-    frame->addChild(message);
+    frame->addChild(CreateMessage(CCSize(350, 80), 200, 10, alertText("heiti").c_str(), 22, markup));
     return window;
 }
 

@@ -55,6 +55,17 @@ struct TouchArrays {
     int count() const { return static_cast<int>(ids.size()); }
 };
 
+/// Hands the arrays of a touch event to the bound view's handler; an event with no view or no touch is dropped.
+void handOverTouches(JNIEnv* env, jintArray ids, jfloatArray xs, jfloatArray ys,
+                     void (CCEGLView::*handle)(int, const int[], const float[], const float[])) {
+    CCEGLView* view = boundView();
+    if (!view) return;
+    const TouchArrays touches(env, ids, xs, ys);
+    if (touches.count() > 0) {
+        (view->*handle)(touches.count(), touches.ids.data(), touches.xs.data(), touches.ys.data());
+    }
+}
+
 }  // namespace
 }  // namespace quellix
 
@@ -105,22 +116,12 @@ JNIEXPORT void JNICALL Java_org_quellix_lib_QuellixRenderer_nativeTouchesEnd(JNI
 
 JNIEXPORT void JNICALL Java_org_quellix_lib_QuellixRenderer_nativeTouchesMove(JNIEnv* env, jobject, jintArray ids,
                                                                               jfloatArray xs, jfloatArray ys) {
-    CCEGLView* view = boundView();
-    if (!view) return;
-    const TouchArrays touches(env, ids, xs, ys);
-    if (touches.count() > 0) {
-        view->handleTouchesMove(touches.count(), touches.ids.data(), touches.xs.data(), touches.ys.data());
-    }
+    handOverTouches(env, ids, xs, ys, &CCEGLView::handleTouchesMove);
 }
 
 JNIEXPORT void JNICALL Java_org_quellix_lib_QuellixRenderer_nativeTouchesCancel(JNIEnv* env, jobject, jintArray ids,
                                                                                 jfloatArray xs, jfloatArray ys) {
-    CCEGLView* view = boundView();
-    if (!view) return;
-    const TouchArrays touches(env, ids, xs, ys);
-    if (touches.count() > 0) {
-        view->handleTouchesCancel(touches.count(), touches.ids.data(), touches.xs.data(), touches.ys.data());
-    }
+    handOverTouches(env, ids, xs, ys, &CCEGLView::handleTouchesCancel);
 }
 
 JNIEXPORT jboolean JNICALL Java_org_quellix_lib_QuellixRenderer_nativeKeyDown(JNIEnv*, jobject, jint keyCode) {

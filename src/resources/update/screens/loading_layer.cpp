@@ -277,21 +277,10 @@ void myCCLoadingLayer::touchUpInsideActionEnterGame(CCObject*, unsigned) {
 
 CCControl* myCCLoadingLayer::createAlertBackGroupWindow() {
     const CCSize size = myCCDirector::sharedWinSize();
-    const float w = size.width;
-    const float h = size.height;
-    CCControl* alert = CCControl::create();
-    alert->setContentSize(size);
-    alert->setAnchorPoint(CCPoint(0.5f, 0.5f));
-    // A control is placed by its lower-left corner and the layer's origin is the screen's centre: covering the
-    // window puts the panel at the centre.
-    alert->setPosition(-w / 2, -h / 2);
-    alert->setEventClipping(false);
-    alert->setSwallowTouchEvents(false);
-
-    CCScale9SpriteUI* panel = CCScale9SpriteUI::createWithResCSpriteLoader(kLoadingFile, "alert_bg");
-    panel->setPreferredSize(CCSize(600, 273));
-    panel->setAnchorPoint(CCPoint(0.5f, 0.5f));
-    panel->setPosition(w / 2, h / 2);
+    // The layer's origin is the screen's centre, as the cover wants.
+    CCControl* alert = myCCCustomUI::CreateWindowCover();
+    CCScale9SpriteUI* panel =
+        myCCCustomUI::CreatePanel("alert_bg", CCSize(600, 273), CCPoint(0.5f, 0.5f), size.width / 2, size.height / 2);
     alert->addChild(panel);
 
     panel->addChild(
@@ -301,14 +290,9 @@ CCControl* myCCLoadingLayer::createAlertBackGroupWindow() {
                                static_cast<SEL_CCControlHandler>(&myCCLoadingLayer::touchUpInsideActionCancleBackGroup),
                                425, 80));
 
-    CCControlRichLabel* message = CCControlRichLabel::create(CCSize(470, 71), "");
-    message->setAnchorPoint(CCPoint(0.5f, 0));
-    message->ignoreAnchorPointForPosition(false);
-    message->setPosition(300, 140);
-    message->setDefaultFontName(alertText("heiti", kAlertTextCapacity).c_str());
-    message->setDefaultFontSize(24);
-    message->setString(alertText("backgroup_message", kAlertTextCapacity).c_str());
-    panel->addChild(message);
+    const std::string font = alertText("heiti", kAlertTextCapacity);
+    const std::string text = alertText("backgroup_message", kAlertTextCapacity);
+    panel->addChild(myCCCustomUI::CreateMessage(CCSize(470, 71), 300, 140, font.c_str(), 24, text.c_str()));
     return alert;
 }
 
