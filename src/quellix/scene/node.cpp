@@ -638,22 +638,13 @@ bool myCCNode::touchHitInside(CCObject* touch) { return m_pParent ? m_pParent->t
 
 // Transforms
 
-CCAffineTransform myCCNode::nodeToParentTransform() {
-    if (!m_bTransformDirty) return m_sTransform;
+// Inline in both calls, so that the constants of the first fold in.
+[[gnu::always_inline]] inline CCAffineTransform myCCNode::composeTransform(float cx, float sx, float cy, float sy) {
     double x = m_obPosition.x;
     double y = m_obPosition.y;
     if (m_bIgnoreAnchorPointForPosition) {
         x += m_obAnchorPointInPoints.x;
         y += m_obAnchorPointInPoints.y;
-    }
-    float cx = 1, sx = 0, cy = 1, sy = 0;
-    if (m_fRotationX != 0 || m_fRotationY != 0) {
-        const float radiansX = -m_fRotationX * kDegreesToRadians;
-        const float radiansY = -m_fRotationY * kDegreesToRadians;
-        cx = std::cos(radiansX);
-        sx = std::sin(radiansX);
-        cy = std::cos(radiansY);
-        sy = std::sin(radiansY);
     }
     const bool needsSkew = m_fSkewX != 0 || m_fSkewY != 0;
     const float ax = m_obAnchorPointInPoints.x;
@@ -681,6 +672,16 @@ CCAffineTransform myCCNode::nodeToParentTransform() {
     m_sTransform = CCAffineTransformConcat(skew, transform);
     if (hasAnchor) m_sTransform = CCAffineTransformTranslate(m_sTransform, -snapToPixel(ax), -snapToPixel(ay));
     return m_sTransform;
+}
+
+CCAffineTransform myCCNode::nodeToParentTransform() {
+    if (!m_bTransformDirty) return m_sTransform;
+    // A node that does not rotate takes the same steps with its cosines 1 and sines 0 as constants, which leaves out
+    // the products by 1 and keeps the rotation's calls away from its registers.
+    if (m_fRotationX == 0 && m_fRotationY == 0) return composeTransform(1, 0, 1, 0);
+    const float radiansX = -m_fRotationX * kDegreesToRadians;
+    const float radiansY = -m_fRotationY * kDegreesToRadians;
+    return composeTransform(std::cos(radiansX), std::sin(radiansX), std::cos(radiansY), std::sin(radiansY));
 }
 
 CCAffineTransform myCCNode::parentToNodeTransform() {

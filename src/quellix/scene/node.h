@@ -315,6 +315,8 @@ protected:
     /// Marks the transforms and boxes of this node and its subtree for recomputing.
     void needUpdate();
     void setWorldDirtyRecursive();
+    /// The transform to the parent from the rotation's cosines and sines, stored as the node's.
+    CCAffineTransform composeTransform(float cx, float sx, float cy, float sy);
     void insertChild(myCCNode* child, int z);
     /// How many levels this node's subtree nests, itself included; the count stops once it passes `most`.
     size_t nestedLevels(size_t most) const;
