@@ -179,5 +179,43 @@ TEST(SkeletonFormat, AKeyFrameAtATimeThatIsInfiniteOrNaNIsLeftOut) {
     }
 }
 
+
+TEST(SkeletonFormat, AnAnimationOfALengthThatIsNoNumberInfiniteOrNegativeIsLeftOutWithItsTracks) {
+    for (const char* length : {"NaN", "Infinity", "-Infinity", "-1"}) {
+        const Bytes file = writeSkeleton(std::string(R"({"bones": [{"handle": 0}], "animations": [
+            {"name": "bad", "length": )") + length + R"(, "tracks": [{"bone": 0, "key_frames": [{"time": 0},
+                {"time": 1, "translation": [9, 0, 0]}]}]},
+            {"name": "good", "length": 1, "tracks": [{"bone": 0, "key_frames": [{"time": 0},
+                {"time": 1, "translation": [4, 0, 0]}]}]}]})");
+        LogCapture log;
+        const auto skeleton = makeRef<CCSkeleton>("/models/rig.skeleton", nullptr);
+        CCSkeletonSerializer().importSkeleton(file, skeleton.get());
+        EXPECT_EQ(skeleton->getAnimation("bad"), nullptr) << length;
+        CCSkeletonAnimation* good = skeleton->getAnimation("good");
+        ASSERT_NE(good, nullptr) << length;
+        ASSERT_TRUE(good->hasNodeTrack(0)) << length;
+        EXPECT_EQ(good->getNodeTrack(0)->getNumKeyFrames(), 2u) << length;
+        EXPECT_NE(log.take().find("animation bad has a length of"), std::string::npos) << length;
+    }
+}
+
+TEST(SkeletonFormat, ABoneWhoseScaleHasNoFiniteReciprocalIsLeftOut) {
+    // The binding pose divides by the scale; 1e-45 is positive and finite, but 1 over it is not.
+    for (const char* scale : {"[0, 1, 1]", "[1, 1e-45, 1]", "[1, 1, NaN]", "[Infinity, 1, 1]"}) {
+        const Bytes file = writeSkeleton(std::string(R"({"bones": [{"handle": 0, "scale": [-2, 0.5, 1]},
+            {"handle": 1, "scale": )") + scale + "}]}");
+        LogCapture log;
+        const auto skeleton = makeRef<CCSkeleton>("/models/rig.skeleton", nullptr);
+        CCSkeletonSerializer().importSkeleton(file, skeleton.get());
+        ASSERT_NE(skeleton->getBone(0), nullptr) << scale;
+        EXPECT_EQ(skeleton->getBone(0)->getScale(), (kmVec3{-2, 0.5f, 1})) << scale;
+        EXPECT_EQ(skeleton->getBone(1), nullptr) << scale;
+        EXPECT_NE(log.take().find("bone 1 has a scale of"), std::string::npos) << scale;
+        kmMat4 matrices[2];
+        skeleton->_getBoneMatrices(matrices);
+        EXPECT_EQ(matrices[0], kmMat4()) << "a bone at its binding pose does not move its vertices";
+    }
+}
+
 }  // namespace
 }  // namespace quellix
