@@ -179,11 +179,11 @@ TEST(SkeletonFormat, AKeyFrameAtATimeThatIsInfiniteOrNaNIsLeftOut) {
     }
 }
 
-
 TEST(SkeletonFormat, AnAnimationOfALengthThatIsNoNumberInfiniteOrNegativeIsLeftOutWithItsTracks) {
     for (const char* length : {"NaN", "Infinity", "-Infinity", "-1"}) {
         const Bytes file = writeSkeleton(std::string(R"({"bones": [{"handle": 0}], "animations": [
-            {"name": "bad", "length": )") + length + R"(, "tracks": [{"bone": 0, "key_frames": [{"time": 0},
+            {"name": "bad", "length": )") +
+                                         length + R"(, "tracks": [{"bone": 0, "key_frames": [{"time": 0},
                 {"time": 1, "translation": [9, 0, 0]}]}]},
             {"name": "good", "length": 1, "tracks": [{"bone": 0, "key_frames": [{"time": 0},
                 {"time": 1, "translation": [4, 0, 0]}]}]}]})");
@@ -203,7 +203,8 @@ TEST(SkeletonFormat, ABoneWhoseScaleHasNoFiniteReciprocalIsLeftOut) {
     // The binding pose divides by the scale; 1e-45 is positive and finite, but 1 over it is not.
     for (const char* scale : {"[0, 1, 1]", "[1, 1e-45, 1]", "[1, 1, NaN]", "[Infinity, 1, 1]"}) {
         const Bytes file = writeSkeleton(std::string(R"({"bones": [{"handle": 0, "scale": [-2, 0.5, 1]},
-            {"handle": 1, "scale": )") + scale + "}]}");
+            {"handle": 1, "scale": )") + scale +
+                                         "}]}");
         LogCapture log;
         const auto skeleton = makeRef<CCSkeleton>("/models/rig.skeleton", nullptr);
         CCSkeletonSerializer().importSkeleton(file, skeleton.get());

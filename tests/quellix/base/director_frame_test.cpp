@@ -298,8 +298,8 @@ TEST_F(DirectorFrameTest, ADesignThatWouldScaleAPointToNothingOrWithoutEndIsRefu
         float width, height;
     };
     LogCapture log;
-    for (const Case c : {Case{1e-45f, 320}, Case{480, 1e-45f}, Case{endless, 320}, Case{480, endless},
-                         Case{0.05f, 320}, Case{480, 1e10f}}) {
+    for (const Case c : {Case{1e-45f, 320}, Case{480, 1e-45f}, Case{endless, 320}, Case{480, endless}, Case{0.05f, 320},
+                         Case{480, 1e10f}}) {
         view->setDesignResolutionSize(c.width, c.height);
         EXPECT_EQ(view->getScaleX(), 2) << c.width << " x " << c.height;
         EXPECT_EQ(view->getScaleY(), 2) << c.width << " x " << c.height;
