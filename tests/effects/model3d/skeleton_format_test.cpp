@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "effects/model3d/skeleton.h"
@@ -18,6 +19,11 @@ namespace quellix {
 namespace {
 
 Bytes writeSkeleton(const std::string& description) { return sampleBytes("skeleton", description); }
+
+/// The description with its first "@" replaced by the text.
+std::string filledIn(std::string description, const char* text) {
+    return description.replace(description.find('@'), 1, text);
+}
 
 constexpr size_t kHeaderSize = 2 + 19;
 constexpr size_t kBoneChunkSize = 48;
@@ -180,13 +186,13 @@ TEST(SkeletonFormat, AKeyFrameAtATimeThatIsInfiniteOrNaNIsLeftOut) {
 }
 
 TEST(SkeletonFormat, AnAnimationOfALengthThatIsNoNumberInfiniteOrNegativeIsLeftOutWithItsTracks) {
+    constexpr const char* kRigs = R"({"bones": [{"handle": 0}], "animations": [
+        {"name": "bad", "length": @, "tracks": [{"bone": 0, "key_frames": [{"time": 0},
+            {"time": 1, "translation": [9, 0, 0]}]}]},
+        {"name": "good", "length": 1, "tracks": [{"bone": 0, "key_frames": [{"time": 0},
+            {"time": 1, "translation": [4, 0, 0]}]}]}]})";
     for (const char* length : {"NaN", "Infinity", "-Infinity", "-1"}) {
-        const Bytes file = writeSkeleton(std::string(R"({"bones": [{"handle": 0}], "animations": [
-            {"name": "bad", "length": )") +
-                                         length + R"(, "tracks": [{"bone": 0, "key_frames": [{"time": 0},
-                {"time": 1, "translation": [9, 0, 0]}]}]},
-            {"name": "good", "length": 1, "tracks": [{"bone": 0, "key_frames": [{"time": 0},
-                {"time": 1, "translation": [4, 0, 0]}]}]}]})");
+        const Bytes file = writeSkeleton(filledIn(kRigs, length));
         LogCapture log;
         const auto skeleton = makeRef<CCSkeleton>("/models/rig.skeleton", nullptr);
         CCSkeletonSerializer().importSkeleton(file, skeleton.get());
@@ -202,9 +208,8 @@ TEST(SkeletonFormat, AnAnimationOfALengthThatIsNoNumberInfiniteOrNegativeIsLeftO
 TEST(SkeletonFormat, ABoneWhoseScaleHasNoFiniteReciprocalIsLeftOut) {
     // The binding pose divides by the scale; 1e-45 is positive and finite, but 1 over it is not.
     for (const char* scale : {"[0, 1, 1]", "[1, 1e-45, 1]", "[1, 1, NaN]", "[Infinity, 1, 1]"}) {
-        const Bytes file = writeSkeleton(std::string(R"({"bones": [{"handle": 0, "scale": [-2, 0.5, 1]},
-            {"handle": 1, "scale": )") + scale +
-                                         "}]}");
+        const Bytes file = writeSkeleton(
+            filledIn(R"({"bones": [{"handle": 0, "scale": [-2, 0.5, 1]}, {"handle": 1, "scale": @}]})", scale));
         LogCapture log;
         const auto skeleton = makeRef<CCSkeleton>("/models/rig.skeleton", nullptr);
         CCSkeletonSerializer().importSkeleton(file, skeleton.get());
