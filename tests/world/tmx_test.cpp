@@ -334,8 +334,9 @@ TEST_F(TileMaps, APlaceOrSizeThatNoIntegerHoldsFindsNoTile) {
         << "as the device converts";
     EXPECT_THAT(render(atlas), testing::ElementsAre(kBlack, kGreen, kGreen, kBlack));
 
-    // A content scale that a script set near 0 makes the tileset's size in points past every integer's.
-    for (const float scale : {1e-30f, -1e-30f}) {
+    // The smallest content scale a script may set makes the tileset's size in points ten thousand times its pixels;
+    // one nearer 0, which would take it past every integer's, is refused.
+    for (const float scale : {0.0001f, 1e-30f, -1e-30f}) {
         myCCDirector::sharedDirector()->setContentScaleFactor(scale);
         const Ref<myCCTileMapAtlas> scaled =
             myCCTileMapAtlas::create((directory / "tiles.png").c_str(), mapFile.c_str(), 4, 4);

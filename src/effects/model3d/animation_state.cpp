@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/log/log.h"
+
 namespace quellix {
 
 CCAnimationState::CCAnimationState(std::string name, CCAnimationStateSet* parent, float time, float length,
@@ -24,6 +26,11 @@ CCAnimationState::CCAnimationState(CCAnimationStateSet* parent, const CCAnimatio
 
 void CCAnimationState::setTimePosition(float time) {
     if (time == m_time) return;
+    // Wrapped or held, such a time would leave the state at NaN, which every later time keeps.
+    if (!std::isfinite(time)) {
+        CCLog(kLogWarning, "animation state %s: a time of %g is refused; it stays %g", m_name.c_str(), time, m_time);
+        return;
+    }
     if (!(m_length > 0)) {
         m_time = 0;
     } else if (m_loop) {

@@ -24,7 +24,8 @@ public:
 
     const std::string& getAnimationName() const { return m_name; }
     float getTimePosition() const { return m_time; }
-    /// A looping state wraps into its length; another one stops at either end. Time 0 without a length.
+    /// A looping state wraps into its length; another one stops at either end. Time 0 without a length. A time that
+    /// is infinite or not a number is refused with a warning, and the time stays as it was.
     void setTimePosition(float time);
     void addTime(float delta) { setTimePosition(m_time + delta); }
     float getLength() const { return m_length; }

@@ -54,17 +54,32 @@ public:
     explicit SkeletonBuilder(CCSkeleton& skeleton) : m_skeleton(skeleton) {}
 
     void bone(const SkeletonFile::Bone& stored) override {
+        // The binding pose is undone by dividing by the scale, so each part must have a finite reciprocal.
+        const kmVec3& scale = stored.scale;
+        if (!invertible(scale.x) || !invertible(scale.y) || !invertible(scale.z)) {
+            CCLog(kLogWarning, "Skeleton %s: bone %u has a scale of (%g, %g, %g); it is left out",
+                  m_skeleton.GetName().c_str(), stored.handle, scale.x, scale.y, scale.z);
+            return;
+        }
         CCBone* bone = m_skeleton.createBone(stored.handle);
         bone->setPosition(stored.position);
         bone->setOrientation(stored.orientation);
         bone->setScale(stored.scale);
     }
     void animation(const std::string& name, float length) override {
-        m_animation = m_skeleton.createAnimation(name, length);
         m_track = nullptr;
+        // The states' time runs from 0 to the length and wraps round in it.
+        if (!std::isfinite(length) || length < 0) {
+            CCLog(kLogWarning, "Skeleton %s: animation %s has a length of %g; it is left out with its tracks",
+                  m_skeleton.GetName().c_str(), name.c_str(), length);
+            m_animation = nullptr;
+            return;
+        }
+        m_animation = m_skeleton.createAnimation(name, length);
     }
     bool track(uint16_t handle) override {
         m_track = nullptr;
+        if (!m_animation) return false;
         CCBone* bone = m_skeleton.getBone(handle);
         if (!bone) {
             CCLog(kLogWarning, "Skeleton %s: animation %s moves bone %u, which it lacks", m_skeleton.GetName().c_str(),
@@ -89,6 +104,8 @@ public:
     }
 
 private:
+    static bool invertible(float part) { return std::isfinite(part) && std::isfinite(1 / part); }
+
     CCSkeleton& m_skeleton;
     CCSkeletonAnimation* m_animation = nullptr;
     NodeAnimationTrack* m_track = nullptr;

@@ -8,8 +8,9 @@
 namespace quellix {
 namespace {
 
-/// The time wrapped into one length, keeping its sign; time 0 without a length.
-float wrapTime(float time, float length) { return length > 0 ? time - length * std::trunc(time / length) : 0; }
+/// The time wrapped into one length, keeping its sign; time 0 without a length. The remainder is exact, where a
+/// quotient by a tiny length would overflow.
+float wrapTime(float time, float length) { return length > 0 ? std::fmod(time, length) : 0; }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "effects/particles/particle_values.h"
@@ -123,12 +124,19 @@ float DynamicAttributeCurved::GetValue(float x) {
 
 float DynamicAttributeCurved::evaluate(size_t start, size_t end, float x) const {
     const kmVec2 from = m_points[start], to = m_points[end];
-    // Two points at one x would divide by zero: such a segment holds its start.
+    // Two points at one x would divide by zero, and left of a segment far narrower than the way to it the line runs
+    // past the floats: such a segment holds its start.
     if (to.x == from.x) return from.y;
     const float t = (x - from.x) / (to.x - from.x);
-    if (m_force_linear || m_interpolation == IT_LINEAR) return from.y + (to.y - from.y) * t;
-    if (m_interpolation != IT_SPLINE || m_spline.GetNumPoints() == 0) return 0;
-    return m_spline.Interpolate(static_cast<unsigned>(start), t).y;
+    float value = 0;
+    if (m_force_linear || m_interpolation == IT_LINEAR) {
+        value = from.y + (to.y - from.y) * t;
+    } else if (m_interpolation != IT_SPLINE || m_spline.GetNumPoints() == 0) {
+        return 0;
+    } else {
+        value = m_spline.Interpolate(static_cast<unsigned>(start), t).y;
+    }
+    return std::isfinite(value) ? value : from.y;
 }
 
 void DynamicAttributeCurved::CopyAttributesTo(myDynamicAttribute* target) const {

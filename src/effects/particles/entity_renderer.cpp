@@ -3,6 +3,8 @@
 #include <GLES2/gl2.h>
 #include <tinyxml.h>
 
+#include <cmath>
+
 #include "effects/model3d/ent3d.h"
 #include "effects/model3d/mesh.h"
 #include "effects/particles/attribute_chain.h"
@@ -14,6 +16,14 @@
 
 namespace quellix {
 namespace {
+
+/// How many times the model's own size a particle's size is along an axis, where the technique's default size is the
+/// model's own. Without a default size that divides it (0, or so small that the quotient has no end), the model keeps
+/// its own size along that axis.
+float along(float size, float defaultSize) {
+    const float times = size / defaultSize;
+    return std::isfinite(times) ? times : 1;
+}
 
 constexpr float kDegreesToRadians = 0.017453f;
 
@@ -233,8 +243,8 @@ void myCCEntityParticleRenderer::Draw(std::list<myCCParticle*>& particles) {
         record.inUse = true;
 
         const kmQuaternion rotation = kmQuaternionRotationAxis(m_axis, particle->m_rotation * kDegreesToRadians);
-        const kmVec3 scale{particle->m_width / defaultSize.x, particle->m_height / defaultSize.y,
-                           particle->m_depth / defaultSize.z};
+        const kmVec3 scale{along(particle->m_width, defaultSize.x), along(particle->m_height, defaultSize.y),
+                           along(particle->m_depth, defaultSize.z)};
         kmMat4 model = kmMat4MakeMat4(rotation, particle->m_position, scale);
         record.entity->SetBlendColor(particle->m_color);
         const MatrixScope scope;

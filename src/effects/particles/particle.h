@@ -26,8 +26,8 @@ public:
 
     /// Seconds lived.
     float GetAge() const { return m_totalTimeToLive - m_timeToLive; }
-    /// 0 at birth, 1 at death.
-    float GetLifeFraction() const { return GetAge() / m_totalTimeToLive; }
+    /// 0 at birth, 1 at death; a particle born without a life (0 or less) is at its end.
+    float GetLifeFraction() const { return m_totalTimeToLive > 0 ? GetAge() / m_totalTimeToLive : 1; }
 
     uint32_t m_type = PT_VISUAL;
     kmVec3 m_position;

@@ -322,6 +322,12 @@ void myCCMyParticleSystem::CallHandler(const ScriptHandler& handler, const char*
 // Settings
 
 void myCCMyParticleSystem::SetCycleTotalTime(float seconds) {
+    // The affectors divide their clocks by the cycle, which a cycle without end or no number leaves at NaN.
+    if (!std::isfinite(seconds)) {
+        CCLog(kLogWarning, "particle system %s: a cycle of %g s is refused; it stays %g s", m_templateName.c_str(),
+              seconds, m_cycleTime);
+        return;
+    }
     m_cycleTime = seconds;
     if (!m_cycling) m_loopTime = seconds;
 }

@@ -89,7 +89,8 @@ public:
     CCGameScene* GetScene() const { return m_scene; }
 
     float GetCycleTotalTime() const { return m_cycleTime; }
-    /// Also the loop time when not cycling.
+    /// Also the loop time when not cycling. A time that is infinite or not a number is refused with a warning, and
+    /// the cycle stays as it was.
     void SetCycleTotalTime(float seconds);
     float GetTimeOut() const { return m_loopTime; }
     void SetTimeOut(float seconds) { m_loopTime = seconds; }

@@ -262,13 +262,16 @@ void CCScale9Sprite::layoutPieces() {
     auto heightOf = [&](Piece piece) { return m_pieces[piece]->getContentSize().height; };
     const float sizableWidth = size.width - widthOf(TopLeft) - widthOf(TopRight);
     const float sizableHeight = size.height - heightOf(TopLeft) - heightOf(BottomLeft);
-    // A centre without width or height is not stretched on that axis: the edges then span the sizable length.
+    // A centre without width or height, or too narrow to divide the sizable length by, is not stretched on that
+    // axis: the edges then span the sizable length.
     const float centreWidth = widthOf(Centre);
     const float centreHeight = heightOf(Centre);
-    const float horizontalScale = centreWidth != 0 ? sizableWidth / centreWidth : 1;
-    const float verticalScale = centreHeight != 0 ? sizableHeight / centreHeight : 1;
-    const float rescaledWidth = centreWidth != 0 ? centreWidth * horizontalScale : sizableWidth;
-    const float rescaledHeight = centreHeight != 0 ? centreHeight * verticalScale : sizableHeight;
+    const bool acrossStretches = std::isfinite(sizableWidth / centreWidth);
+    const bool downStretches = std::isfinite(sizableHeight / centreHeight);
+    const float horizontalScale = acrossStretches ? sizableWidth / centreWidth : 1;
+    const float verticalScale = downStretches ? sizableHeight / centreHeight : 1;
+    const float rescaledWidth = acrossStretches ? centreWidth * horizontalScale : sizableWidth;
+    const float rescaledHeight = downStretches ? centreHeight * verticalScale : sizableHeight;
     const float leftWidth = widthOf(BottomLeft);
     const float bottomHeight = heightOf(BottomLeft);
 

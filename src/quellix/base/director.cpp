@@ -10,6 +10,7 @@
 #include "foundation/log/log_module.h"
 #include "foundation/math/matrix_stack.h"
 #include "foundation/math/saturate.h"
+#include "foundation/math/scale_factor.h"
 #include "foundation/object/autorelease_pool.h"
 #include "foundation/object/containers.h"
 #include "foundation/object/shared_instance.h"
@@ -494,8 +495,8 @@ void myCCDirector::setBackColor(const std::array<float, 4>& colour) {
 }
 
 void myCCDirector::setContentScaleFactor(float factor) {
-    // Pixels are points times the factor and points are pixels divided by it: only a positive number means anything.
-    if (!std::isfinite(factor) || factor <= 0) {
+    // Pixels are points times the factor and points are pixels divided by it, so both must stay finite.
+    if (!isUsableScaleFactor(factor)) {
         CCLog(kLogWarning, "director: a content scale factor of %g is refused; it stays %g", factor,
               m_fContentScaleFactor);
         return;
@@ -508,7 +509,8 @@ void myCCDirector::setContentScaleFactor(float factor) {
 void myCCDirector::setCameraScaleFactor(float factor) {
     // The projection's bounds are the window's times the factor, and the zoomed groups' cameras divide by it: zero
     // divides by nothing and a negative factor turns the visible rectangle inside out, so nothing would be drawn.
-    if (!std::isfinite(factor) || factor <= 0) {
+    // A factor far from 1 either way puts infinities in the projection.
+    if (!isUsableScaleFactor(factor)) {
         CCLog(kLogWarning, "director: a camera scale factor of %g is refused; it stays %g", factor,
               m_fCameraScaleFactor);
         return;

@@ -180,13 +180,13 @@ public:
     /// The distance of the eye that shows the window's height at 60 degrees.
     float getZEye() const { return m_obWinSizeInPoints.height * 0.8660254f; }
     float getContentScaleFactor() const { return m_fContentScaleFactor; }
-    /// Points to pixels; a new factor rebuilds the statistics labels. A factor that is not positive, infinite or not a
-    /// number is refused with a warning, and the factor stays as it was.
+    /// Points to pixels; a new factor rebuilds the statistics labels. A factor outside 0.0001 to 10000, or not a
+    /// number, is refused with a warning, and the factor stays as it was.
     void setContentScaleFactor(float factor);
     float getCameraScaleFactor() const { return m_fCameraScaleFactor; }
     /// How many times the window's size of the world the two-dimensional projection shows; takes effect at the next
-    /// two-dimensional `setProjection`. A factor that is not positive, infinite or not a number is refused with a
-    /// warning, and the factor stays as it was.
+    /// two-dimensional `setProjection`. A factor outside 0.0001 to 10000, or not a number, is refused with a warning,
+    /// and the factor stays as it was.
     void setCameraScaleFactor(float factor);
     int getProjection() const { return m_eProjection; }
     /// Sets the viewport and loads the projection and model-view matrices of the kind.

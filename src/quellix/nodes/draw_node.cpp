@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/math/matrix_stack.h"
+#include "foundation/math/vector.h"
 #include "quellix/base/director.h"
 #include "quellix/gl/gl_program.h"
 #include "quellix/gl/gl_state_cache.h"
@@ -16,10 +17,8 @@ constexpr unsigned kInitialCapacity = 512;
 
 kmVec2 perp(kmVec2 v) { return {-v.y, v.x}; }
 float dot(kmVec2 a, kmVec2 b) { return a.x * b.x + a.y * b.y; }
-kmVec2 normalize(kmVec2 v) {
-    const float length = std::sqrt(dot(v, v));
-    return {v.x / length, v.y / length};
-}
+/// Zero for an edge of no length, such as two points given twice, which has no direction to divide out.
+kmVec2 normalize(kmVec2 v) { return kmVec2Normalize(v); }
 
 }  // namespace
 
@@ -112,7 +111,9 @@ void CCDrawNode::drawPolygon(const CCPoint* points, unsigned count, const ccColo
                      next = points[(i + 1) % n].toVec2();
         const kmVec2 a = normalize(perp(here - previous)), b = normalize(perp(next - here));
         const kmVec2 sum = a + b;
-        extrude[i] = {sum * (1 / (dot(a, b) + 1)), b};
+        // Where the outline turns straight back (the normals opposite) the corner has no direction to grow in.
+        const float turn = dot(a, b) + 1;
+        extrude[i] = {turn > 0 ? sum * (1 / turn) : kmVec2{}, b};
     }
 
     // The fill's alpha decides, not the border's: stored layouts rely on how this looks.

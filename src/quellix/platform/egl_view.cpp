@@ -8,6 +8,7 @@
 #include "foundation/log/log.h"
 #include "foundation/log/log_module.h"
 #include "foundation/math/saturate.h"
+#include "foundation/math/scale_factor.h"
 #include "foundation/object/containers.h"
 #include "foundation/object/shared_instance.h"
 #include "quellix/base/director.h"
@@ -34,9 +35,19 @@ void CCEGLView::setFrameSize(float width, float height) {
 
 void CCEGLView::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     if (!checkThat(width > 0 && height > 0, "width > 0 && height > 0", "a design resolution needs an area")) return;
+    // Touches and the viewport are divided and multiplied by the scales, so they must stay finite both ways.
+    const float scaleX = m_obScreenSize.width > 0 ? m_obScreenSize.width / width : 1.0f;
+    const float scaleY = m_obScreenSize.height > 0 ? m_obScreenSize.height / height : 1.0f;
+    if (!std::isfinite(width) || !std::isfinite(height) || !isUsableScaleFactor(scaleX) ||
+        !isUsableScaleFactor(scaleY)) {
+        CCLog(kLogWarning, "view: a design resolution of %g x %g is refused on a frame of %g x %g; it stays %g x %g",
+              width, height, m_obScreenSize.width, m_obScreenSize.height, m_obDesignResolutionSize.width,
+              m_obDesignResolutionSize.height);
+        return;
+    }
     m_obDesignResolutionSize = CCSize(width, height);
-    m_fScaleX = m_obScreenSize.width > 0 ? m_obScreenSize.width / width : 1.0f;
-    m_fScaleY = m_obScreenSize.height > 0 ? m_obScreenSize.height / height : 1.0f;
+    m_fScaleX = scaleX;
+    m_fScaleY = scaleY;
     if (policy == ResolutionPolicy::kNoBorder) m_fScaleX = m_fScaleY = std::max(m_fScaleX, m_fScaleY);
     // In pixels: centred on the frame, and larger than it on the axis that is cut off.
     const float pixelsWide = width * m_fScaleX;

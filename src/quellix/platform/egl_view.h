@@ -39,6 +39,8 @@ public:
     };
     /// Points that the surface shows.
     const CCSize& getDesignResolutionSize() const { return m_obDesignResolutionSize; }
+    /// A size that is infinite, or so far from the frame's that a point would be less than 0.0001 pixels or more than
+    /// 10000, is refused with a warning, and the design stays as it was.
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy = ResolutionPolicy::kExactFit);
     /// The part of the design resolution inside the frame, and where it begins.
     CCSize getVisibleSize() const;

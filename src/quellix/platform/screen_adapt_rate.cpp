@@ -24,6 +24,8 @@ double whole(double value) { return std::trunc(value); }
 }  // namespace
 
 double myScreenAdaptRate::RateCalc(double inch, int32_t width, int32_t height) {
+    // The design is divided by the rate, and the steps below by the sides.
+    if (width < 1 || height < 1) return 1;
     const double w = width;
     const double h = height;
     const double aspect = w / h;

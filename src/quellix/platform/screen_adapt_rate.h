@@ -9,7 +9,8 @@ namespace quellix {
 class myScreenAdaptRate {
 public:
     /// Fits the design screen into the screen, keeps its 960 units within 7.275 inches, caps the rate at 1.5, and
-    /// raises it again where the design width would cover less than 70 % of the screen's.
+    /// raises it again where the design width would cover less than 70 % of the screen's. A screen without a pixel
+    /// across or down is not scaled (1).
     static double RateCalc(double inch, int32_t width, int32_t height);
     /// The diagonal in inches of a frame of the given pixels on that screen.
     static double FrameInchCalc(double inch, int32_t width, int32_t height, int32_t frameWidth, int32_t frameHeight);

@@ -4,6 +4,7 @@
 
 #include "foundation/log/log.h"
 #include "foundation/math/matrix_stack.h"
+#include "foundation/math/scale_factor.h"
 #include "foundation/text/format.h"
 #include "quellix/base/director.h"
 #include "quellix/scene/node.h"
@@ -87,8 +88,9 @@ const kmMat4& myCCCamera::getLookupMat() {
 }
 
 void myCCCamera::setScale(float zoom) {
-    // Zero divides by nothing, and a negative zoom turns the visible rectangle inside out, so nothing is drawn.
-    if (!std::isfinite(zoom) || zoom <= 0) {
+    // Zero divides by nothing, and a negative zoom turns the visible rectangle inside out, so nothing is drawn; a
+    // zoom far from 1 either way puts infinities in the projection.
+    if (!isUsableScaleFactor(zoom)) {
         CCLog(kLogWarning, "camera: a zoom of %g is refused; it stays %g", zoom, m_fZoom);
         return;
     }

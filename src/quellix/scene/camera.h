@@ -33,7 +33,7 @@ public:
     void getUpXYZ(float* x, float* y, float* z) const;
 
     float getScale() const { return m_fZoom; }
-    /// The projection is divided by the zoom: one that is not positive, infinite or not a number is refused with a
+    /// The projection is divided by the zoom: one outside 0.0001 to 10000, or not a number, is refused with a
     /// warning, and the zoom stays as it was.
     void setScale(float zoom);
     const CCPoint& getOffset() const { return m_obOffset; }

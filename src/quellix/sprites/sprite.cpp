@@ -6,6 +6,7 @@
 
 #include "foundation/log/log.h"
 #include "foundation/math/matrix_stack.h"
+#include "foundation/math/scale_factor.h"
 #include "foundation/memory/prefetch.h"
 #include "foundation/object/create.h"
 #include "quellix/base/director.h"
@@ -187,6 +188,14 @@ void myCCSprite::setTexture(CCTexture2D* texture) {
     m_pobTexture = texture;
     m_pNamedTexture = nullptr;
     updateBlendFunc();
+}
+
+void myCCSprite::setResScale(double scale) {
+    if (!isUsableScaleFactor(scale)) {
+        CCLog(kLogWarning, "sprite: a resolution scale of %g is refused; it stays %g", scale, m_dResScale);
+        return;
+    }
+    m_dResScale = scale;
 }
 
 void myCCSprite::setTextureRect(const CCRect& rect) { setTextureRect(rect, false, rect.size); }

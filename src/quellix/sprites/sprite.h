@@ -101,7 +101,9 @@ public:
     void setFlipY(bool flip);
     bool isFlipX() const { return m_bFlipX; }
     bool isFlipY() const { return m_bFlipY; }
-    void setResScale(double scale) { m_dResScale = scale; }
+    /// The texture's pixels per point of the sprite; its sizes are divided by it. A scale outside 0.0001 to 10000, or
+    /// not a number, is refused with a warning, and the scale stays as it was.
+    void setResScale(double scale);
     double getResScale() const { return m_dResScale; }
     /// Counts every rewrite of the quad; observers compare it with the value they saw last.
     int getQuadChangeCount() const { return m_nQuadChangeCount; }

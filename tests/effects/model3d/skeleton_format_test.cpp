@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "effects/model3d/skeleton.h"
@@ -18,6 +19,11 @@ namespace quellix {
 namespace {
 
 Bytes writeSkeleton(const std::string& description) { return sampleBytes("skeleton", description); }
+
+/// The description with its first "@" replaced by the text.
+std::string filledIn(std::string description, const char* text) {
+    return description.replace(description.find('@'), 1, text);
+}
 
 constexpr size_t kHeaderSize = 2 + 19;
 constexpr size_t kBoneChunkSize = 48;
@@ -176,6 +182,44 @@ TEST(SkeletonFormat, AKeyFrameAtATimeThatIsInfiniteOrNaNIsLeftOut) {
         track->getInterpolatedKeyFrame(animation->_getTimeIndex(0.5f), &halfway);
         EXPECT_EQ(halfway.translation, (kmVec3{2, 0, 0})) << time;
         EXPECT_NE(log.take().find("has a key frame at"), std::string::npos) << time;
+    }
+}
+
+TEST(SkeletonFormat, AnAnimationOfALengthThatIsNoNumberInfiniteOrNegativeIsLeftOutWithItsTracks) {
+    constexpr const char* kRigs = R"({"bones": [{"handle": 0}], "animations": [
+        {"name": "bad", "length": @, "tracks": [{"bone": 0, "key_frames": [{"time": 0},
+            {"time": 1, "translation": [9, 0, 0]}]}]},
+        {"name": "good", "length": 1, "tracks": [{"bone": 0, "key_frames": [{"time": 0},
+            {"time": 1, "translation": [4, 0, 0]}]}]}]})";
+    for (const char* length : {"NaN", "Infinity", "-Infinity", "-1"}) {
+        const Bytes file = writeSkeleton(filledIn(kRigs, length));
+        LogCapture log;
+        const auto skeleton = makeRef<CCSkeleton>("/models/rig.skeleton", nullptr);
+        CCSkeletonSerializer().importSkeleton(file, skeleton.get());
+        EXPECT_EQ(skeleton->getAnimation("bad"), nullptr) << length;
+        CCSkeletonAnimation* good = skeleton->getAnimation("good");
+        ASSERT_NE(good, nullptr) << length;
+        ASSERT_TRUE(good->hasNodeTrack(0)) << length;
+        EXPECT_EQ(good->getNodeTrack(0)->getNumKeyFrames(), 2u) << length;
+        EXPECT_NE(log.take().find("animation bad has a length of"), std::string::npos) << length;
+    }
+}
+
+TEST(SkeletonFormat, ABoneWhoseScaleHasNoFiniteReciprocalIsLeftOut) {
+    // The binding pose divides by the scale; 1e-45 is positive and finite, but 1 over it is not.
+    for (const char* scale : {"[0, 1, 1]", "[1, 1e-45, 1]", "[1, 1, NaN]", "[Infinity, 1, 1]"}) {
+        const Bytes file = writeSkeleton(
+            filledIn(R"({"bones": [{"handle": 0, "scale": [-2, 0.5, 1]}, {"handle": 1, "scale": @}]})", scale));
+        LogCapture log;
+        const auto skeleton = makeRef<CCSkeleton>("/models/rig.skeleton", nullptr);
+        CCSkeletonSerializer().importSkeleton(file, skeleton.get());
+        ASSERT_NE(skeleton->getBone(0), nullptr) << scale;
+        EXPECT_EQ(skeleton->getBone(0)->getScale(), (kmVec3{-2, 0.5f, 1})) << scale;
+        EXPECT_EQ(skeleton->getBone(1), nullptr) << scale;
+        EXPECT_NE(log.take().find("bone 1 has a scale of"), std::string::npos) << scale;
+        kmMat4 matrices[2];
+        skeleton->_getBoneMatrices(matrices);
+        EXPECT_EQ(matrices[0], kmMat4()) << "a bone at its binding pose does not move its vertices";
     }
 }
 

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "effects/model3d/animation_state.h"
+#include "support/log_capture.h"
 
 namespace quellix {
 namespace {
@@ -44,6 +46,25 @@ TEST(AnimationState, TimeWrapsWhenLoopingAndStopsAtTheEndsOtherwise) {
         state->addTime(c.delta);
         EXPECT_FLOAT_EQ(state->getTimePosition(), c.expected) << c.loop << " " << c.length << " " << c.start;
         EXPECT_EQ(state->hasEnded(), c.ended) << c.loop << " " << c.length;
+    }
+}
+
+TEST(AnimationState, ATimeThatIsInfiniteOrNaNIsRefusedAndTheTimeStays) {
+    for (const bool loop : {true, false}) {
+        for (const float time : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity()}) {
+            LogCapture log;
+            CCAnimationStateSet set;
+            CCAnimationState* state = set.createAnimationState("walk", 0, 2);
+            state->setLoop(loop);
+            state->setTimePosition(0.5f);
+            state->setTimePosition(time);
+            state->addTime(time);
+            EXPECT_EQ(state->getTimePosition(), 0.5f) << loop << " " << time;
+            EXPECT_NE(log.take().find("animation state walk: a time of"), std::string::npos) << loop << " " << time;
+            state->addTime(1);
+            EXPECT_EQ(state->getTimePosition(), 1.5f) << "the clock runs on";
+        }
     }
 }
 

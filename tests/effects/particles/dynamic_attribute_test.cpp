@@ -62,6 +62,18 @@ TEST(DynamicAttribute, CurveEdgesGiveNoDivisionByZero) {
     auto steep = fromText("curve_linear:1 3|1 9|2 9|");
     EXPECT_EQ(steep->GetValue(0), 3);
     EXPECT_EQ(steep->GetValue(1.5f), 9);
+
+    // Left of a first segment far narrower than the way to it, the line would pass the floats' range.
+    struct Case {
+        const char* text;
+        float right;
+    };
+    for (const Case c : {Case{"curve_linear:0 3|1e-38 9|", 9}, Case{"curve_linear:0 3|1e-38 3|", 3},
+                         Case{"curve_spline:0 3|1e-38 9|", 9}}) {
+        auto narrow = fromText(c.text);
+        EXPECT_EQ(narrow->GetValue(-1), 3) << c.text;
+        EXPECT_EQ(narrow->GetValue(1), c.right) << c.text;
+    }
 }
 
 TEST(DynamicAttribute, ReplacingThePointsRestartsTheSearch) {

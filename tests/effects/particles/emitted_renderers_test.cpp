@@ -2,6 +2,7 @@
 #include <tinyxml.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "effects/particles/particle_data_manager.h"
 #include "effects/particles/particle_system.h"
 #include "effects/particles/particle_technique.h"
+#include "foundation/io/whole_file.h"
 #include "foundation/object/autorelease_pool.h"
 #include "quellix/base/director.h"
 #include "quellix/gl/shader_cache.h"
@@ -424,6 +426,37 @@ TEST_F(SampleModel, TheSampleEffectShowsThreeWavingFiguresThatReuseTheirEntities
 
     // A picture for people to look at.
     EXPECT_TRUE(draw.saveFrame("sample_model.png"));
+}
+
+TEST_F(SampleModel, ATechniqueWithoutADefaultSizeShowsTheModelAtItsOwnSize) {
+    ASSERT_TRUE(draw.gl);
+    ASSERT_TRUE(written);
+    // Particles of 30 over a default size of 0 would scale the figure without end.
+    const std::optional<Bytes> stored = readFile(std::string(QUELLIX_SAMPLE) + "/effects/model_effect.xml");
+    ASSERT_TRUE(stored);
+    std::string script(reinterpret_cast<const char*>(stored->data()), stored->size());
+    for (const char* axis : {"width", "height", "depth"}) {
+        const std::string size = std::string("<default_") + axis + ">20<";
+        const size_t at = script.find(size);
+        ASSERT_NE(at, std::string::npos) << axis;
+        script.replace(at, size.size(), std::string("<default_") + axis + ">0<");
+    }
+    myCCMyParticleSystem* source = manager->ParseScriptWithData(script.data(), script.size(), "flat");
+    ASSERT_NE(source, nullptr);
+    Ref<myCCMyParticleSystem> system = myCCMyParticleSystem::CopyData(source, nullptr);
+    system->SetForceDrawFromPs(true);
+    auto* renderer = static_cast<myCCEntityParticleRenderer*>(system->GetTechnique(0)->GetRender());
+    ASSERT_TRUE(deliverUntil([&] {
+        frame(system.get(), 0.016f);
+        return renderer->CanRender() && renderer->GetEntity(2).entity->GetSkeletonInstance() != nullptr;
+    }));
+    frame(system.get(), 0);
+    // Two thirds of the size the sample's effect shows it at.
+    for (const float x : {-60.f, 0.f, 60.f}) {
+        EXPECT_THAT(rgbAt(x - 7, 4), Near(kFur)) << x;
+        EXPECT_THAT(rgbAt(x, -4), Near(kBelly)) << x;
+        EXPECT_THAT(rgbAt(x + 12.5f, -1), Near(kGround)) << x;
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "quellix/scene/node.h"
 #include "shell/composition.h"
 #include "shell/lua/lua_engine.h"
+#include "support/log_capture.h"
 #include "support/sample_writer.h"
 #include "support/temp_directory.h"
 
@@ -90,6 +91,25 @@ TEST_F(ParticleBindings, ScriptsPlayAnEffectAndHearItEnd) {
         local ok, message = pcall(function() fx:AddToCustomCCNode(5) end)
         assert(not ok and message:find('AddToCustomCCNode'), message)
     )");
+}
+
+TEST_F(ParticleBindings, ACycleWithoutEndOrThatIsNoNumberIsRefused) {
+    const std::string path = directory.write("glow.xml", R"(<ParticleSystem is_cycle="true">
+        <Technique><Emitter type="Point"/><Affector type="Colour"><time_colour>0 1 0 0 1</time_colour>
+        </Affector></Technique></ParticleSystem>)");
+    LogCapture log;
+    run("path = '" + path + "'");
+    run(R"(
+        fx = CCMyParticleSystem:ParticleWithFile(path, nil)
+        fx:AddToCustomCCNode(root)
+        fx:SetCycleTotalTime(2)
+        for _, seconds in ipairs({0 / 0, math.huge, -math.huge, 1e300}) do fx:SetCycleTotalTime(seconds) end
+        assert(fx:GetCycleTotalTime() == 2, fx:GetCycleTotalTime())
+    )");
+    EXPECT_NE(log.take().find("a cycle of inf s is refused; it stays 2 s"), std::string::npos);
+    tick(0.1f);
+    tick(0.1f);
+    run("fx:removeFromParentAndCleanup(true)");
 }
 
 TEST_F(ParticleBindings, ReadsTheScriptThatTheFormatWriterWrites) {

@@ -483,6 +483,21 @@ TEST_F(ParticleRuntime, AForceAndAScaleFollowTheirSettingsFromFrameToFrame) {
     EXPECT_NE(drawn[1].y, drawn[2].y);
 }
 
+TEST_F(ParticleRuntime, AParticleWithoutALifeIsAtItsEnd) {
+    // Born with no time to live, a particle lives through the frame that emits it, and its renderer reads its life
+    // then: 0 over 0 was NaN.
+    myCCParticleTechnique* t = play(technique("Point", R"(<emission_rate>100</emission_rate>
+        <dyn type="live_time" dyn_type="fixed"><value>0</value></dyn>)"))
+                                   ->GetTechnique(0);
+    t->Update(0.1f);
+    const std::vector<myCCParticle*> born = particles(systems.back().get());
+    ASSERT_FALSE(born.empty());
+    for (const myCCParticle* p : born) {
+        EXPECT_EQ(p->m_totalTimeToLive, 0);
+        EXPECT_EQ(p->GetLifeFraction(), 1);
+    }
+}
+
 TEST_F(ParticleRuntime, AColourBeforeTheFirstKeyExtendsTheFirstSegment) {
     myCCParticleTechnique* t = play(technique("Point", "", R"(
         <Affector type="Colour"><time_colour>0.5 1 1 1 1</time_colour><time_colour>1 0 0 0 1</time_colour></Affector>)"))

@@ -53,6 +53,23 @@ TEST_F(Clipping, StretchANineColourImageKeepingItsCorners) {
     EXPECT_TRUE(near(pixelAt(-175, -12), kGreen));
 }
 
+TEST_F(Clipping, ACentreTooNarrowToStretchLeavesTheEdgesWhereTheyBelong) {
+    // 130 points over a centre of 1e-40 would be a scale without end.
+    start(R"(
+        nine = CCScale9Sprite:create(DIR .. '/nine.png')
+        nine:setAnchorPoint(CCPoint(0, 0))
+        nine:setPosition(CCPoint(-200, -100))
+        nine:setPreferredSize(CCSize(150, 90))
+        root:addChild(nine)
+        nine:setCapInsets(CCRect(10, 10, 1e-40, 10))
+    )");
+    frames(1);
+    EXPECT_TRUE(near(pixelAt(-195, -15), kRed));
+    EXPECT_TRUE(near(pixelAt(-195, -95), kWhite));
+    EXPECT_TRUE(near(pixelAt(-55, -15), kBlue));
+    EXPECT_TRUE(near(pixelAt(-55, -95), kDarkGreen));
+}
+
 TEST_F(Clipping, AClipperDrawsItsChildrenInTheOrderTheyCameWhateverTheirZOrder) {
     // The white square comes first with the higher z-order, the blue one after it: blue is drawn last.
     start(R"(

@@ -291,6 +291,33 @@ TEST_F(DirectorFrameTest, TheViewScalesPointsToPixelsForTheScissor) {
     EXPECT_THAT(box, ElementsAre(0, 0, 200, 100)) << "as the device converts";
 }
 
+TEST_F(DirectorFrameTest, ADesignThatWouldScaleAPointToNothingOrWithoutEndIsRefused) {
+    view->setDesignResolutionSize(480, 320);
+    const float endless = std::numeric_limits<float>::infinity();
+    struct Case {
+        float width, height;
+    };
+    LogCapture log;
+    for (const Case c : {Case{1e-45f, 320}, Case{480, 1e-45f}, Case{endless, 320}, Case{480, endless}, Case{0.05f, 320},
+                         Case{480, 1e10f}}) {
+        view->setDesignResolutionSize(c.width, c.height);
+        EXPECT_EQ(view->getScaleX(), 2) << c.width << " x " << c.height;
+        EXPECT_EQ(view->getScaleY(), 2) << c.width << " x " << c.height;
+        EXPECT_EQ(view->getDesignResolutionSize().width, 480) << c.width << " x " << c.height;
+    }
+    const std::string lines = log.take();
+    EXPECT_NE(lines.find("view: a design resolution of 1.4013e-45 x 320 is refused on a frame of 960 x 640; it "
+                         "stays 480 x 320"),
+              std::string::npos)
+        << lines;
+    view->setScissorInPoints(10, 20, 100, 50);
+    EXPECT_EQ(view->getScissorRect().size.width, 100);
+    // A point of a tenth of a pixel, or of a thousand, still means something.
+    view->setDesignResolutionSize(9600, 0.64f);
+    EXPECT_FLOAT_EQ(view->getScaleX(), 0.1f);
+    EXPECT_FLOAT_EQ(view->getScaleY(), 1000);
+}
+
 TEST_F(DirectorFrameTest, WithoutBordersTheViewScalesEvenlyAndCutsOffTheLongerSide) {
     // A design of 4:3 on a frame of 3:2: the width fills the frame, and 40 pixels above and below are cut off.
     view->setDesignResolutionSize(400, 300, CCEGLView::ResolutionPolicy::kNoBorder);

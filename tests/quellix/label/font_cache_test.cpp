@@ -99,18 +99,19 @@ TEST_F(FontCacheTest, CachesAreKeptByFontAndWholeSizeAndChannelsHaveTheirProgram
 }
 
 TEST_F(FontCacheTest, AGlyphThatAScriptsContentScaleMakesTooLargeIsNotPlaced) {
-    // A glyph's size in points is its pixels over the content scale, which a script sets: near 0 it lies past int's
-    // range.
+    // A glyph's size in points is its pixels over the content scale, which a script sets: at the smallest factor the
+    // director takes, a glyph is ten thousand times its pixels, far past the cache's size.
     Ref<CCFontCache> cache(CCFontCache::create(64, 64, 20));
     ASSERT_NE(cache, nullptr);
     const Ref<CCTexture2D> bitmap = glyphBitmap(u'一');
     ASSERT_NE(bitmap, nullptr);
     myCCDirector* director = myCCDirector::sharedDirector();
-    for (const float scale : {1e-30f, -1e-30f, 0.0f}) {
-        director->setContentScaleFactor(scale);
+    director->setContentScaleFactor(0.0001f);
+    for (const float refused : {1e-30f, -1e-30f, 0.0f}) {
+        director->setContentScaleFactor(refused);
         CCRect rect;
-        EXPECT_FALSE(cache->FillToTexture(u'一', bitmap, rect)) << scale;
-        EXPECT_FALSE(cache->IsCache(u'一')) << scale;
+        EXPECT_FALSE(cache->FillToTexture(u'一', bitmap, rect)) << refused;
+        EXPECT_FALSE(cache->IsCache(u'一')) << refused;
     }
     director->setContentScaleFactor(1);
     CCRect rect;

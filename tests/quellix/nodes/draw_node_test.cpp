@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 #include "foundation/object/ref.h"
 #include "quellix/nodes/performance_ui.h"
 #include "quellix/scene/scene_drawing.h"
@@ -54,6 +56,19 @@ TEST_F(DrawNode, ShapesAddTheirTrianglesAndDegeneratePolygonsAddNone) {
     EXPECT_EQ(node->getVertexCount(), 75u);
     node->clear();
     EXPECT_EQ(node->getVertexCount(), 0u);
+}
+
+TEST_F(DrawNode, EdgesOfNoLengthAndOutlinesThatTurnBackKeepEveryVertexFinite) {
+    const CCPoint twice[4] = {CCPoint(0, 0), CCPoint(10, 0), CCPoint(10, 0), CCPoint(0, 10)};
+    const CCPoint spike[4] = {CCPoint(0, 0), CCPoint(10, 0), CCPoint(20, 0), CCPoint(10, 0)};
+    node->drawPolygon(twice, 4, kBlue, 1, kRed);
+    node->drawPolygon(spike, 4, kBlue, 1, kRed);
+    node->drawSegment(CCPoint(5, 5), CCPoint(5, 5), 2, kGreen);
+    ASSERT_GT(node->getVertexCount(), 0u);
+    for (unsigned i = 0; i < node->getVertexCount(); ++i) {
+        const kmVec2& at = node->getVertices()[i].vertices;
+        EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y)) << "vertex " << i;
+    }
 }
 
 TEST_F(DrawNode, DotsAreRoundAndSegmentsHaveRoundCaps) {

@@ -22,6 +22,9 @@ TEST(ScreenAdaptRate, FitsTheDesignScreenWithinItsLimits) {
         {10.1, 2560, 1600, 1.865625},  // capped, then raised to 70 % of the width in whole pixels: 1791 / 960
         {0, 2560, 1600, 1.865625},     // no inches: the pixels alone decide
         {0, 480, 320, 0.5},
+        {5, 0, 640, 1},  // no pixels: the design would be divided by a rate of 0
+        {5, 960, 0, 1},
+        {5, -960, 640, 1},
     };
     for (const Screen& screen : screens) {
         SCOPED_TRACE(testing::Message() << screen.width << "x" << screen.height << " at " << screen.inch);

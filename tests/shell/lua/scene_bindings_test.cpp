@@ -156,7 +156,9 @@ TEST_F(SceneBindings, AScaleThatMeansNothingIsRefusedAndTheClockRunsOn) {
         scheduler:setTimeScale(0.5)
         director:setContentScaleFactor(2)
         for _, scale in ipairs({0 / 0, math.huge, -math.huge, 1e300, -1}) do scheduler:setTimeScale(scale) end
-        for _, factor in ipairs({0 / 0, math.huge, -math.huge, 1e300, 0, -2}) do director:setContentScaleFactor(factor) end
+        -- Beside the ones that are no positive number, those whose reciprocal or product with a size overflows.
+        local nothing = {0 / 0, math.huge, -math.huge, 1e300, 0, -2, 1e-45, 1e-5, 2e4}
+        for _, factor in ipairs(nothing) do director:setContentScaleFactor(factor) end
         assert(scheduler:getTimeScale() == 0.5, scheduler:getTimeScale())
         assert(director:getContentScaleFactor() == 2, director:getContentScaleFactor())
         seen = {}
@@ -164,9 +166,10 @@ TEST_F(SceneBindings, AScaleThatMeansNothingIsRefusedAndTheClockRunsOn) {
     )");
     const std::string lines = log.take();
     EXPECT_EQ(occurrences(lines, "a time scale of"), 5u) << lines;
-    EXPECT_EQ(occurrences(lines, "a content scale factor of"), 6u) << lines;
+    EXPECT_EQ(occurrences(lines, "a content scale factor of"), 9u) << lines;
     EXPECT_THAT(lines, HasSubstr("scheduler: a time scale of -1 is refused; it stays 0.5"));
     EXPECT_THAT(lines, HasSubstr("director: a content scale factor of 0 is refused; it stays 2"));
+    EXPECT_THAT(lines, HasSubstr("director: a content scale factor of 1.4013e-45 is refused; it stays 2"));
 
     // A timer's first frame only starts its clock; the next two see each 0.1 s frame at half speed.
     for (int i = 0; i < 3; ++i) tick();
@@ -191,7 +194,7 @@ TEST_F(SceneBindings, AZoomOrAFramePeriodThatMeansNothingIsRefused) {
         director:setAnimationInterval(0.05)
         camera = CCCamera:new()
         camera:setScale(3)
-        local nothing = {0 / 0, math.huge, -math.huge, 1e300, 0, -2}
+        local nothing = {0 / 0, math.huge, -math.huge, 1e300, 0, -2, 1e-45, 1e-5, 2e4}
         for _, factor in ipairs(nothing) do director:setCameraScaleFactor(factor) end
         for _, zoom in ipairs(nothing) do camera:setScale(zoom) end
         for _, period in ipairs({0 / 0, math.huge, -math.huge, -0.5}) do director:setAnimationInterval(period) end
@@ -199,19 +202,43 @@ TEST_F(SceneBindings, AZoomOrAFramePeriodThatMeansNothingIsRefused) {
         assert(director:getAnimationInterval() == 0.05, director:getAnimationInterval())
         director:setAnimationInterval(0)
         assert(director:getAnimationInterval() == 0, 'no pause between frames is a period like any other')
-        camera:setScale(0.5)
-        assert(camera:getScale() == 0.5)
+        for _, zoom in ipairs({0.5, 0.0001, 10000}) do
+            camera:setScale(zoom)
+            assert(math.abs(camera:getScale() / zoom - 1) < 1e-6, zoom)
+        end
         camera = nil
     )");
     const std::string lines = log.take();
-    EXPECT_EQ(occurrences(lines, "a camera scale factor of"), 6u) << lines;
-    EXPECT_EQ(occurrences(lines, "a zoom of"), 6u) << lines;
+    EXPECT_EQ(occurrences(lines, "a camera scale factor of"), 9u) << lines;
+    EXPECT_EQ(occurrences(lines, "a zoom of"), 9u) << lines;
     EXPECT_EQ(occurrences(lines, "an animation interval of"), 4u) << lines;
     EXPECT_THAT(lines, HasSubstr("director: a camera scale factor of 0 is refused; it stays 2"));
     EXPECT_THAT(lines, HasSubstr("camera: a zoom of -2 is refused; it stays 3"));
     EXPECT_EQ(director->getCameraScaleFactor(), 2);
     director->setCameraScaleFactor(1);
     director->setAnimationInterval(period);
+}
+
+TEST_F(SceneBindings, AResolutionScaleThatASizeCannotBeDividedByIsRefused) {
+    log.take();
+    run(R"(
+        sprite = CCSprite:create()
+        sprite:setResScale(2)
+        sprite:setTextureRect(CCRect(0, 0, 64, 32))
+        for _, scale in ipairs({0 / 0, math.huge, -math.huge, 0, -1, 1e-300, 1e-45, 1e-5, 2e4, 1e300}) do
+            sprite:setResScale(scale)
+        end
+        assert(sprite:getResScale() == 2, sprite:getResScale())
+        sprite:setTextureRect(CCRect(0, 0, 64, 32))
+        local size = sprite:getContentSize()
+        assert(size.width == 32 and size.height == 16, size.width)
+        sprite:setResScale(0.5)
+        assert(sprite:getResScale() == 0.5)
+        sprite = nil
+    )");
+    const std::string lines = log.take();
+    EXPECT_EQ(occurrences(lines, "a resolution scale of"), 10u) << lines;
+    EXPECT_THAT(lines, HasSubstr("sprite: a resolution scale of 1e-300 is refused; it stays 2"));
 }
 
 TEST_F(SceneBindings, AnIntervalThatIsNoNumberOrInfiniteSchedulesNothing) {

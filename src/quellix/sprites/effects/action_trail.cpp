@@ -114,7 +114,9 @@ void CCActionTrail::step(float dt) {
             placeCopy(*target, *m_trail[0], delta, m_alpha);
             m_lastSpawnTime = m_totalTime;
         } else if (sinceSpawn > m_interval) {
-            const float k = sinceSpawn / m_interval;
+            // An interval of 0, or one so short that the copies due overflow, lays every copy along the move.
+            const float due = sinceSpawn / m_interval;
+            const float k = std::isfinite(due) ? due : static_cast<float>(m_trail.size());
             const CCPoint stepBack(delta.x / k, delta.y / k);
             CCPoint position(stepBack.x * k, stepBack.y * k);
             float alpha = m_alpha - (k - std::floor(k)) * m_fadeSpeed * m_interval;

@@ -1,4 +1,6 @@
 // Stroke, shadow, highlight and trail on plain sprites, read back from GL.
+#include <cmath>
+
 #include "effect_scene.h"
 #include "quellix/sprites/effects/action_highlight.h"
 #include "quellix/sprites/effects/action_stroke.h"
@@ -139,6 +141,30 @@ TEST_F(SpriteEffects, ATrailLeavesFadingCopiesAndEndsWhenTheyAreGone) {
     }
     EXPECT_LT(frames, 20);
     EXPECT_EQ(sprite->getChildrenCount(), 0u) << "the copies leave with the action";
+}
+
+TEST_F(SpriteEffects, ATrailWithoutAnIntervalOrWithATinyOneLaysItsCopiesAlongTheMove) {
+    for (const float interval : {0.0f, 1e-45f}) {
+        CCActionTrail* trail = CCActionTrail::create(sprite);
+        trail->SetAlpha(1);
+        trail->SetTrailNumber(4);
+        trail->SetTrailInterval(interval);
+        sprite->setPosition(CCPoint(0, 0));
+        sprite->runAction(trail);
+        frame(0.1f);
+        for (int i = 1; i <= 3; ++i) {
+            sprite->setPosition(CCPoint(static_cast<float>(i * 40), 0));
+            frame(0.1f);
+        }
+        ASSERT_EQ(sprite->getChildrenCount(), 4u) << interval;
+        for (int i = 0; i < 4; ++i) {
+            const CCPoint at = trail->getTrailSprite(i)->getPosition();
+            EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y)) << interval << " copy " << i;
+            EXPECT_GE(at.x, -40) << interval << " copy " << i;
+            EXPECT_LE(at.x, 0) << interval << " copy " << i;
+        }
+        sprite->stopAction(trail);
+    }
 }
 
 TEST_F(SpriteEffects, ATrailWithoutCopiesOrWithAGoneNodeDrawsNothing) {

@@ -276,11 +276,15 @@ TEST_F(RenderHelpersTest, TheHelperDrawsItsSceneBeforeEachUpdateReturns) {
 }
 
 TEST_F(RenderHelpersTest, AContentScaleThatNoSideHoldsMakesNoTextureOfThatSize) {
-    // A script's scale turns the points into pixels: endless, past float's range or below zero, it makes at most a
-    // texture the device holds, and nothing of the size it names.
+    // A script's scale turns the points into pixels: at the largest the director takes, 64 points are more pixels
+    // than any side holds; endless, past float's range or below zero, it is refused and the largest stays.
     myCCDirector* director = myCCDirector::sharedDirector();
-    const float scales[] = {1e30f, std::numeric_limits<float>::infinity(), -1e30f,
-                            -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    const float scales[] = {10000,
+                            1e30f,
+                            std::numeric_limits<float>::infinity(),
+                            -1e30f,
+                            -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN()};
     for (const float scale : scales) {
         director->setContentScaleFactor(scale);
         const Ref<myCCRenderToTextureHelper> helper = myCCRenderToTextureHelper::create(64, 64);
