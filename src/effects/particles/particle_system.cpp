@@ -321,6 +321,26 @@ void myCCMyParticleSystem::CallHandler(const ScriptHandler& handler, const char*
 
 // Settings
 
+void myCCMyParticleSystem::SetScaleSpeed(float scale) {
+    // Every particle's move is multiplied by it: without end or no number, it would put them all at NaN.
+    if (!std::isfinite(scale)) {
+        CCLog(kLogWarning, "particle system %s: a speed scale of %g is refused; it stays %g", m_templateName.c_str(),
+              scale, m_speedScale);
+        return;
+    }
+    m_speedScale = std::max(scale, kMinimumScale);
+}
+
+void myCCMyParticleSystem::SetScaleTime(float scale) {
+    // The same for the system's clock, which every emitter and affector runs on.
+    if (!std::isfinite(scale)) {
+        CCLog(kLogWarning, "particle system %s: a time scale of %g is refused; it stays %g", m_templateName.c_str(),
+              scale, m_timeScale);
+        return;
+    }
+    m_timeScale = std::max(scale, kMinimumScale);
+}
+
 void myCCMyParticleSystem::SetCycleTotalTime(float seconds) {
     // The affectors divide their clocks by the cycle, which a cycle without end or no number leaves at NaN.
     if (!std::isfinite(seconds)) {

@@ -104,9 +104,12 @@ public:
     float GetPlayTime() const { return m_playTime; }
     void SetPlayTime(float seconds) { m_playTime = seconds; }
     float GetScaleSpeed() const { return m_speedScale; }
-    void SetScaleSpeed(float scale) { m_speedScale = scale < kMinimumScale ? kMinimumScale : scale; }
+    /// At least `kMinimumScale`; a scale that is infinite or not a number is refused with a warning, and the scale
+    /// stays as it was.
+    void SetScaleSpeed(float scale);
     float GetScaleTime() const { return m_timeScale; }
-    void SetScaleTime(float scale) { m_timeScale = scale < kMinimumScale ? kMinimumScale : scale; }
+    /// The same for the scale of the clock.
+    void SetScaleTime(float scale);
     /// The play time's position in the cycle, from 0 to 1; 0 for a cycle too short to measure.
     float GetCyclePosition() const;
     bool IsEnabled() const { return m_enabled; }

@@ -112,6 +112,35 @@ TEST_F(ParticleBindings, ACycleWithoutEndOrThatIsNoNumberIsRefused) {
     run("fx:removeFromParentAndCleanup(true)");
 }
 
+TEST_F(ParticleBindings, ScalesOfTheClockAndTheMovesWithoutEndOrThatAreNoNumberAreRefused) {
+    const std::string path = directory.write("drift.xml", R"(<ParticleSystem is_cycle="true">
+        <Technique><Emitter type="Point"><emission_rate>50</emission_rate><velocity>40</velocity></Emitter>
+        </Technique></ParticleSystem>)");
+    LogCapture log;
+    run("path = '" + path + "'");
+    run(R"(
+        fx = CCMyParticleSystem:ParticleWithFile(path, nil)
+        fx:AddToCustomCCNode(root)
+        fx:SetScaleSpeed(2)
+        fx:SetScaleTime(0.5)
+        for _, scale in ipairs({0 / 0, math.huge, -math.huge}) do
+            fx:SetScaleSpeed(scale)
+            fx:SetScaleTime(scale)
+        end
+        assert(fx:GetScaleSpeed() == 2 and fx:GetScaleTime() == 0.5, fx:GetScaleSpeed() .. ' ' .. fx:GetScaleTime())
+        -- A scale below the floor is held at it, as before.
+        fx:SetScaleTime(-3)
+        assert(math.abs(fx:GetScaleTime() - 0.0001) < 1e-9, fx:GetScaleTime())
+        fx:SetScaleTime(1)
+    )");
+    const std::string said = log.take();
+    EXPECT_NE(said.find("a speed scale of inf is refused; it stays 2"), std::string::npos) << said;
+    EXPECT_NE(said.find("a time scale of -inf is refused; it stays 0.5"), std::string::npos) << said;
+    tick(0.1f);
+    tick(0.1f);
+    run("fx:removeFromParentAndCleanup(true)");
+}
+
 TEST_F(ParticleBindings, ReadsTheScriptThatTheFormatWriterWrites) {
     const std::string path = directory.path() + "/burst.xml";
     runSampleWriter("particle-script", path, R"({"is_cycle": false, "attributes": {"cycle_total_time": 2},
