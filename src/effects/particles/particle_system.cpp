@@ -321,33 +321,26 @@ void myCCMyParticleSystem::CallHandler(const ScriptHandler& handler, const char*
 
 // Settings
 
+bool myCCMyParticleSystem::takesFinite(const char* setting, float value, float kept, const char* unit) const {
+    if (std::isfinite(value)) return true;
+    CCLog(kLogWarning, "particle system %s: a %s of %g%s is refused; it stays %g%s", m_templateName.c_str(), setting,
+          value, unit, kept, unit);
+    return false;
+}
+
 void myCCMyParticleSystem::SetScaleSpeed(float scale) {
     // Every particle's move is multiplied by it: without end or no number, it would put them all at NaN.
-    if (!std::isfinite(scale)) {
-        CCLog(kLogWarning, "particle system %s: a speed scale of %g is refused; it stays %g", m_templateName.c_str(),
-              scale, m_speedScale);
-        return;
-    }
-    m_speedScale = std::max(scale, kMinimumScale);
+    if (takesFinite("speed scale", scale, m_speedScale)) m_speedScale = std::max(scale, kMinimumScale);
 }
 
 void myCCMyParticleSystem::SetScaleTime(float scale) {
     // The same for the system's clock, which every emitter and affector runs on.
-    if (!std::isfinite(scale)) {
-        CCLog(kLogWarning, "particle system %s: a time scale of %g is refused; it stays %g", m_templateName.c_str(),
-              scale, m_timeScale);
-        return;
-    }
-    m_timeScale = std::max(scale, kMinimumScale);
+    if (takesFinite("time scale", scale, m_timeScale)) m_timeScale = std::max(scale, kMinimumScale);
 }
 
 void myCCMyParticleSystem::SetCycleTotalTime(float seconds) {
     // The affectors divide their clocks by the cycle, which a cycle without end or no number leaves at NaN.
-    if (!std::isfinite(seconds)) {
-        CCLog(kLogWarning, "particle system %s: a cycle of %g s is refused; it stays %g s", m_templateName.c_str(),
-              seconds, m_cycleTime);
-        return;
-    }
+    if (!takesFinite("cycle", seconds, m_cycleTime, " s")) return;
     m_cycleTime = seconds;
     if (!m_cycling) m_loopTime = seconds;
 }

@@ -202,6 +202,8 @@ private:
     friend class ParticleSceneWatch;
 
     void SetScene(CCGameScene* scene);
+    /// Whether a setting's new value is a finite number; if not, a warning says it is refused and stays `kept`.
+    bool takesFinite(const char* setting, float value, float kept, const char* unit = "") const;
     /// Into the scene's group of its render group, or the holder node there.
     void PlaceTechnique(myCCParticleTechnique* technique);
     void CallHandler(const ScriptHandler& handler, const char* name);

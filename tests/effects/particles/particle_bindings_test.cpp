@@ -43,6 +43,11 @@ protected:
     }
     void run(const std::string& code) { ASSERT_EQ(luaL_dostring(L, code.c_str()), 0) << lua_tostring(L, -1); }
     static void tick(float dt) { myCCDirector::sharedDirector()->getScheduler()->update(dt); }
+    /// Writes the effect file and has the scripts play it under the root, as `fx`.
+    void play(const std::string& file, const std::string& effect) {
+        run("path = '" + directory.write(file, effect) + "'");
+        run("fx = CCMyParticleSystem:ParticleWithFile(path, nil) fx:AddToCustomCCNode(root)");
+    }
 
     myCCLuaEngine* engine;
     lua_State* L;
@@ -94,14 +99,11 @@ TEST_F(ParticleBindings, ScriptsPlayAnEffectAndHearItEnd) {
 }
 
 TEST_F(ParticleBindings, ACycleWithoutEndOrThatIsNoNumberIsRefused) {
-    const std::string path = directory.write("glow.xml", R"(<ParticleSystem is_cycle="true">
+    LogCapture log;
+    play("glow.xml", R"(<ParticleSystem is_cycle="true">
         <Technique><Emitter type="Point"/><Affector type="Colour"><time_colour>0 1 0 0 1</time_colour>
         </Affector></Technique></ParticleSystem>)");
-    LogCapture log;
-    run("path = '" + path + "'");
     run(R"(
-        fx = CCMyParticleSystem:ParticleWithFile(path, nil)
-        fx:AddToCustomCCNode(root)
         fx:SetCycleTotalTime(2)
         for _, seconds in ipairs({0 / 0, math.huge, -math.huge, 1e300}) do fx:SetCycleTotalTime(seconds) end
         assert(fx:GetCycleTotalTime() == 2, fx:GetCycleTotalTime())
@@ -113,14 +115,11 @@ TEST_F(ParticleBindings, ACycleWithoutEndOrThatIsNoNumberIsRefused) {
 }
 
 TEST_F(ParticleBindings, ScalesOfTheClockAndTheMovesWithoutEndOrThatAreNoNumberAreRefused) {
-    const std::string path = directory.write("drift.xml", R"(<ParticleSystem is_cycle="true">
+    LogCapture log;
+    play("drift.xml", R"(<ParticleSystem is_cycle="true">
         <Technique><Emitter type="Point"><emission_rate>50</emission_rate><velocity>40</velocity></Emitter>
         </Technique></ParticleSystem>)");
-    LogCapture log;
-    run("path = '" + path + "'");
     run(R"(
-        fx = CCMyParticleSystem:ParticleWithFile(path, nil)
-        fx:AddToCustomCCNode(root)
         fx:SetScaleSpeed(2)
         fx:SetScaleTime(0.5)
         for _, scale in ipairs({0 / 0, math.huge, -math.huge}) do

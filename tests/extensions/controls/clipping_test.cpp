@@ -23,13 +23,17 @@ constexpr uint32_t kRed = 0xFF0000FF, kGreen = 0x00FF00FF, kBlue = 0x0000FFFF, k
                    kMagenta = 0xFF00FFFF, kCyan = 0x00FFFFFF, kWhite = 0xFFFFFFFF, kMaroon = 0x800000FF,
                    kDarkGreen = 0x008000FF, kBlack = 0x000000FF;
 
+/// The nine-colour image stretched to 150 x 90 points with its lower left at (-200, -100).
+constexpr const char* kStretchedNine = R"(
+    nine = CCScale9Sprite:create(DIR .. '/nine.png')
+    nine:setAnchorPoint(CCPoint(0, 0))
+    nine:setPosition(CCPoint(-200, -100))
+    nine:setPreferredSize(CCSize(150, 90))
+    root:addChild(nine)
+)";
+
 TEST_F(Clipping, StretchANineColourImageKeepingItsCorners) {
-    start(R"(
-        nine = CCScale9Sprite:create(DIR .. '/nine.png')
-        nine:setAnchorPoint(CCPoint(0, 0))
-        nine:setPosition(CCPoint(-200, -100))
-        nine:setPreferredSize(CCSize(150, 90))
-        root:addChild(nine)
+    start(std::string(kStretchedNine) + R"(
         -- Touched only later: an untouched sprite shows after a new cut.
         nine:setCapInsets(CCRect(10, 10, 10, 10))
     )");
@@ -55,14 +59,7 @@ TEST_F(Clipping, StretchANineColourImageKeepingItsCorners) {
 
 TEST_F(Clipping, ACentreTooNarrowToStretchLeavesTheEdgesWhereTheyBelong) {
     // 130 points over a centre of 1e-40 would be a scale without end.
-    start(R"(
-        nine = CCScale9Sprite:create(DIR .. '/nine.png')
-        nine:setAnchorPoint(CCPoint(0, 0))
-        nine:setPosition(CCPoint(-200, -100))
-        nine:setPreferredSize(CCSize(150, 90))
-        root:addChild(nine)
-        nine:setCapInsets(CCRect(10, 10, 1e-40, 10))
-    )");
+    start(std::string(kStretchedNine) + "nine:setCapInsets(CCRect(10, 10, 1e-40, 10))");
     frames(1);
     EXPECT_TRUE(near(pixelAt(-195, -15), kRed));
     EXPECT_TRUE(near(pixelAt(-195, -95), kWhite));
