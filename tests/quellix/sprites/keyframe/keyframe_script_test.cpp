@@ -21,6 +21,13 @@ protected:
             ends = 0
             function record(value) seen[#seen + 1] = value:GetAsNumeric() end
             function finished() ends = ends + 1 end
+            -- What a ramp from 0 to 10 over 2 s records in five steps of 0.5 s: 10 in the step that passes its end.
+            function assertRamp()
+                assert(#seen == 5, #seen)
+                for i, expected in ipairs({2.5, 5, 7.5, 10, 10}) do
+                    assert(seen[i] == expected, i .. ': ' .. seen[i])
+                end
+            end
         )");
     }
     void frame(int milliseconds) {
@@ -50,8 +57,7 @@ TEST_F(KeyframeScript, AFastAnimationRunsItsSpanOnceAndTellsItsEnd) {
     for (int i = 0; i < 5; ++i) frame(500);
     // 5 × the elapsed seconds, then 10 in the step that passes 2 s; nothing after.
     run(R"(
-        assert(#seen == 5, #seen)
-        for i, expected in ipairs({2.5, 5, 7.5, 10, 10}) do assert(seen[i] == expected, i .. ': ' .. seen[i]) end
+        assertRamp()
         assert(ends == 1, ends)
     )");
     frame(500);
@@ -109,8 +115,7 @@ TEST_F(KeyframeScript, KeysAtTimesThatAreInfiniteOrNaNAreLeftOutWithAWarning) {
     for (int i = 0; i < 5; ++i) frame(500);
     // The finite keys in their order, and both ends in their time.
     run(R"(
-        assert(#seen == 5, #seen)
-        for i, expected in ipairs({2.5, 5, 7.5, 10, 10}) do assert(seen[i] == expected, i .. ': ' .. seen[i]) end
+        assertRamp()
         assert(steps == 1, steps)
         assert(ends == 2, ends)
     )");
