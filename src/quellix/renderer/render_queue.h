@@ -13,6 +13,10 @@ namespace quellix {
 /// What the render pass reads of a queued command, copied from it when it is queued: quad commands are batched,
 /// sorted and drawn from these alone, in one sequential walk, without reading the commands again, which lie apart
 /// in their nodes. The command itself is read again only to apply its material, once per run of equal material.
+///
+/// Quad commands of one quad each that follow one another in the zero bucket, with their quads one after another in
+/// memory, one material and one weight, share an entry, which holds their quads: sprites drawn in a row queue one
+/// entry, not one each. Such an entry names the first command, which has the material of them all.
 struct QueuedCommand {
     RenderCommand* command = nullptr;
     const ccV3F_C4B_T2F_Quad* quads = nullptr;  // of a quad command
@@ -23,6 +27,8 @@ struct QueuedCommand {
     bool flush = false;
     bool weightSort = false;
     bool transformOnCPU = false;  // of a quad command: the batch moves the vertices by the command's model-view
+    /// Of quad commands of one quad each: the batch takes the quads as it would take them one command at a time.
+    bool singleQuads = false;
 };
 
 /// The commands of a frame in three buckets by global order: below 0, 0 (and NaN), above 0. Index i runs through
@@ -34,9 +40,15 @@ public:
     /// Inline, as every drawn node queues a command.
     void push_back(RenderCommand* command) {
         const float order = command->getGlobalOrder();
-        std::vector<QueuedCommand>& bucket = order < 0 ? m_negative : order > 0 ? m_positive : m_zero;
-        fillEntry(bucket.emplace_back(), command);
+        if (order < 0) {
+            fillEntry(m_negative.emplace_back(), command);
+        } else if (order > 0) {
+            fillEntry(m_positive.emplace_back(), command);
+        } else if (!joinsLastQuads(command)) {
+            fillEntry(m_zero.emplace_back(), command);
+        }
     }
+    /// Entries, not commands: commands that share an entry count once.
     size_t size() const { return m_negative.size() + m_zero.size() + m_positive.size(); }
     /// Orders the outer buckets by global order; the zero bucket keeps the order of queuing.
     void sort();
@@ -65,7 +77,22 @@ private:
             entry.quads = quad->getQuads();
             entry.quadCount = quad->getQuadCount();
             entry.transformOnCPU = quad->isTransformOnCPU();
+            entry.singleQuads = entry.quadCount == 1 && !entry.flush && !entry.transformOnCPU;
         }
+    }
+    /// Adds the command's quad to the zero bucket's last entry, where the two may share it. Not in the outer buckets,
+    /// whose sort need not keep commands of equal order together.
+    bool joinsLastQuads(const RenderCommand* command) {
+        if (m_zero.empty() || command->getType() != RenderCommand::Type::QUAD_COMMAND) return false;
+        QueuedCommand& last = m_zero.back();
+        const auto* quad = static_cast<const myQuadCommand*>(command);
+        if (!last.singleQuads || quad->getQuadCount() != 1 || quad->isFlush() || quad->isTransformOnCPU() ||
+            quad->getQuads() != last.quads + last.quadCount || quad->getMaterialID() != last.materialID ||
+            quad->getWeight() != last.weight || quad->isWeightSort() != last.weightSort) {
+            return false;
+        }
+        ++last.quadCount;
+        return true;
     }
 
     std::vector<QueuedCommand> m_negative;

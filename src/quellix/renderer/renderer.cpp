@@ -105,15 +105,7 @@ void myRenderer::initGLView() {
 
 // Queuing
 
-void myRenderer::addCommand(RenderCommand* command) { addCommand(command, m_groupStack.back()); }
-
-void myRenderer::addCommand(RenderCommand* command, int queue) {
-    // Every command that a node queues passes the checks below: they are made once together first.
-    if (!m_bRendering && queue >= 0 && static_cast<size_t>(queue) < m_renderGroups.size() && command &&
-        command->getType() != RenderCommand::Type::UNKNOWN_COMMAND) [[likely]] {
-        m_renderGroups[static_cast<size_t>(queue)].push_back(command);
-        return;
-    }
+void myRenderer::addMisusedCommand(RenderCommand* command, int queue) {
     // Queued while rendering, a command is not drawn: the visit has read the queue's size, and the queue is cleared.
     checkThat(!m_bRendering, "!_isRendering", "Cannot add command while rendering");
     if (!checkThat(queue >= 0, "renderQueue >=0", "Invalid render queue")) return;
@@ -197,6 +189,18 @@ void myRenderer::visitRenderCommand(const QueuedCommand& entry) {
 
 void myRenderer::visitQuadCommand(const QueuedCommand& entry) {
     flushTriangles();
+    if (entry.singleQuads) {
+        // As one command a quad: the batch is drawn when it is full, and the rest starts the next one.
+        QueuedCommand part = entry;
+        for (uint32_t left = entry.quadCount; left > 0; left -= part.quadCount) {
+            if (m_nPendingQuads >= static_cast<int32_t>(kQuadCapacity)) drawBatchedQuads();
+            part.quadCount = std::min(left, kQuadCapacity - static_cast<uint32_t>(m_nPendingQuads));
+            m_batchedQuads.push_back(part);
+            m_nPendingQuads += static_cast<int32_t>(part.quadCount);
+            part.quads += part.quadCount;
+        }
+        return;
+    }
     const uint32_t count = entry.quadCount;
     if (entry.flush || m_nPendingQuads + count > kQuadCapacity) drawBatchedQuads();
     if (count >= kQuadCapacity) {

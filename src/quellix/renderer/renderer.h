@@ -43,8 +43,16 @@ public:
     void initGLView();
 
     /// Into the queue on top of the group stack.
-    void addCommand(RenderCommand* command);
-    void addCommand(RenderCommand* command, int queue);
+    void addCommand(RenderCommand* command) { addCommand(command, m_groupStack.back()); }
+    /// Inline, as every drawn node queues a command: the checks are made once together first.
+    void addCommand(RenderCommand* command, int queue) {
+        if (!m_bRendering && queue >= 0 && static_cast<size_t>(queue) < m_renderGroups.size() && command &&
+            command->getType() != RenderCommand::Type::UNKNOWN_COMMAND) [[likely]] {
+            m_renderGroups[static_cast<size_t>(queue)].push_back(command);
+            return;
+        }
+        addMisusedCommand(command, queue);
+    }
     void pushGroup(int queue);
     void popGroup();
     int createRenderQueue();
@@ -117,6 +125,8 @@ public:
     bool isRendering() const { return m_bRendering; }
 
 private:
+    /// Logs what is wrong with queuing the command, and queues it where it still may be.
+    void addMisusedCommand(RenderCommand* command, int queue);
     void visitRenderQueue(const myRenderQueue& queue);
     void visitRenderCommand(const QueuedCommand& entry);
     void visitWeightCommand(const QueuedCommand& entry);

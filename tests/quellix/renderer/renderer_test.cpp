@@ -155,6 +155,88 @@ TEST_F(Renderer, MoreQuadsThanOneBatchHoldsAllDrawInTwoBatches) {
     }
 }
 
+/// Quads that their commands moved into the frame's store one after another, as sprites do, queued in one entry.
+class QuadsInARow : public Renderer {
+protected:
+    /// Room for `count` quads in the frame's store, which grows for the next frame when it is too small.
+    ccV3F_C4B_T2F_Quad* room(uint32_t count) {
+        if (ccV3F_C4B_T2F_Quad* quads = draw.renderer->frameQuads(count)) return quads;
+        draw.endFrame();
+        return draw.renderer->frameQuads(count);
+    }
+    myQuadCommand& command(const ccV3F_C4B_T2F_Quad* at, ccBlendFunc blend = kOpaque, int weight = 0) {
+        myQuadCommand& made = commands.emplace_back();
+        made.initTransformed(0, draw.whiteTexture, draw.program, blend, at, 1);
+        made.setWeightSort(true);
+        made.setWeight(weight);
+        return made;
+    }
+    std::deque<myQuadCommand> commands;
+};
+
+TEST_F(QuadsInARow, DrawAsTheyWouldOneCommandAtATime) {
+    // More one-pixel quads than a batch holds: the batch is full at the same quad as when each had an entry.
+    const uint32_t count = myRenderer::kQuadCapacity + 10;
+    ccV3F_C4B_T2F_Quad* quads = room(count);
+    ASSERT_TRUE(quads);
+    const auto colour = [](uint32_t i) {
+        return ccColor4B{static_cast<uint8_t>(i % 251), static_cast<uint8_t>(i / 251), 255, 255};
+    };
+    for (uint32_t i = 0; i < count; ++i) {
+        quads[i] = DrawFixture::quad(float(i % 128) - 64, float(i / 128) - 64, 1, 1, colour(i));
+        queue(command(&quads[i]));
+    }
+    draw.endFrame();
+    EXPECT_EQ(draw.renderer->getDrawnBatches(), 2);
+    EXPECT_EQ(draw.renderer->getDrawnIndices(), int(count * 6));
+    for (const uint32_t i : {0u, myRenderer::kQuadCapacity - 1, myRenderer::kQuadCapacity, count - 1}) {
+        const ccColor4B c = colour(i);
+        EXPECT_EQ(draw.gl.pixel(int(i % 128), int(i / 128)), uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | 0xFFFF)
+            << "quad " << i;
+    }
+}
+
+TEST_F(QuadsInARow, KeepTheirOwnMaterialWeightAndPlace) {
+    // Three slots; the middle one is not queued, so the third does not follow the first in memory.
+    ccV3F_C4B_T2F_Quad* quads = room(3);
+    ASSERT_TRUE(quads);
+    quads[0] = DrawFixture::quad(-40, 0, 10, 10, kGreen);
+    quads[1] = DrawFixture::quad(-40, 20, 10, 10, kRed);
+    quads[2] = DrawFixture::quad(-40, 40, 10, 10, kBlue);
+    queue(command(&quads[0]));
+    queue(command(&quads[2]));
+    draw.endFrame();
+    EXPECT_EQ(draw.pixelAt(-35, 25), kBlack);
+    EXPECT_EQ(draw.pixelAt(-35, 45), 0x0000FFFFu);
+
+    // A blending of its own between two of one material: three draws, the middle one adding.
+    draw.clear({64, 64, 64, 255});
+    quads = room(3);
+    quads[0] = DrawFixture::quad(-40, 0, 10, 10, kRed);
+    quads[1] = DrawFixture::quad(0, 0, 10, 10, {100, 0, 0, 255});
+    quads[2] = DrawFixture::quad(40, 0, 10, 10, kBlue);
+    queue(command(&quads[0]));
+    queue(command(&quads[1], {GL_ONE, GL_ONE}));
+    queue(command(&quads[2]));
+    draw.endFrame();
+    EXPECT_EQ(draw.renderer->getDrawnBatches(), 3);
+    EXPECT_EQ(draw.pixelAt(5, 5), 0xA44040FFu);
+
+    // Weights 2, 1, 1 at one spot, sorted: the one of weight 2 is drawn last.
+    CustomCommand& end = custom([&] { draw.renderer->sortByWeightEnd(); });
+    end.setRunAtOnce(true);
+    quads = room(3);
+    for (const auto& [i, c] : {std::pair{0, kRed}, {1, kGreen}, {2, kBlue}})
+        quads[i] = DrawFixture::quad(0, 0, 10, 10, c);
+    queue(custom([&] { draw.renderer->sortByWeightStart(); }));
+    queue(command(&quads[0], kOpaque, 2));
+    queue(command(&quads[1], kOpaque, 1));
+    queue(command(&quads[2], kOpaque, 1));
+    queue(end);
+    draw.endFrame();
+    EXPECT_EQ(draw.pixelAt(5, 5), 0xFF0000FFu);
+}
+
 TEST_F(Renderer, ACommandOfMoreQuadsThanABatchIsLoggedAndLeftOut) {
     LogCapture log;
     std::vector<ccV3F_C4B_T2F_Quad> quads(myRenderer::kQuadCapacity + 1, DrawFixture::quad(-64, -64, 128, 128, kRed));
