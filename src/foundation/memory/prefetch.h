@@ -19,12 +19,19 @@ inline void prefetchLine(const void* address) {
 #endif
 }
 
-/// Asks for every cache line from `from` up to, not including, `to`.
+/// Asks for every cache line from `from` up to, not including, `to`: a line every 64 bytes from `from`, and the last
+/// byte's. The first four are written out, so that the fields of one object, a constant distance apart, are asked for
+/// without a loop.
 inline void prefetchLines(const void* from, const void* to) {
-    const auto last = reinterpret_cast<uintptr_t>(to) - 1;
-    for (auto line = reinterpret_cast<uintptr_t>(from) & ~uintptr_t{63}; line <= last; line += 64) {
-        prefetchLine(reinterpret_cast<const void*>(line));
-    }
+    const auto* first = static_cast<const char*>(from);
+    const auto size = static_cast<const char*>(to) - first;
+    if (size <= 0) return;
+    prefetchLine(first);
+    if (size > 64) prefetchLine(first + 64);
+    if (size > 128) prefetchLine(first + 128);
+    if (size > 192) prefetchLine(first + 192);
+    for (decltype(+size) offset = 256; offset < size; offset += 64) prefetchLine(first + offset);
+    prefetchLine(first + size - 1);
 }
 
 }  // namespace quellix

@@ -562,8 +562,6 @@ void myCCNode::prefetchDrawnChild(const ChildList<Ref<myCCNode>>& children, size
     }
 }
 
-void myCCNode::prefetchDraw() const { prefetchLines(&m_sTransform, &m_pShaderProgram + 1); }
-
 void myCCNode::visitChildren() {
     sortAllChildren();
     const auto frame = static_cast<int>(myCCDirector::sharedDirector()->getTotalFrames());

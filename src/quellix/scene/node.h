@@ -11,6 +11,7 @@
 #include "foundation/geometry/geometry.h"
 #include "foundation/geometry/vertex.h"
 #include "foundation/math/matrix.h"
+#include "foundation/memory/prefetch.h"
 #include "foundation/object/containers.h"
 #include "foundation/object/create.h"
 #include "foundation/object/ref.h"
@@ -426,5 +427,8 @@ protected:
     CCPoint m_obExtendAABBMin;
     CCPoint m_obExtendAABBMax;
 };
+
+// Inline, so that a class that adds lines of its own asks for the node's with constant offsets.
+inline void myCCNode::prefetchDraw() const { prefetchLines(&m_sTransform, &m_pShaderProgram + 1); }
 
 }  // namespace quellix
