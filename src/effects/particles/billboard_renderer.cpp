@@ -254,7 +254,12 @@ void myCCBillboardParticleRenderer::Draw(std::list<myCCParticle*>& particles) {
                              centre + x * extent.right + y * extent.bottom};
         // Additive vertices carry the push in their depth, away from 0.
         if (additive) {
-            for (kmVec3& corner : corners) corner.z += corner.z < 0 ? -push : push;
+            // Each by name, so that the corners stay in registers.
+            const auto pushed = [push](float z) { return z + (z < 0 ? -push : push); };
+            corners[0].z = pushed(corners[0].z);
+            corners[1].z = pushed(corners[1].z);
+            corners[2].z = pushed(corners[2].z);
+            corners[3].z = pushed(corners[3].z);
         }
         const float* rect = particle.m_texRect;
         const TexFrame::Coords tc = frame.Map(kmVec2{rect[2], rect[1]}, kmVec2{rect[0], rect[3]});

@@ -846,6 +846,43 @@ TEST_F(ParticleRuntime, BillboardsMapTheirAtlasFrameAndOrigin) {
     EXPECT_STREQ(text, "point");
 }
 
+TEST_F(ParticleRuntime, AdditiveBillboardsCarryTheirPushInTheirDepthAwayFromZero) {
+    myCCMyParticleSystem* system = play(R"(<ParticleSystem><Technique><render type="Billboard"/>
+        <Emitter type="Point"><force_emit>true</force_emit><emission_rate>4</emission_rate></Emitter>
+        </Technique></ParticleSystem>)");
+    auto* billboard = static_cast<myCCBillboardParticleRenderer*>(system->GetTechnique(0)->GetRender());
+    myCCParticleRenderBuffer* buffer = billboard->GetRenderBuffer();
+    auto texture = makeRef<CCTexture2D>();
+    const std::vector<uint8_t> pixels(4 * 4 * 4, 255);
+    texture->initWithData(pixels.data(), kPixelFormatRGBA8888, 4, 4, CCSize(4, 4));
+    buffer->setTexture(texture.get());
+    system->update(1);
+    const std::vector<myCCParticle*> alive = particles(system);
+    ASSERT_EQ(alive.size(), 4u);
+    // Two below zero, zero (pushed as above) and one above.
+    const float depths[] = {-3, -1, 0, 2};
+    for (size_t i = 0; i < alive.size(); ++i) alive[i]->m_position = {float(i) * 10, 0, depths[i]};
+    const auto drawnDepths = [&] {
+        billboard->Draw(system->GetTechnique(0)->GetActiveParticles());
+        std::vector<float> result;
+        for (uint32_t i = 0; i < 16; ++i) result.push_back(buffer->GetVertices()[i].vertices.z);
+        return result;
+    };
+    billboard->SetMaterialType(MT_ALPHA);
+    const std::vector<float> plain = drawnDepths();
+    billboard->SetMaterialType(MT_ADD);
+    billboard->SetAttribute("add_power_ratio", "0.5");
+    const float push = billboard->GetAddPowerRatio();
+    ASSERT_GT(push, 0);
+    const std::vector<float> pushed = drawnDepths();
+    int below = 0;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        below += plain[i] < 0 ? 1 : 0;
+        EXPECT_EQ(pushed[i], plain[i] < 0 ? plain[i] - push : plain[i] + push) << "vertex " << i;
+    }
+    EXPECT_EQ(below, 8);
+}
+
 TEST_F(ParticleRuntime, StoppedTechniquesWithEverlastingParticlesVanish) {
     myCCMyParticleSystem* system = play(R"(<ParticleSystem><Technique><render type="Billboard"/>
         <Emitter type="Point"><live_forever>true</live_forever><force_emit>true</force_emit>
