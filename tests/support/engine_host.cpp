@@ -204,13 +204,17 @@ void EngineHost::touchEnd(int id, float x, float y) {
     expectNoException(m_env);
 }
 
-void EngineHost::touchArrays(const char* method, int id, float x, float y) {
-    jintArray ids = m_env->NewIntArray(1);
-    jfloatArray xs = m_env->NewFloatArray(1);
-    jfloatArray ys = m_env->NewFloatArray(1);
-    m_env->SetIntArrayRegion(ids, 0, 1, &id);
-    m_env->SetFloatArrayRegion(xs, 0, 1, &x);
-    m_env->SetFloatArrayRegion(ys, 0, 1, &y);
+void EngineHost::touchArrays(const char* method, std::span<const Finger> fingers) {
+    const auto count = static_cast<jsize>(fingers.size());
+    jintArray ids = m_env->NewIntArray(count);
+    jfloatArray xs = m_env->NewFloatArray(count);
+    jfloatArray ys = m_env->NewFloatArray(count);
+    for (jsize i = 0; i < count; ++i) {
+        const Finger& finger = fingers[static_cast<size_t>(i)];
+        m_env->SetIntArrayRegion(ids, i, 1, &finger.id);
+        m_env->SetFloatArrayRegion(xs, i, 1, &finger.x);
+        m_env->SetFloatArrayRegion(ys, i, 1, &finger.y);
+    }
     m_env->CallStaticVoidMethod(m_renderer, m_env->GetStaticMethodID(m_renderer, method, "([I[F[F)V"), ids, xs, ys);
     expectNoException(m_env);
     m_env->DeleteLocalRef(ids);
@@ -218,9 +222,11 @@ void EngineHost::touchArrays(const char* method, int id, float x, float y) {
     m_env->DeleteLocalRef(ys);
 }
 
-void EngineHost::touchMove(int id, float x, float y) { touchArrays("nativeTouchesMove", id, x, y); }
+void EngineHost::touchMove(int id, float x, float y) { touchArrays("nativeTouchesMove", {{Finger{id, x, y}}}); }
 
-void EngineHost::touchCancel(int id, float x, float y) { touchArrays("nativeTouchesCancel", id, x, y); }
+void EngineHost::touchCancel(int id, float x, float y) { touchesCancel({{Finger{id, x, y}}}); }
+
+void EngineHost::touchesCancel(std::span<const Finger> fingers) { touchArrays("nativeTouchesCancel", fingers); }
 
 bool EngineHost::keyDown(int keyCode) {
     const bool handled =

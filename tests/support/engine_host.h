@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "support/gl_context.h"
@@ -43,6 +44,12 @@ public:
     void touchMove(int id, float x, float y);
     void touchEnd(int id, float x, float y);
     void touchCancel(int id, float x, float y);
+    /// A finger of an event that Java hands over as arrays.
+    struct Finger {
+        int id;
+        float x, y;
+    };
+    void touchesCancel(std::span<const Finger> fingers);
     bool keyDown(int keyCode);
     void pause();
     void resume();
@@ -56,7 +63,7 @@ public:
 
 private:
     jclass renderer() const { return m_renderer; }
-    void touchArrays(const char* method, int id, float x, float y);
+    void touchArrays(const char* method, std::span<const Finger> fingers);
 
     JNIEnv* m_env;
     GlContext m_gl;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "quellix/scene/node.h"
 #include "support/engine_host.h"
 #include "support/log_capture.h"
 #include "support/temp_directory.h"
@@ -14,6 +15,16 @@
 namespace quellix {
 
 class myCCScene;
+
+/// The first node of the type in the tree under `root`, `root` included, depth first; null when there is none.
+template <class Node>
+Node* findDescendant(myCCNode* root) {
+    if (auto* found = dynamic_cast<Node*>(root)) return found;
+    for (const Ref<myCCNode>& child : root->children()) {
+        if (Node* found = findDescendant<Node>(child.get())) return found;
+    }
+    return nullptr;
+}
 
 /// The library under the host's Java classes, for the native screens: a game root in `directory` whose "/res" and
 /// "/platform" files are loose files, the scripts' tables from a test's Lua text, and a first scene that the test

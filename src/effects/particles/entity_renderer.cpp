@@ -11,6 +11,7 @@
 #include "effects/particles/particle.h"
 #include "effects/particles/particle_data_manager.h"
 #include "effects/particles/particle_technique.h"
+#include "effects/particles/particle_values.h"
 #include "foundation/math/matrix_stack.h"
 #include "foundation/math/quaternion.h"
 
@@ -191,7 +192,7 @@ void myCCEntityParticleRenderer::ApplyAnimation() {
 
 void myCCEntityParticleRenderer::SetAxis(kmVec3 axis) {
     if (axis.x == 0 && axis.y == 0 && axis.z == 0) axis = DEFAULT_AXIS;
-    m_axis = kmVec3Normalize(axis);
+    m_axis = myCCParticleHelper::Normalize(axis);
 }
 
 void myCCEntityParticleRenderer::SetTextureScrollSpeedU(myDynamicAttribute* speed) { m_scrollSpeedU.reset(speed); }

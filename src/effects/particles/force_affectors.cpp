@@ -9,6 +9,7 @@
 #include "effects/particles/particle.h"
 #include "effects/particles/particle_technique.h"
 #include "effects/particles/particle_values.h"
+#include "foundation/log/log.h"
 
 namespace quellix {
 namespace {
@@ -30,7 +31,7 @@ struct LinearForceAttributes {
         static const ScriptAttributeTable<L> rows{
             ScriptAccessor<L>(
                 "force_vector", [](L& l) { return l.m_forceVector; },
-                [](L& l, const kmVec3& v) { l.m_forceVector = kmVec3Normalize(v); }, kmVec3{}, L::DEFAULT_FORCE_VEC),
+                [](L& l, const kmVec3& v) { l.m_forceVector = H::Normalize(v); }, kmVec3{}, L::DEFAULT_FORCE_VEC),
             // Spelt so in stored scripts.
             ScriptValue("froce_app", &L::m_forceApplication, L::DEFAULT_FORCE_APP),
             ScriptDynamicAccessor<L>(
@@ -233,7 +234,7 @@ void myCCParticleSuctionAffector::EffectParticle(myCCParticle* particle, float d
         m_technique ? kmVec3Transform(particle->m_position, m_technique->GetWorldMatrix()) : particle->m_position;
     kmVec3 v = m_worldPoint - p;
     const float q = kmVec3LengthSq(v);
-    v = kmVec3Normalize(v);
+    v = H::Normalize(v);
     if (q < 64 && !m_keep) {
         particle->m_timeToLive = -1;
         return;
@@ -314,14 +315,26 @@ void myCCParticleElasticityAffector::SaveScript(TiXmlElement* element) { Elastic
 
 struct DeflectorAttributes {
     using D = myCCParticleDeflectorAffector;
+    /// Warns of a normal without direction where it is read, not again for each copy.
+    static Row<D> planeNormal() {
+        Row<D> row = ScriptAccessor<D>(
+            "plane_normal", [](D& d) { return d.m_normal; }, [](D& d, const kmVec3& v) { d.SetPlaneNormal(v); },
+            kmVec3{0, 1, 0}, D::DEFAULT_NORMAL);
+        row.set = [read = row.set](D& d, const std::string& text) {
+            read(d, text);
+            if (d.m_unitNormal == kmVec3{})
+                CCLog(kLogWarning,
+                      "particle deflector %s: the plane normal %g %g %g has no direction; it deflects nothing",
+                      d.m_name.c_str(), d.m_normal.x, d.m_normal.y, d.m_normal.z);
+        };
+        return row;
+    }
     static const ScriptAttributeTable<D>& table() {
         static const ScriptAttributeTable<D> rows{
             ScriptAccessor<D>(
                 "plane_point", [](D& d) { return d.m_point; }, [](D& d, const kmVec3& v) { d.SetPlanePoint(v); },
                 kmVec3{}, D::DEFAULT_POINT),
-            ScriptAccessor<D>(
-                "plane_normal", [](D& d) { return d.m_normal; }, [](D& d, const kmVec3& v) { d.SetPlaneNormal(v); },
-                kmVec3{0, 1, 0}, D::DEFAULT_NORMAL),
+            planeNormal(),
             ScriptDynamicAccessor<D>(
                 "plane_bounce", [](D& d) { return d.m_bounce.get(); },
                 [](D& d, myDynamicAttribute* a) { d.SetDynBounce(a); }, D::DEFAULT_BOUNCE),
@@ -345,13 +358,15 @@ void myCCParticleDeflectorAffector::SetPlanePoint(const kmVec3& point) {
 
 void myCCParticleDeflectorAffector::SetPlaneNormal(const kmVec3& normal) {
     m_normal = H::IsEqual(normal, kmVec3{}) ? DEFAULT_NORMAL : normal;
-    m_unitNormal = kmVec3Normalize(m_normal);
+    // Left at zero for a normal shorter than kmEpsilon, which then has no plane.
+    m_unitNormal = H::Normalize(m_normal);
     UpdateDistance();
 }
 
 void myCCParticleDeflectorAffector::UpdateDistance() {
-    const float length = kmVec3Length(m_normal);
-    m_distance = length > 0 ? -kmVec3Dot(m_normal, m_point) / length : 0;
+    // The normal's product with the point over its length, taken with the unit normal: a long normal's product would
+    // overflow.
+    m_distance = -kmVec3Dot(m_unitNormal, m_point);
 }
 
 void myCCParticleDeflectorAffector::EffectParticle(myCCParticle* particle, float dt) {

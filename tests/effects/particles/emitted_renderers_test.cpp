@@ -269,6 +269,8 @@ TEST_F(EmittedRenderers, EntityScriptAttributesReadWriteAndCopy) {
     EXPECT_THAT(templateRenderer->GetAxis(), At(0.f, 0.f, 1.f));
     EXPECT_TRUE(templateRenderer->SetAttribute("entity_axis", "1 3"));  // z from (1, 0, 0)
     EXPECT_NEAR(templateRenderer->GetAxis().x, 0.3162f, 1e-4);
+    EXPECT_TRUE(templateRenderer->SetAttribute("entity_axis", "0 0 1e30"));  // its square past float's range
+    EXPECT_THAT(templateRenderer->GetAxis(), At(0.f, 0.f, 1.f));
 
     char text[64] = {};
     const std::pair<const char*, const char*> answers[] = {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,12 @@ MATCHER_P(NearVec, expected, "") {
            std::abs(arg.z - expected.z) < 1e-2f;
 }
 
+/// A technique of one emitter; `emitter` holds its elements, `rest` the technique's others.
+std::string technique(const std::string& type, const std::string& emitter, const std::string& rest = "") {
+    return "<ParticleSystem><Technique><render type=\"Billboard\"/>" + rest + "<Emitter type=\"" + type + "\">" +
+           emitter + "</Emitter></Technique></ParticleSystem>";
+}
+
 /// Live copies of templates read from script text, updated by hand with a fixed seed.
 class ParticleRuntime : public testing::Test {
 protected:
@@ -68,15 +75,36 @@ protected:
         return {list.begin(), list.end()};
     }
 
+    /// One particle of a technique with the affector, moved by hand and handed to it.
+    struct AffectorCase {
+        const char* name;
+        const char* affector;
+        kmVec3 position, direction;
+        float life, dt;
+        kmVec3 expectedPosition, expectedDirection;
+    };
+    void expectMoves(std::span<const AffectorCase> cases) {
+        for (const AffectorCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            myCCParticleTechnique* t =
+                play(technique("Point", "", c.affector), std::string("a") + std::to_string(systems.size()))
+                    ->GetTechnique(0);
+            t->Update(0);  // sets up the pools and the transform
+            myCCParticle* p = t->CreateParticle();
+            ASSERT_NE(p, nullptr);
+            p->m_position = c.position;
+            p->m_direction = c.direction;
+            p->m_timeToLive = c.life;
+            p->m_totalTimeToLive = 10;
+            t->TriggerAffectors(c.dt);
+            EXPECT_THAT(p->m_position, NearVec(c.expectedPosition));
+            EXPECT_THAT(p->m_direction, NearVec(c.expectedDirection));
+        }
+    }
+
     DrawFixture draw;
     std::vector<Ref<myCCMyParticleSystem>> systems;
 };
-
-/// A technique of one emitter; `emitter` holds its elements, `rest` the technique's others.
-std::string technique(const std::string& type, const std::string& emitter, const std::string& rest = "") {
-    return "<ParticleSystem><Technique><render type=\"Billboard\"/>" + rest + "<Emitter type=\"" + type + "\">" +
-           emitter + "</Emitter></Technique></ParticleSystem>";
-}
 
 /// A billboard technique whose point emitter makes still particles.
 std::string stillBillboard() {
@@ -237,6 +265,19 @@ TEST_F(ParticleRuntime, EmittersPlaceParticlesAsWorkedOutByHand) {
     }
 }
 
+TEST_F(ParticleRuntime, ATechniqueTurnsAboutAnAxisTooLongToSquareInFloatAsAboutAUnitOne) {
+    const auto turned = [this](const char* axis) {
+        myCCMyParticleSystem* system =
+            play(technique("Point", "", std::string("<tech_axis>") + axis + "</tech_axis><tech_angle>90</tech_angle>"),
+                 std::string("t") + axis);
+        system->update(0);
+        const float* m = system->GetTechnique(0)->GetWorldMatrix().mat;
+        return kmVec3{m[0], m[1], m[2]};  // where the technique's x axis points
+    };
+    EXPECT_THAT(turned("0 0 1"), NearVec(kmVec3{0, 1, 0}));
+    EXPECT_THAT(turned("0 0 1e30"), NearVec(kmVec3{0, 1, 0}));
+}
+
 TEST_F(ParticleRuntime, ReplacingThePositionListStartsItAgain) {
     myCCParticleTechnique* t = play(technique("Position", "<pos_random>false</pos_random>"))->GetTechnique(0);
     auto* emitter = static_cast<myCCParticlePositionEmitter*>(t->GetEmitter(size_t{0}));
@@ -248,15 +289,6 @@ TEST_F(ParticleRuntime, ReplacingThePositionListStartsItAgain) {
     emitter->InitParticlePos(&particle);
     EXPECT_THAT(particle.m_position, NearVec(kmVec3{7, 0, 0}));
 }
-
-/// One particle of a technique with the affector, moved by hand and handed to it.
-struct AffectorCase {
-    const char* name;
-    const char* affector;
-    kmVec3 position, direction;
-    float life, dt;
-    kmVec3 expectedPosition, expectedDirection;
-};
 
 TEST_F(ParticleRuntime, ForcesMoveParticlesAsWorkedOutByHand) {
     const AffectorCase cases[] = {
@@ -386,21 +418,114 @@ TEST_F(ParticleRuntime, ForcesMoveParticlesAsWorkedOutByHand) {
          {5, 10, 0},
          {}},
     };
-    for (const AffectorCase& c : cases) {
+    expectMoves(cases);
+}
+
+TEST_F(ParticleRuntime, AVectorTooLongToSquareInFloatKeepsItsDirection) {
+    // The squared length of 1e30 1e30 0 is past float's range: the direction came out 0, 0, 0, which left the plane,
+    // the force and the pull without effect.
+    const AffectorCase cases[] = {
+        {"Deflector of a long normal",
+         R"(<Affector type="Deflector"><plane_normal>1e30 1e30 0</plane_normal></Affector>)",
+         {1, 1, 0},
+         {-10, -10, 0},
+         10,
+         0.2f,
+         {1, 1, 0},
+         {10, 10, 0}},
+        {"Deflector of a long normal through a point off the origin",
+         R"(<Affector type="Deflector"><plane_point>0 -1 0</plane_point><plane_normal>0 1e30 0</plane_normal>
+            </Affector>)",
+         {0, 1, 0},
+         {0, -20, 0},
+         10,
+         0.2f,
+         {0, 1, 0},
+         {0, 20, 0}},
+        {"LinearForce along a long vector",
+         R"(<Affector type="LinearForce"><force_vector>1e30 1e30 0</force_vector></Affector>)",
+         {},
+         {},
+         10,
+         0.1f,
+         {},
+         {7.0711f, 7.0711f, 0}},
+        {"Suction toward a point far off",
+         R"(<Affector type="Suction"><suction_pos>1e30 0 0</suction_pos></Affector>)",
+         {},
+         {},
+         10,
+         0.5f,
+         {32, 0, 0},
+         {}},
+    };
+    expectMoves(cases);
+}
+
+TEST_F(ParticleRuntime, ADeflectorNormalTooShortForADirectionDeflectsNothingWithAWarning) {
+    // Past the tolerance that makes it the default, but shorter than a direction needs.
+    LogCapture log;
+    myCCParticleTechnique* t =
+        play(technique("Point", "", R"(<Affector type="Deflector"><plane_normal>8e-5 0 0</plane_normal></Affector>)"))
+            ->GetTechnique(0);
+    EXPECT_THAT(log.take(), testing::HasSubstr("plane normal 8e-05 0 0 has no direction"));
+    t->Update(0);
+    myCCParticle* p = t->CreateParticle();
+    p->m_position = {1, 0, 0};
+    p->m_direction = {-10, 0, 0};
+    p->m_timeToLive = p->m_totalTimeToLive = 10;
+    t->TriggerAffectors(0.2f);
+    EXPECT_THAT(p->m_position, NearVec(kmVec3{1, 0, 0}));
+    EXPECT_THAT(p->m_direction, NearVec(kmVec3{-10, 0, 0}));
+    // The file's value is kept, and written back.
+    char normal[64];
+    ASSERT_TRUE(t->GetAffector(size_t{0})->GetAttribute("plane_normal", normal, sizeof normal));
+    EXPECT_STREQ(normal, "0.0001 0.0000 0.0000");
+}
+
+TEST_F(ParticleRuntime, EmittersKeepTheDirectionOfAVectorTooLongToSquareInFloat) {
+    // Each emitter as it plays with a vector of an ordinary length and with one of the same direction 1e30 long.
+    const struct {
+        const char* name;
+        const char* type;
+        const char* ordinary;
+        const char* longer;
+        bool samePlaces;  // false where the vector is the place itself, so that only the directions compare
+    } cases[] = {
+        {"direction", "Point", "<direction>1 1 0</direction>", "<direction>1e30 1e30 0</direction>", true},
+        {"box direction", "Box", "<size>0 0 10</size><box_dir>0 1 1</box_dir>",
+         "<size>0 0 10</size><box_dir>0 1e30 1e30</box_dir>", true},
+        // Not so short that the particles pass its end.
+        {"line direction", "Line",
+         "<is_randomized>false</is_randomized><increment>1</increment><line_direction>10 0 0</line_direction>",
+         "<is_randomized>false</is_randomized><increment>1</increment><line_direction>1e30 0 0</line_direction>", true},
+        {"circle normal", "Circle", "<circle_normal>1 1 0</circle_normal>",
+         "<circle_normal>1e30 1e30 0</circle_normal>", true},
+        {"circle radius", "Circle", "<circle_auto_dir>true</circle_auto_dir><circle_radius>1</circle_radius>",
+         "<circle_auto_dir>true</circle_auto_dir><circle_radius>1e30</circle_radius>", false},
+    };
+    const auto play = [this](const std::string& type, const std::string& elements) {
+        srand48(5);
+        myCCMyParticleSystem* system =
+            this->play(technique(type, std::string(kStill) + R"(<emission_rate>10</emission_rate>
+                <dyn type="velocity" dyn_type="fixed"><value>10</value></dyn>)" +
+                                           elements),
+                       "e" + std::to_string(systems.size()));
+        for (int i = 0; i < 4; ++i) system->update(0.1f);
+        return particles(system);
+    };
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        myCCParticleTechnique* t =
-            play(technique("Point", "", c.affector), std::string("a") + std::to_string(systems.size()))
-                ->GetTechnique(0);
-        t->Update(0);  // sets up the pools and the transform
-        myCCParticle* p = t->CreateParticle();
-        ASSERT_NE(p, nullptr);
-        p->m_position = c.position;
-        p->m_direction = c.direction;
-        p->m_timeToLive = c.life;
-        p->m_totalTimeToLive = 10;
-        t->TriggerAffectors(c.dt);
-        EXPECT_THAT(p->m_position, NearVec(c.expectedPosition));
-        EXPECT_THAT(p->m_direction, NearVec(c.expectedDirection));
+        const std::vector<myCCParticle*> unit = play(c.type, c.ordinary);
+        const std::vector<myCCParticle*> longer = play(c.type, c.longer);
+        ASSERT_EQ(unit.size(), 4u);
+        ASSERT_EQ(longer.size(), unit.size());
+        for (size_t i = 0; i < unit.size(); ++i) {
+            EXPECT_THAT(longer[i]->m_direction, NearVec(unit[i]->m_direction)) << i;
+            if (c.samePlaces) {
+                EXPECT_THAT(longer[i]->m_position, NearVec(unit[i]->m_position)) << i;
+            }
+        }
     }
 }
 

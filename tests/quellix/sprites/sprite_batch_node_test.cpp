@@ -407,6 +407,61 @@ TEST_F(SpriteBatchNode, LayersPlacingTheirOwnQuadsKeepTheListInAtlasOrder) {
     EXPECT_EQ(batch->getDescendants().size(), 2u);
 }
 
+TEST_F(SpriteBatchNode, ALayersOwnSpriteShowsItsChangedQuadOnceItIsUpdated) {
+    // Not a child: the batch node never rewrites its quad by itself, only when its layer asks.
+    Ref<myCCSpriteBatchNode> batch = myCCSpriteBatchNode::createWithTexture(texture);
+    const Ref<myCCSprite> sprite = myCCSprite::createWithTexture(texture);
+    sprite->setPosition(CCPoint(8, 8));  // over 4 to 12 both ways
+    batch->insertQuadFromSprite(sprite, 0);
+    // The four quarters, and a point of the top left one that stays inside the quad once it is cut to 4 by 4.
+    const auto probes = [&](myCCNode* node) {
+        render(node);
+        return std::vector<uint32_t>{draw.pixelAt(5, 11), draw.pixelAt(11, 11), draw.pixelAt(5, 5), draw.pixelAt(11, 5),
+                                     draw.pixelAt(7, 9)};
+    };
+    const std::vector<uint32_t> empty = probes(myCCNode::create());
+    EXPECT_THAT(probes(batch), testing::ElementsAre(kRed, kGreen, kBlue, kWhite, kRed));
+
+    // Each change is kept into the next. A flip and a new rectangle show only after the update; a colour is written
+    // into the atlas at once.
+    const struct {
+        const char* name;
+        void (*change)(myCCSprite&);
+        bool waits;
+        std::vector<uint32_t> shown;
+    } changes[] = {
+        {"flipped", [](myCCSprite& s) { s.setFlipX(true); }, true, {kGreen, kRed, kWhite, kBlue, kGreen}},
+        {"tinted", [](myCCSprite& s) { s.setColor(ccc3(255, 0, 0)); }, false, {kBlack, kRed, kRed, kBlack, kBlack}},
+        // The red quarter alone, flipped and tinted, at its own size about the same centre.
+        {"cut",
+         [](myCCSprite& s) { s.setTextureRect(CCRect(0, 0, 4, 4)); },
+         true,
+         {empty[0], empty[1], empty[2], empty[3], kRed}},
+    };
+    std::vector<uint32_t> shown = probes(batch);
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.change(*sprite);
+        if (c.waits) {
+            EXPECT_EQ(probes(batch), shown);
+        }
+        batch->updateQuadFromSprite(sprite, 0);
+        shown = probes(batch);
+        EXPECT_EQ(shown, c.shown);
+    }
+
+    // An index past the atlas's room grows it to hold the index, also one that a step of growth reaches exactly.
+    const uint32_t capacity = batch->getTextureAtlas()->getCapacity();
+    for (uint32_t index = capacity; index <= capacity + 20; ++index) {
+        Ref<myCCSpriteBatchNode> grown = myCCSpriteBatchNode::createWithTexture(texture);
+        const Ref<myCCSprite> far = myCCSprite::createWithTexture(texture);
+        grown->updateQuadFromSprite(far, index);
+        EXPECT_GT(grown->getTextureAtlas()->getCapacity(), index);
+        EXPECT_EQ(far->getBatchNode(), grown.get());
+        EXPECT_EQ(far->getAtlasIndex(), index);
+    }
+}
+
 TEST_F(SpriteBatchNode, CapacityGrowsByAThird) {
     Ref<myCCSpriteBatchNode> batch = myCCSpriteBatchNode::createWithTexture(texture);
     for (int i = 0; i < 30; ++i) batch->appendChild(myCCSprite::createWithTexture(texture));

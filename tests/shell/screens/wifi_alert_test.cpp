@@ -41,14 +41,6 @@ struct Told final : ILoadFinishListner {
     std::vector<bool>& told;
 };
 
-CCControlRichLabel* findRichLabel(myCCNode* node) {
-    if (auto* label = dynamic_cast<CCControlRichLabel*>(node)) return label;
-    for (const Ref<myCCNode>& child : node->children()) {
-        if (CCControlRichLabel* label = findRichLabel(child.get())) return label;
-    }
-    return nullptr;
-}
-
 /// The loading manager downloading 12.34 MiB of files that must be there, off Wi-Fi, with its screen in the scene.
 class WifiAlert : public ScreenHost {
 protected:
@@ -103,7 +95,7 @@ TEST_F(WifiAlert, IsCentredAndStatesTheSize) {
     EXPECT_NE(colourAt(210, 0), "red");
     EXPECT_NE(colourAt(0, 115), "red");
     saveFrame("wifi_alert.png");
-    CCControlRichLabel* message = findRichLabel(manager->m_wifi_alert.get());
+    CCControlRichLabel* message = findDescendant<CCControlRichLabel>(manager->m_wifi_alert.get());
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->getString(),
               "<font color='#FFFFFF'>Download without Wi-Fi? (<font color='#FFFFFF'>12.3MB</font>)</font>");

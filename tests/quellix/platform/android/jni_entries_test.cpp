@@ -57,6 +57,7 @@ public:
     }
     void ccTouchMoved(CCTouch* touch, CCEvent*) override { note("moved", touch); }
     void ccTouchEnded(CCTouch* touch, CCEvent*) override { note("ended", touch); }
+    void ccTouchCancelled(CCTouch* touch, CCEvent*) override { note("cancelled", touch); }
     void keyMenuClicked() override { m_log.push_back(m_name + ":menu"); }
 
 private:
@@ -127,6 +128,24 @@ TEST_F(JniEntriesTest, TheTopLayerGetsAndSwallowsATouch) {
     host.touchMove(0, 490, 300);
     host.touchEnd(0, 490, 300);
     EXPECT_THAT(log, ElementsAre("top:began 0,0", "top:moved 10,20", "top:ended 10,20"));
+}
+
+TEST_F(JniEntriesTest, ACancelOfSeveralFingersReachesTheLayerForEachAtItsPlace) {
+    host.init();
+    host.frame();
+    host.touchBegin(7, 480, 320);
+    host.touchBegin(3, 500, 320);
+    host.touchBegin(9, 480, 300);
+    log.clear();
+    // Each finger at a place of its own, in another order than they came down.
+    const EngineHost::Finger fingers[] = {{9, 470, 330}, {7, 490, 310}, {3, 520, 340}};
+    host.touchesCancel(fingers);
+    EXPECT_THAT(log,
+                testing::UnorderedElementsAre("top:cancelled -10,-10", "top:cancelled 10,10", "top:cancelled 40,-20"));
+    // Cancelled, the fingers are up: coming down again they begin anew.
+    log.clear();
+    host.touchBegin(3, 480, 320);
+    EXPECT_THAT(log, ElementsAre("top:began 0,0"));
 }
 
 TEST_F(JniEntriesTest, ASecondInitCreatesNothing) {

@@ -2,8 +2,10 @@
 
 #include "effects/particles/particle_system.h"
 #include "extensions/controls/control.h"
+#include "extensions/controls/richtext/rich_label.h"
 #include "quellix/label/label_ttf.h"
 #include "quellix/nodes/progress_timer.h"
+#include "quellix/platform/android/services/device.h"
 #include "quellix/scene/scene.h"
 #include "quellix/sprites/csprite/sprite_ui.h"
 #include "resources/update/loading_manager.h"
@@ -39,6 +41,14 @@ constexpr const char* kTables = R"(
 )";
 
 constexpr float kBarY = 80 - 320;
+
+/// Notes what the loading manager tells the game at the end.
+struct Told final : ILoadFinishListner {
+    explicit Told(std::vector<bool>& told) : told(told) {}
+    void batchLoadFinish(bool ok) override { told.push_back(ok); }
+    void Free() override { delete this; }
+    std::vector<bool>& told;
+};
 
 class LoadingLayer : public ScreenHost {
 protected:
@@ -177,12 +187,6 @@ TEST_F(LoadingLayer, RunsWithoutAnyOfItsPicturesOrEffects) {
 }
 
 TEST_F(LoadingLayer, TheEnterButtonsAlertIsCentredAndItsConfirmEntersTheGame) {
-    struct Told final : ILoadFinishListner {
-        explicit Told(std::vector<bool>& told) : told(told) {}
-        void batchLoadFinish(bool ok) override { told.push_back(ok); }
-        void Free() override { delete this; }
-        std::vector<bool>& told;
-    };
     std::vector<bool> told;
     writeCsprite("res/loading/loading.csprite", kLoading);
     startLayer();
@@ -201,6 +205,36 @@ TEST_F(LoadingLayer, TheEnterButtonsAlertIsCentredAndItsConfirmEntersTheGame) {
         EXPECT_EQ(layer->getChildrenCount(), 2u) << "the alert is gone";
     }
     EXPECT_EQ(told, std::vector<bool>{true});
+}
+
+TEST_F(LoadingLayer, TheEnterButtonsAlertShowsItsMessageAndItsCancelClosesIt) {
+    if (CCDevice::isWifiConnected()) GTEST_SKIP() << "on Wi-Fi the game is entered without an alert";
+    std::vector<bool> told;
+    writeCsprite("res/loading/loading.csprite", kLoading);
+    startLayer();
+    myCCLoadingManager::mysharedLoadingManager()->myBeginWithFileRelease(new Told(told), "/version/remote/version.wvf");
+    // The message's 470 x 71 box stands on a line 140 above the panel's lower edge (at -136.5), across its middle.
+    const auto messageLit = [&] {
+        int white = 0;
+        for (int x = -235; x < 235; x += 2) {
+            for (int y = 4; y < 74; ++y) white += colourAt(static_cast<float>(x), static_cast<float>(y)) == "white";
+        }
+        return white;
+    };
+    layer->touchUpInsideActionEnterGame(nullptr, CCControlEventTouchUpInside);
+    ASSERT_NE(layer->GetAlert(), nullptr);
+    auto* message = findDescendant<CCControlRichLabel>(layer->GetAlert());
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->getString(), "Later?");
+    ASSERT_TRUE(framesUntil([&] { return colourAt(0, 0) == "red" && messageLit() > 20; }));
+
+    // Cancel, 125 right of the centre and 56 below it, closes the alert and enters nothing.
+    tap(125, -56);
+    EXPECT_EQ(layer->GetAlert(), nullptr);
+    EXPECT_EQ(layer->getChildrenCount(), 2u) << "the alert is gone";
+    EXPECT_EQ(messageLit(), 0);
+    EXPECT_NE(colourAt(0, 0), "red");
+    EXPECT_TRUE(told.empty()) << "the game is not entered";
 }
 
 TEST(ChannelHash, IsThirtyOneTimesTheHashPlusEachUnsignedByte) {
