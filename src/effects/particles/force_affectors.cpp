@@ -364,9 +364,12 @@ void myCCParticleDeflectorAffector::SetPlaneNormal(const kmVec3& normal) {
 }
 
 void myCCParticleDeflectorAffector::UpdateDistance() {
-    // The normal's product with the point over its length, taken with the unit normal: a long normal's product would
-    // overflow.
-    m_distance = -kmVec3Dot(m_unitNormal, m_point);
+    // The normal's product with the point over its length; taken with the unit normal where a long normal's product
+    // or length overflows.
+    const float length = kmVec3Length(m_normal);
+    const float product = kmVec3Dot(m_normal, m_point);
+    m_distance = std::isfinite(length) && std::isfinite(product) && length > 0 ? -product / length
+                                                                               : -kmVec3Dot(m_unitNormal, m_point);
 }
 
 void myCCParticleDeflectorAffector::EffectParticle(myCCParticle* particle, float dt) {

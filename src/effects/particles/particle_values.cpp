@@ -113,6 +113,8 @@ void myCCParticleHelper::Split(std::vector<std::string>& out, std::string_view t
 float myCCParticleHelper::UnitRandom() { return static_cast<float>(lrand48() * (1.0 / 2147483648.0)); }
 
 kmVec3 myCCParticleHelper::Normalize(const kmVec3& v) {
+    // Where the square of its length is a float, the plain quotient, as it always was.
+    if (std::isfinite(kmVec3LengthSq(v))) return kmVec3Normalize(v);
     // A difference of two points far apart may have overflowed; that, like zero, gives no direction.
     if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return {};
     const float largest = std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
