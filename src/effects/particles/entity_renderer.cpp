@@ -11,7 +11,6 @@
 #include "effects/particles/particle.h"
 #include "effects/particles/particle_data_manager.h"
 #include "effects/particles/particle_technique.h"
-#include "effects/particles/particle_values.h"
 #include "foundation/math/matrix_stack.h"
 #include "foundation/math/quaternion.h"
 
@@ -192,7 +191,7 @@ void myCCEntityParticleRenderer::ApplyAnimation() {
 
 void myCCEntityParticleRenderer::SetAxis(kmVec3 axis) {
     if (axis.x == 0 && axis.y == 0 && axis.z == 0) axis = DEFAULT_AXIS;
-    m_axis = myCCParticleHelper::Normalize(axis);
+    m_axis = kmVec3Normalize(axis);
 }
 
 void myCCEntityParticleRenderer::SetTextureScrollSpeedU(myDynamicAttribute* speed) { m_scrollSpeedU.reset(speed); }

@@ -31,7 +31,7 @@ struct LinearForceAttributes {
         static const ScriptAttributeTable<L> rows{
             ScriptAccessor<L>(
                 "force_vector", [](L& l) { return l.m_forceVector; },
-                [](L& l, const kmVec3& v) { l.m_forceVector = H::Normalize(v); }, kmVec3{}, L::DEFAULT_FORCE_VEC),
+                [](L& l, const kmVec3& v) { l.m_forceVector = kmVec3Normalize(v); }, kmVec3{}, L::DEFAULT_FORCE_VEC),
             // Spelt so in stored scripts.
             ScriptValue("froce_app", &L::m_forceApplication, L::DEFAULT_FORCE_APP),
             ScriptDynamicAccessor<L>(
@@ -234,7 +234,7 @@ void myCCParticleSuctionAffector::EffectParticle(myCCParticle* particle, float d
         m_technique ? kmVec3Transform(particle->m_position, m_technique->GetWorldMatrix()) : particle->m_position;
     kmVec3 v = m_worldPoint - p;
     const float q = kmVec3LengthSq(v);
-    v = H::Normalize(v);
+    v = kmVec3Normalize(v);
     if (q < 64 && !m_keep) {
         particle->m_timeToLive = -1;
         return;
@@ -359,7 +359,7 @@ void myCCParticleDeflectorAffector::SetPlanePoint(const kmVec3& point) {
 void myCCParticleDeflectorAffector::SetPlaneNormal(const kmVec3& normal) {
     m_normal = H::IsEqual(normal, kmVec3{}) ? DEFAULT_NORMAL : normal;
     // Left at zero for a normal shorter than kmEpsilon, which then has no plane.
-    m_unitNormal = H::Normalize(m_normal);
+    m_unitNormal = kmVec3Normalize(m_normal);
     UpdateDistance();
 }
 

@@ -172,7 +172,7 @@ float myCCParticleEmitter::CyclePosition() const {
 }
 
 void myCCParticleEmitter::SetParticleDirection(const kmVec3& direction) {
-    m_emitterDirection = H::Normalize(direction);
+    m_emitterDirection = kmVec3Normalize(direction);
     H::Perpendicular(&m_up, &m_emitterDirection);
 }
 

@@ -86,7 +86,7 @@ void myCCParticleBoxEmitter::GenAreaAxes() {
 }
 
 void myCCParticleBoxEmitter::SetBoxDir(const kmVec3& direction) {
-    m_boxDir = H::Normalize(direction);
+    m_boxDir = kmVec3Normalize(direction);
     H::Perpendicular(&m_boxUp, &m_boxDir);
     m_boxUp = kmVec3Normalize(m_boxUp);
     GenAreaAxes();
@@ -146,7 +146,7 @@ myCCParticleCircleEmitter::myCCParticleCircleEmitter(myCCParticleTechnique* tech
 }
 
 void myCCParticleCircleEmitter::SetNormal(const kmVec3& normal) {
-    m_orientation = kmQuaternionRotationBetweenVec3(VECTOR3_UNIT_Y, H::Normalize(normal), VECTOR3_UNIT_X);
+    m_orientation = kmQuaternionRotationBetweenVec3(VECTOR3_UNIT_Y, normal, VECTOR3_UNIT_X);
     m_normal = normal;
 }
 
@@ -177,7 +177,7 @@ void myCCParticleCircleEmitter::InitParticleDirection(myCCParticle* particle) {
         myCCParticleEmitter::InitParticleDirection(particle);
         return;
     }
-    m_localOffset = H::Normalize(m_localOffset);
+    m_localOffset = kmVec3Normalize(m_localOffset);
     particle->m_direction = kmQuaternionMultiplyVec3(m_orientation, m_localOffset);
 }
 
@@ -219,7 +219,7 @@ struct LineAttributes {
                    [](L& l, const kmVec3& v) {
                        l.m_lineDirection = v;
                        l.m_end = l.m_start + v;
-                       l.m_unitDirection = H::Normalize(v);
+                       l.m_unitDirection = kmVec3Normalize(v);
                    }),
             ScriptValue("is_randomized", &L::m_randomized, L::DEFAULT_RANDOM),
             ScriptValue("increment", &L::m_increment, L::DEFAULT_INC),
@@ -239,7 +239,7 @@ void myCCParticleLineEmitter::SetLinePostion(const kmVec3& start, const kmVec3& 
     m_end = start + direction;
     m_lineDirection = direction;
     m_current = start;
-    m_unitDirection = H::Normalize(direction);
+    m_unitDirection = kmVec3Normalize(direction);
 }
 
 void myCCParticleLineEmitter::InitParticlePos(myCCParticle* particle) {

@@ -564,7 +564,7 @@ void myCCParticleTechnique::Update(float dt) {
 
 void myCCParticleTechnique::UpdateTransform() {
     if (!m_localDirty) return;
-    m_localMatrix = kmMat4MakeMat4(kmQuaternionRotationAxis(H::Normalize(m_axis), m_angle * kDegreesToRadians),
+    m_localMatrix = kmMat4MakeMat4(kmQuaternionRotationAxis(m_axis, m_angle * kDegreesToRadians),
                                    kmVec3{getPositionX(), getPositionY(), getVertexZ()}, kmVec3{1, 1, 1});
     m_localDirty = false;
 }

@@ -112,24 +112,11 @@ void myCCParticleHelper::Split(std::vector<std::string>& out, std::string_view t
 
 float myCCParticleHelper::UnitRandom() { return static_cast<float>(lrand48() * (1.0 / 2147483648.0)); }
 
-kmVec3 myCCParticleHelper::Normalize(const kmVec3& v) {
-    // Where the square of its length is a float, the plain quotient, as it always was.
-    if (std::isfinite(kmVec3LengthSq(v))) return kmVec3Normalize(v);
-    // A difference of two points far apart may have overflowed; that, like zero, gives no direction.
-    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return {};
-    const float largest = std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
-    if (largest == 0) return {};
-    const kmVec3 scaled{v.x / largest, v.y / largest, v.z / largest};
-    const float length = kmVec3Length(scaled);  // from 1 to the root of 3
-    if (largest * length < kmEpsilon) return {};
-    return scaled * (1 / length);
-}
-
 kmVec3* myCCParticleHelper::Perpendicular(kmVec3* out, const kmVec3* v) {
     if (!out || !v) return nullptr;
     kmVec3 result = kmVec3Cross(*v, {1, 0, 0});
     if (kmVec3LengthSq(result) < 1e-12f) result = kmVec3Cross(*v, {0, 1, 0});
-    *out = Normalize(result);
+    *out = kmVec3Normalize(result);
     return out;
 }
 

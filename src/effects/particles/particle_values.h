@@ -62,9 +62,6 @@ public:
     static float UnitRandom();
     static float RangeRandom(float low, float high) { return (high - low) * UnitRandom() + low; }
 
-    /// As kmVec3Normalize, the zero vector for one shorter than kmEpsilon, and for one so long that its squared length
-    /// passes float's range (a vector read from an effect may be) scaled by its largest component first.
-    static kmVec3 Normalize(const kmVec3& v);
     /// A unit vector perpendicular to `v`. Null arguments give null.
     static kmVec3* Perpendicular(kmVec3* out, const kmVec3* v);
     /// `direction` turned by `angle` degrees about `up` turned by a random angle about `direction`.

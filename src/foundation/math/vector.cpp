@@ -1,6 +1,7 @@
 #include "foundation/math/vector.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace quellix {
 namespace {
@@ -34,8 +35,18 @@ kmVec2 kmVec2DivEx(kmVec2 a, kmVec2 b) {
 }
 
 kmVec3 kmVec3Normalize(kmVec3 v) {
-    const float length = kmVec3Length(v);
-    return length < kmEpsilon ? kmVec3{} : kmVec3{v.x / length, v.y / length, v.z / length};
+    const float square = kmVec3LengthSq(v);
+    if (std::isfinite(square)) {
+        const float length = std::sqrt(square);
+        return length < kmEpsilon ? kmVec3{} : kmVec3{v.x / length, v.y / length, v.z / length};
+    }
+    // So long that its square passes float's range (a vector from a file may be): scaled by its largest part first.
+    // One with a part that is no finite number has no direction.
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return {};
+    const float largest = std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
+    const kmVec3 scaled{v.x / largest, v.y / largest, v.z / largest};
+    const float length = kmVec3Length(scaled);  // from 1 to the root of 3
+    return {scaled.x / length, scaled.y / length, scaled.z / length};
 }
 
 bool kmVec3AreEqual(kmVec3 a, kmVec3 b) {

@@ -50,7 +50,8 @@ inline float kmVec2Length(kmVec2 v) { return std::sqrt(kmVec2LengthSq(v)); }
 constexpr float kmVec2DiatanceSq(kmVec2 a, kmVec2 b) { return kmVec2LengthSq(a - b); }
 inline float kmVec2Diatance(kmVec2 a, kmVec2 b) { return kmVec2Length(a - b); }
 constexpr kmVec2 kmVec2MidPoint(kmVec2 a, kmVec2 b) { return (a + b) * 0.5f; }
-/// The zero vector for one shorter than kmEpsilon.
+/// The zero vector for one shorter than kmEpsilon, or with a part that is no finite number; one so long that its
+/// square passes float's range keeps its direction.
 kmVec2 kmVec2Normalize(kmVec2 v);
 /// Normalises in place unless the length is 0, and returns the former length.
 float kmVec2Normalize2(kmVec2& v);
@@ -74,7 +75,8 @@ constexpr kmVec3 kmVec3Cross(kmVec3 a, kmVec3 b) {
 }
 constexpr float kmVec3LengthSq(kmVec3 v) { return kmVec3Dot(v, v); }
 inline float kmVec3Length(kmVec3 v) { return std::sqrt(kmVec3LengthSq(v)); }
-/// The zero vector for one shorter than kmEpsilon.
+/// The zero vector for one shorter than kmEpsilon, or with a part that is no finite number; one so long that its
+/// square passes float's range keeps its direction.
 kmVec3 kmVec3Normalize(kmVec3 v);
 /// Whether each component differs by less than kmEpsilon.
 bool kmVec3AreEqual(kmVec3 a, kmVec3 b);
