@@ -49,12 +49,13 @@ protected:
     Type m_type;
     float m_fGlobalOrder = 0;
     uint32_t m_uMaterialID = 0;
-    bool m_bFlush = false;
-    bool m_bWeightSort;
     int32_t m_nWeight = 0;
     // Apart, and only where it has one: queuing a command never reads it, and the fields of a derived command that
     // queuing does read follow these.
     std::unique_ptr<std::string> m_debugName;
+    // Last, so that a derived command's first field takes the room that would pad them.
+    bool m_bFlush = false;
+    bool m_bWeightSort;
 };
 
 }  // namespace quellix

@@ -401,18 +401,18 @@ protected:
     CCSize m_obContentSize;
     CCAffineTransform m_sWorldTransform;
     CCAffineTransform m_sInverse;
+    // Ordered so that they leave no gaps: a node of 64-bit pointers is a whole number of cache lines, and a derived
+    // class's drawn fields start on a line of their own.
     int m_nTag = kCCNodeTagInvalid;
+    int m_nGLServerState = 0;
     void* m_pUserData = nullptr;  // not owned
     Ref<CCObject> m_pUserObject;
-    int m_nGLServerState = 0;
     Ref<myCCScheduler> m_pScheduler;
     Ref<myCCActionManager> m_pActionManager;
-    bool m_bRunning = false;
-    bool m_bReorderChildDirty = false;
     ScriptHandler m_scriptHandler;
     int m_nScriptType = 0;
-    CCRect m_obBoundingBox;
-    CCRect m_obCustomBoundingBox;
+    bool m_bRunning = false;
+    bool m_bReorderChildDirty = false;
     bool m_bCustomBoundingBox = false;
     bool m_bChangeBonePosEnabled = true;
     bool m_bManualBoneNextUpdate = false;
@@ -422,6 +422,8 @@ protected:
     int m_nBoneType = 0;
     int m_nBoneHandle = -1;
     int m_nBoneCounter = 0;
+    CCRect m_obBoundingBox;
+    CCRect m_obCustomBoundingBox;
     myCCNode* m_pBoneParent = nullptr;  // not retained
     std::map<int, int> m_boneActive;
     CCPoint m_obExtendAABBMin;

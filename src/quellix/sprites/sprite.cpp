@@ -186,7 +186,9 @@ void myCCSprite::setTexture(CCTexture2D* texture) {
     }
     if (m_pobTexture == texture) return;
     m_pobTexture = texture;
-    m_pNamedTexture = nullptr;
+    // The command is named after the texture here, where the texture changes, rather than in each draw.
+    static const std::string kNoName;
+    m_quadCommand.setDebugName(m_pobTexture ? m_pobTexture->GetTextureName() : kNoName);
     updateBlendFunc();
 }
 
@@ -805,12 +807,6 @@ void myCCSprite::draw() {
         m_quadCommand.initTransformed(0, texture, program, m_sBlendFunc, world, 1);
     } else {
         m_quadCommand.init(0, texture, program, m_sBlendFunc, &m_sQuad, 1, kmGLGetMatrix(KM_GL_MODELVIEW), true);
-    }
-    // The name follows the texture, which is compared by address: its name is read only when it changed.
-    if (m_pNamedTexture != m_pobTexture.get()) {
-        static const std::string kNoName;
-        m_quadCommand.setDebugName(m_pobTexture ? m_pobTexture->GetTextureName() : kNoName);
-        m_pNamedTexture = m_pobTexture.get();
     }
     const std::optional<int> weight = sortWeightBeforeDraw();
     m_quadCommand.setWeightSort(weight.has_value());

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "foundation/geometry/affine_transform.h"
@@ -42,6 +44,14 @@ public:
     /// A sprite no larger than this, in pixels either way, is not drawn.
     static constexpr float kSmallestDrawn = 2.0f;
     static constexpr uint32_t kNoAtlasIndex = UINT32_MAX;
+
+    /// A sprite starts on a cache line, so that what drawing it reads (its node's first three lines and its own three,
+    /// from its batch node to the end of its command's queued fields) lies on six whole lines, where an object at any
+    /// other boundary would reach into eight. A subclass with a pool of its own allocates from that.
+    static void* operator new(std::size_t size) { return ::operator new (size, std::align_val_t{kCacheLine}); }
+    static void operator delete(void* object, std::size_t size) noexcept {
+        ::operator delete (object, size, std::align_val_t{kCacheLine});
+    }
 
     static myCCSprite* create();
     static myCCSprite* node() { return create(); }
@@ -211,7 +221,6 @@ protected:
     myCCSpriteBatchNode* m_pobBatchNode = nullptr;  // not retained; it clears itself here
     ccBlendFunc m_sBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
     Ref<CCTexture2D> m_pobTexture;
-    const CCTexture2D* m_pNamedTexture = nullptr;  // whose name the command holds; only compared
     ccV3F_C4B_T2F_Quad m_sQuad;
     myQuadCommand m_quadCommand;
 
