@@ -22,7 +22,8 @@ constexpr float kmQuaternionDot(kmQuaternion a, kmQuaternion b) {
 }
 constexpr kmQuaternion kmQuaternionSub(kmQuaternion a, kmQuaternion b) { return a + b * -1; }
 inline float kmQuaternionNormalizeFactor(kmQuaternion q) { return 1 / std::sqrt(kmQuaternionDot(q, q)); }
-/// The identity for a quaternion of length 0.
+/// The identity for a quaternion of length 0, or with a part that is no finite number; one so long that its square
+/// passes float's range keeps its direction.
 kmQuaternion kmQuaternionNormalize(kmQuaternion q);
 /// The rotation `second`, followed by `first`.
 kmQuaternion kmQuaternionMultiply(kmQuaternion first, kmQuaternion second);
