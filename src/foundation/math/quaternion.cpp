@@ -39,6 +39,20 @@ kmQuaternion kmQuaternionNormalize(kmQuaternion q) {
     return fromGlm(glm::normalize(toGlm(scaledDown(q, largestPart(q)))));
 }
 
+float kmQuaternionNormalizeFactor(kmQuaternion q) {
+    const float square = kmQuaternionDot(q, q);
+    if (std::isfinite(square) || !isFinite(q)) return 1 / std::sqrt(square);
+    const float largest = largestPart(q);
+    const kmQuaternion scaled = scaledDown(q, largest);
+    return 1 / std::sqrt(kmQuaternionDot(scaled, scaled)) / largest;
+}
+
+kmQuaternion kmQuaternionNormalizeEx(kmQuaternion q) {
+    const float square = kmQuaternionDot(q, q);
+    if (std::isfinite(square) && square > 0) return q * (1 / std::sqrt(square));
+    return kmQuaternionNormalize(q);
+}
+
 kmQuaternion kmQuaternionMultiply(kmQuaternion first, kmQuaternion second) {
     return fromGlm(toGlm(first) * toGlm(second));
 }

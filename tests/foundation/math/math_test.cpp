@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <limits>
 
 #include "foundation/math/matrix_stack.h"
@@ -149,6 +150,13 @@ TEST(VectorMath, QuaternionsNormaliseAndBlendAlikeAtAnyFiniteScale) {
         EXPECT_EQ(kmQuaternionNlerp(from, {part, 0, 0, 1}, 0.5f), kmQuaternion{}) << part;
     }
     EXPECT_EQ(kmQuaternionNormalize({0, 0, 0, 0}), kmQuaternion{});
+
+    // The scripts' normalisation and factor alike: 1e-20 is a float, though the square of 1e20 is not.
+    for (const float scale : {1.f, 1e20f, 1e38f}) {
+        EXPECT_THAT(kmQuaternionNormalizeEx(from * scale), SameRotation(unitFrom)) << scale;
+        EXPECT_NEAR(kmQuaternionNormalizeFactor(from * scale) * scale, std::sqrt(0.5f), 1e-6f) << scale;
+    }
+    EXPECT_EQ(kmQuaternionNormalizeEx({0, 0, 0, 0}), kmQuaternion{}) << "not NaN";
 }
 
 TEST(VectorMath, ScriptFacingVectorFunctions) {
