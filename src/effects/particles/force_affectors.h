@@ -80,11 +80,12 @@ public:
     void SaveScript(TiXmlElement* element) override;
     void SetDynRotSpeed(myDynamicAttribute* attribute) { m_speed.reset(attribute); }
     void SetRotVector(const kmVec3& axis) { m_axis = axis; }
-    /// False for an axis too long to square in float, which turns nothing.
-    bool Turns() const;
 
 private:
     friend struct VortexAttributes;
+
+    /// False for an axis too long to square in float, which turns nothing.
+    bool Turns() const;
 
     kmVec3 m_axis = DEFAULT_ROTATION_VECTOR;
     kmQuaternion m_rotation;
