@@ -1,6 +1,7 @@
 #include "world/straight_line.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "foundation/math/saturate.h"
@@ -18,16 +19,31 @@ bool passable(const ZoneLookup& zoneAt, AStar::Point cell, MoverAbilities mover)
            (mover.canFly || !(zone & kZoneFly));
 }
 
+/// The unit direction, also of one so long that its square passes float's range (a script's may be).
+kmVec2 unitOf(const kmVec2& direction) {
+    if (std::isfinite(kmVec2LengthSq(direction))) return kmVec2Normalize(direction);
+    const kmVec3 unit = kmVec3Normalize({direction.x, direction.y, 0});
+    return {unit.x, unit.y};
+}
+
 }  // namespace
 
 bool HandleStraightLine(const ZoneLookup& zoneAt, const kmVec2& from, const kmVec2& direction, float length,
                         AStar::Point* out, MoverAbilities mover) {
-    const kmVec2 unit = kmVec2Normalize(direction);
+    const kmVec2 unit = unitOf(direction);
+    // Without a direction every sample is the start: so many as the length asks would only repeat its answer.
+    if (unit.x == 0 && unit.y == 0) {
+        *out = cellOf(from);
+        return !(length > 0) || passable(zoneAt, *out, mover);
+    }
     kmVec2 previous = from;
     kmVec2 current = from;
     for (float travelled = 0; travelled < length;) {
         previous = current;
-        travelled = std::min(travelled + kStep, length);
+        const float next = std::min(travelled + kStep, length);
+        // Past 2^21 a step no longer adds to the distance in float, so the walk ends as far as float carries it.
+        if (next == travelled) break;
+        travelled = next;
         current = from + unit * travelled;
         const AStar::Point before = cellOf(previous);
         const AStar::Point after = cellOf(current);

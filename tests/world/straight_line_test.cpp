@@ -66,5 +66,30 @@ TEST(StraightLine, FindsTheEndOfAWalk) {
     EXPECT_EQ(FindStraightEnd(zones, {0.5f, 0.5f}, {1, 0}, 2, {}), (kmVec2{2, 0}));
 }
 
+TEST(StraightLine, AWalkOfAnyDirectionAndLengthEndsWhereFloatCarriesIt) {
+    const ZoneLookup zones = zonesOf({"....#", ".....", "....."});
+    // A direction too long to square in float keeps its direction; it went the zero way, which stood still.
+    EXPECT_EQ(FindStraightEnd(zones, {0.5f, 0.5f}, {1e30f, 0}, 10, {}), (kmVec2{3, 0}));
+    EXPECT_EQ(FindStraightEnd(zones, {0.5f, 0.5f}, {3e38f, 3e38f}, 2, {}),
+              FindStraightEnd(zones, {0.5f, 0.5f}, {1, 1}, 2, {}));
+
+    // Without a direction, or past 2^21 cells where a step of 0.1 no longer adds to the distance, the walk stood
+    // still for ever; it now ends there, after fewer lookups than 2^21 / 0.1.
+    int lookups = 0;
+    const ZoneLookup open = [&lookups](int, int) {
+        ++lookups;
+        return 0;
+    };
+    AStar::Point out;
+    EXPECT_TRUE(HandleStraightLine(open, {0.5f, 0.5f}, {1e-5f, 0}, 1e30f, &out, {}));
+    EXPECT_EQ(out, (AStar::Point{0, 0}));
+    EXPECT_FALSE(HandleStraightLine(zones, {4.5f, 0.5f}, {0, 0}, 1e30f, &out, {}));
+    EXPECT_EQ(out, (AStar::Point{4, 0})) << "a start that is blocked";
+    EXPECT_EQ(lookups, 1);
+    EXPECT_TRUE(HandleStraightLine(open, {0.5f, 0.5f}, {1, 0}, 1e30f, &out, {}));
+    EXPECT_EQ(out, (AStar::Point{1 << 21, 0}));
+    EXPECT_LT(lookups, (1 << 21) * 10);
+}
+
 }  // namespace
 }  // namespace quellix

@@ -149,14 +149,26 @@ void myCCParticleRandomiserAffector::SaveScript(TiXmlElement* element) { Randomi
 
 struct VortexAttributes {
     using V = myCCParticleVortexAffector;
+    /// Warns of an axis that turns nothing where it is read, not again for each copy.
+    static Row<V> axis() {
+        Row<V> row = ScriptAccessor<V>(
+            "vortex_vec", [](V& v) { return v.m_axis; }, [](V& v, const kmVec3& axis) { v.SetRotVector(axis); },
+            kmVec3{}, V::DEFAULT_ROTATION_VECTOR);
+        row.set = [read = row.set](V& v, const std::string& text) {
+            read(v, text);
+            if (!v.Turns())
+                CCLog(kLogWarning,
+                      "particle vortex %s: the rotation axis %g %g %g is too long to square in float; it turns nothing",
+                      v.m_name.c_str(), v.m_axis.x, v.m_axis.y, v.m_axis.z);
+        };
+        return row;
+    }
     static const ScriptAttributeTable<V>& table() {
         static const ScriptAttributeTable<V> rows{
             ScriptDynamicAccessor<V>(
                 "vortex_rot_speed", [](V& v) { return v.m_speed.get(); },
                 [](V& v, myDynamicAttribute* a) { v.SetDynRotSpeed(a); }, V::DEFAULT_ROTATION_SPEED),
-            ScriptAccessor<V>(
-                "vortex_vec", [](V& v) { return v.m_axis; }, [](V& v, const kmVec3& axis) { v.SetRotVector(axis); },
-                kmVec3{}, V::DEFAULT_ROTATION_VECTOR),
+            axis(),
         };
         return rows;
     }
@@ -170,7 +182,12 @@ myCCParticleVortexAffector::myCCParticleVortexAffector(myCCParticleTechnique* te
     m_weight = 5;
 }
 
+bool myCCParticleVortexAffector::Turns() const { return std::isfinite(kmVec3LengthSq(m_axis)); }
+
 void myCCParticleVortexAffector::EffectParticle(myCCParticle* particle, float dt) {
+    // The axis is taken as it is written, its length and all, as stored effects expect; one too long to square in float
+    // would put every particle it turns past float's range at once.
+    if (!Turns()) return;
     const float angle = AttributeCalculate(m_speed.get(), particle->GetLifeFraction(), 1) * dt * kDegreesToRadians;
     const kmVec3 axis = m_axis * std::sin(angle / 2);
     m_rotation = {axis.x, axis.y, axis.z, std::cos(angle / 2)};
@@ -270,9 +287,23 @@ struct ElasticityAttributes {
             ScriptValue("distance_factor", &E::m_distanceFactor, E::DEFAULT_DISTANCE_FACTOR),
             ScriptValue("time_start", &E::m_startTime, E::DEFAULT_START_TIME),
             ScriptValue("reverse_factor", &E::m_reverseFactor, E::DEFAULT_REVERSE_FACTOR),
-            ScriptValue("offset_radius", &E::m_offsetRadius, E::DEFAULT_OFFSET_RADIUS),
+            offsetRadius(),
         };
         return rows;
+    }
+    /// Warns where it is read of a radius that puts the spring's pull past float's range; the value is kept.
+    static Row<E> offsetRadius() {
+        Row<E> row = ScriptValue("offset_radius", &E::m_offsetRadius, E::DEFAULT_OFFSET_RADIUS);
+        row.set = [read = row.set](E& e, const std::string& text) {
+            read(e, text);
+            // The three offsets reach the radius each, so the square of their sum reaches three times its square.
+            if (!std::isfinite(3 * e.m_offsetRadius * e.m_offsetRadius))
+                CCLog(kLogWarning,
+                      "particle elasticity %s: an offset radius of %g puts its pull past float's range; such a pull "
+                      "is left out",
+                      e.m_name.c_str(), e.m_offsetRadius);
+        };
+        return row;
     }
 };
 
@@ -297,7 +328,9 @@ void myCCParticleElasticityAffector::EffectParticle(myCCParticle* particle, floa
     if (kmVec3Length(particle->m_direction) > m_reverseLimit && kmVec3Dot(particle->m_direction, v) <= 0) {
         particle->m_direction *= m_reverseFactor;
     }
-    particle->m_direction += v * (dt * k);
+    // A pull past float's range would leave the direction at infinity or NaN: such a pull is left out.
+    const float pull = dt * k;
+    if (std::isfinite(pull)) particle->m_direction += v * pull;
 }
 
 bool myCCParticleElasticityAffector::SetAttribute(const std::string& name, const std::string& text) {

@@ -84,6 +84,9 @@ public:
 private:
     friend struct VortexAttributes;
 
+    /// False for an axis too long to square in float, which turns nothing.
+    bool Turns() const;
+
     kmVec3 m_axis = DEFAULT_ROTATION_VECTOR;
     kmQuaternion m_rotation;
     /// Degrees per second.

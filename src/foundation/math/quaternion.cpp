@@ -1,11 +1,25 @@
 #include "foundation/math/quaternion.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "foundation/math/glm_bridge.h"
 
 namespace quellix {
 namespace {
 
 kmQuaternion fromParts(kmVec3 vector, float w) { return {vector.x, vector.y, vector.z, w}; }
+
+bool isFinite(kmQuaternion q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+float largestPart(kmQuaternion q) { return std::max({std::abs(q.x), std::abs(q.y), std::abs(q.z), std::abs(q.w)}); }
+
+/// Each part divided by `largest`, so that none exceeds 1: the square of such a quaternion is a float.
+kmQuaternion scaledDown(kmQuaternion q, float largest) {
+    return {q.x / largest, q.y / largest, q.z / largest, q.w / largest};
+}
 
 kmVec3 halfTurnAxis(kmVec3 direction, kmVec3 preferred) {
     constexpr float kShortestAxisSq = 1.f / 64;
@@ -16,7 +30,28 @@ kmVec3 halfTurnAxis(kmVec3 direction, kmVec3 preferred) {
 
 }  // namespace
 
-kmQuaternion kmQuaternionNormalize(kmQuaternion q) { return fromGlm(glm::normalize(toGlm(q))); }
+kmQuaternion kmQuaternionNormalize(kmQuaternion q) {
+    const glm::quat unscaled = toGlm(q);
+    if (std::isfinite(glm::dot(unscaled, unscaled))) return fromGlm(glm::normalize(unscaled));
+    // So long that its square passes float's range (a rotation from a file may be): scaled by its largest part first.
+    // One with a part that is no finite number is no rotation.
+    if (!isFinite(q)) return {};
+    return fromGlm(glm::normalize(toGlm(scaledDown(q, largestPart(q)))));
+}
+
+float kmQuaternionNormalizeFactor(kmQuaternion q) {
+    const float square = kmQuaternionDot(q, q);
+    if (std::isfinite(square) || !isFinite(q)) return 1 / std::sqrt(square);
+    const float largest = largestPart(q);
+    const kmQuaternion scaled = scaledDown(q, largest);
+    return 1 / std::sqrt(kmQuaternionDot(scaled, scaled)) / largest;
+}
+
+kmQuaternion kmQuaternionNormalizeEx(kmQuaternion q) {
+    const float square = kmQuaternionDot(q, q);
+    if (std::isfinite(square) && square > 0) return q * (1 / std::sqrt(square));
+    return kmQuaternionNormalize(q);
+}
 
 kmQuaternion kmQuaternionMultiply(kmQuaternion first, kmQuaternion second) {
     return fromGlm(toGlm(first) * toGlm(second));
@@ -59,8 +94,18 @@ kmQuaternion kmQuaternionSlerp(kmQuaternion from, kmQuaternion to, float t) {
 }
 
 kmQuaternion kmQuaternionNlerp(kmQuaternion from, kmQuaternion to, float t) {
-    if (kmQuaternionDot(from, to) < 0) to = to * -1;
-    return kmQuaternionNormalize(from + kmQuaternionSub(to, from) * t);
+    const auto blend = [t](kmQuaternion a, kmQuaternion b) {
+        if (kmQuaternionDot(a, b) < 0) b = b * -1;
+        return a + kmQuaternionSub(b, a) * t;
+    };
+    const kmQuaternion blended = blend(from, to);
+    // The result does not change when both are scaled alike, so two whose product or blend passes float's range are
+    // taken scaled by the largest part of either: the sign of their product still chooses the shorter arc.
+    if ((std::isfinite(kmQuaternionDot(from, to)) && isFinite(blended)) || !isFinite(from) || !isFinite(to)) {
+        return kmQuaternionNormalize(blended);
+    }
+    const float largest = std::max(largestPart(from), largestPart(to));
+    return kmQuaternionNormalize(blend(scaledDown(from, largest), scaledDown(to, largest)));
 }
 
 kmQuaternion kmQuaternionSquad(kmQuaternion from, kmQuaternion fromTangent, kmQuaternion toTangent, kmQuaternion to,

@@ -21,8 +21,10 @@ constexpr float kmQuaternionDot(kmQuaternion a, kmQuaternion b) {
     return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
 }
 constexpr kmQuaternion kmQuaternionSub(kmQuaternion a, kmQuaternion b) { return a + b * -1; }
-inline float kmQuaternionNormalizeFactor(kmQuaternion q) { return 1 / std::sqrt(kmQuaternionDot(q, q)); }
-/// The identity for a quaternion of length 0.
+/// 1 over the length, also of a quaternion so long that its square passes float's range.
+float kmQuaternionNormalizeFactor(kmQuaternion q);
+/// The identity for a quaternion of length 0, or with a part that is no finite number; one so long that its square
+/// passes float's range keeps its direction.
 kmQuaternion kmQuaternionNormalize(kmQuaternion q);
 /// The rotation `second`, followed by `first`.
 kmQuaternion kmQuaternionMultiply(kmQuaternion first, kmQuaternion second);
@@ -53,6 +55,7 @@ kmQuaternion kmQuaternionSquad(kmQuaternion from, kmQuaternion fromTangent, kmQu
 constexpr kmQuaternion kmQuaternionScaleEx(kmQuaternion q, float factor) { return q * factor; }
 constexpr kmQuaternion kmQuaternionAddEx(kmQuaternion a, kmQuaternion b) { return a + b; }
 constexpr kmQuaternion kmQuaternionSubEx(kmQuaternion a, kmQuaternion b) { return kmQuaternionSub(a, b); }
-inline kmQuaternion kmQuaternionNormalizeEx(kmQuaternion q) { return q * kmQuaternionNormalizeFactor(q); }
+/// As kmQuaternionNormalize, and by the same factor as before wherever the square is a float and not 0.
+kmQuaternion kmQuaternionNormalizeEx(kmQuaternion q);
 
 }  // namespace quellix

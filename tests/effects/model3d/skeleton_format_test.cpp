@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -202,6 +203,40 @@ TEST(SkeletonFormat, AnAnimationOfALengthThatIsNoNumberInfiniteOrNegativeIsLeftO
         ASSERT_TRUE(good->hasNodeTrack(0)) << length;
         EXPECT_EQ(good->getNodeTrack(0)->getNumKeyFrames(), 2u) << length;
         EXPECT_NE(log.take().find("animation bad has a length of"), std::string::npos) << length;
+    }
+}
+
+TEST(SkeletonFormat, KeyRotationsOfAnyFiniteLengthTurnTheBoneAsTheirUnitRotation) {
+    // Halfway from no turn to a half turn about z, at each length of the two keys: a quarter turn. Past a length of
+    // about 2.6e19 the square of their blend passes float's range; a key with a part that is no number is no turn.
+    constexpr const char* kTurn = R"({"bones": [{"handle": 0}], "animations": [{"name": "turn", "length": 2,
+        "tracks": [{"bone": 0, "key_frames": [{"time": 0, "rotation": [0, 0, 0, @]},
+                                               {"time": 1, "rotation": [0, 0, @, 0]}]}]}]})";
+    struct Case {
+        const char* length;
+        kmVec3 turnedX;
+    };
+    for (const Case c : {Case{"1", {0, 1, 0}}, Case{"2e19", {0, 1, 0}}, Case{"4e19", {0, 1, 0}},
+                         Case{"3e38", {0, 1, 0}}, Case{"NaN", {1, 0, 0}}, Case{"Infinity", {1, 0, 0}}}) {
+        const Bytes file = writeSkeleton(filledIn(filledIn(kTurn, c.length), c.length));
+        const auto skeleton = makeRef<CCSkeleton>("/models/rig.skeleton", nullptr);
+        CCSkeletonSerializer().importSkeleton(file, skeleton.get());
+        CCSkeletonAnimation* turn = skeleton->getAnimation("turn");
+        ASSERT_NE(turn, nullptr) << c.length;
+        for (const float weight : {1.0f, 0.5f}) {
+            turn->apply(skeleton.get(), 0.5f, weight);
+            const kmQuaternion pose = skeleton->getBone(0)->getOrientation();
+            EXPECT_NEAR(kmQuaternionDot(pose, pose), 1, 1e-6f) << c.length << " " << weight;
+            kmMat4 matrix;
+            skeleton->_getBoneMatrices(&matrix);
+            const kmVec3 turned = kmVec3Transform({1, 0, 0}, matrix);
+            // Half the weight turns halfway as far as the blend: an eighth of a turn.
+            const kmVec3 expected =
+                weight == 1 || c.turnedX.y == 0 ? c.turnedX : kmVec3{std::sqrt(0.5f), std::sqrt(0.5f), 0};
+            EXPECT_NEAR(turned.x, expected.x, 1e-5f) << c.length << " " << weight;
+            EXPECT_NEAR(turned.y, expected.y, 1e-5f) << c.length << " " << weight;
+            EXPECT_NEAR(turned.z, expected.z, 1e-5f) << c.length << " " << weight;
+        }
     }
 }
 

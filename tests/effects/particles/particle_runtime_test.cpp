@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -460,6 +461,66 @@ TEST_F(ParticleRuntime, AVectorTooLongToSquareInFloatKeepsItsDirection) {
          {}},
     };
     expectMoves(cases);
+}
+
+TEST_F(ParticleRuntime, AVortexAxisAndAnElasticRadiusThatSquarePastFloatsRangeLeaveParticlesFinite) {
+    // Such an axis turned a particle past float's range in one frame, and such a radius left its direction at NaN;
+    // both are warned of where they are read, kept as written, and leave the particle where it was. The bound is the
+    // square: an offset radius whose three offsets still square in float pulls as before.
+    const struct {
+        const char* name;
+        const char* affector;
+        const char* attribute;
+        const char* warning;
+        float kept;  // the largest number written back
+    } cases[] = {
+        {"vortex", R"(<Affector type="Vortex"><vortex_vec>0 0 1e20</vortex_vec></Affector>)", "vortex_vec",
+         "the rotation axis 0 0 1e+20 is too long to square in float; it turns nothing", 1e20f},
+        {"elasticity", R"(<is_local>false</is_local><Affector type="Elasticity"><offset_radius>1e30</offset_radius>
+            </Affector>)",
+         "offset_radius", "an offset radius of 1e+30 puts its pull past float's range", 1e30f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        myCCParticleTechnique* t = play(technique("Point", "", c.affector), c.name)->GetTechnique(0);
+        EXPECT_THAT(log.take(), testing::HasSubstr(c.warning));
+        t->Update(0);
+        myCCParticle* p = t->CreateParticle();
+        ASSERT_NE(p, nullptr);
+        p->m_position = {1, 0, 0};
+        p->m_direction = {0, 10, 0};
+        p->m_timeToLive = 5;
+        p->m_totalTimeToLive = 10;
+        t->TriggerAffectors(0.5f);
+        EXPECT_EQ(p->m_position, (kmVec3{1, 0, 0}));
+        EXPECT_EQ(p->m_direction, (kmVec3{0, 10, 0}));
+        // The file's value is kept, and written back.
+        char written[128];
+        ASSERT_TRUE(t->GetAffector(size_t{0})->GetAttribute(c.attribute, written, sizeof written));
+        kmVec3 value{};
+        myCCParticleHelper::ParseVec3(written, &value);
+        EXPECT_EQ(std::max({value.x, value.y, value.z}), c.kept) << written;
+    }
+
+    // Within the bound: no warning, and a pull that is finite.
+    LogCapture log;
+    myCCParticleTechnique* t =
+        play(technique("Point", "",
+                       R"(<is_local>false</is_local><Affector type="Elasticity"><offset_radius>1e19</offset_radius>
+                          </Affector>)"),
+             "within")
+            ->GetTechnique(0);
+    EXPECT_EQ(log.take().find("offset radius"), std::string::npos);
+    t->Update(0);
+    myCCParticle* p = t->CreateParticle();
+    ASSERT_NE(p, nullptr);
+    p->m_timeToLive = 5;
+    p->m_totalTimeToLive = 10;
+    t->TriggerAffectors(0.5f);
+    const kmVec3 pulled = p->m_direction;
+    EXPECT_TRUE(std::isfinite(pulled.x) && std::isfinite(pulled.y) && std::isfinite(pulled.z));
+    EXPECT_GT(std::max({std::abs(pulled.x), std::abs(pulled.y), std::abs(pulled.z)}), 1e30f) << "it pulls";
 }
 
 TEST_F(ParticleRuntime, ADeflectorNormalTooShortForADirectionDeflectsNothingWithAWarning) {

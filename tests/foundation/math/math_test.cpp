@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <limits>
+
 #include "foundation/math/matrix_stack.h"
 #include "foundation/math/rotational_spline.h"
 #include "foundation/math/simple_spline.h"
@@ -127,6 +130,33 @@ TEST(VectorMath, QuaternionLogAndRotationBetween) {
     // Without a fallback axis the half turn is about X x from, or Y x from when that is too short.
     EXPECT_THAT(kmQuaternionMultiplyVec3(kmQuaternionRotationBetweenVec3({1, 0, 0}, {-1, 0, 0}), {1, 0, 0}),
                 NearVec3(kmVec3{-1, 0, 0}));
+}
+
+TEST(VectorMath, QuaternionsNormaliseAndBlendAlikeAtAnyFiniteScale) {
+    // Two keys whose product is negative, so the blend turns the shorter way round; from a scale of about 1.8e19 their
+    // product, and the square of each, pass float's range.
+    const kmQuaternion from{0, 0, 1, 1}, to{0, 0, 1, -2};
+    const kmQuaternion unitFrom = kmQuaternionNormalize(from);
+    const kmQuaternion blended = kmQuaternionNlerp(from, to, 0.25f);
+    EXPECT_THAT(blended, SameRotation(kmQuaternionNormalize(from + kmQuaternionSub(to * -1, from) * 0.25f)));
+    for (const float scale : {1e19f, 2e19f, 1e30f, 1e38f}) {
+        EXPECT_THAT(kmQuaternionNormalize(from * scale), SameRotation(unitFrom)) << scale;
+        EXPECT_THAT(kmQuaternionNlerp(from * scale, to * scale, 0.25f), SameRotation(blended)) << scale;
+        EXPECT_THAT(kmQuaternionNlerp(from * scale, to, 0), SameRotation(unitFrom)) << scale;
+    }
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    for (const float part : {std::numeric_limits<float>::quiet_NaN(), kInfinity, -kInfinity}) {
+        EXPECT_EQ(kmQuaternionNormalize({0, part, 0, 1}), kmQuaternion{}) << part;
+        EXPECT_EQ(kmQuaternionNlerp(from, {part, 0, 0, 1}, 0.5f), kmQuaternion{}) << part;
+    }
+    EXPECT_EQ(kmQuaternionNormalize({0, 0, 0, 0}), kmQuaternion{});
+
+    // The scripts' normalisation and factor alike: 1e-20 is a float, though the square of 1e20 is not.
+    for (const float scale : {1.f, 1e20f, 1e38f}) {
+        EXPECT_THAT(kmQuaternionNormalizeEx(from * scale), SameRotation(unitFrom)) << scale;
+        EXPECT_NEAR(kmQuaternionNormalizeFactor(from * scale) * scale, std::sqrt(0.5f), 1e-6f) << scale;
+    }
+    EXPECT_EQ(kmQuaternionNormalizeEx({0, 0, 0, 0}), kmQuaternion{}) << "not NaN";
 }
 
 TEST(VectorMath, ScriptFacingVectorFunctions) {
