@@ -19,18 +19,11 @@ bool passable(const ZoneLookup& zoneAt, AStar::Point cell, MoverAbilities mover)
            (mover.canFly || !(zone & kZoneFly));
 }
 
-/// The unit direction, also of one so long that its square passes float's range (a script's may be).
-kmVec2 unitOf(const kmVec2& direction) {
-    if (std::isfinite(kmVec2LengthSq(direction))) return kmVec2Normalize(direction);
-    const kmVec3 unit = kmVec3Normalize({direction.x, direction.y, 0});
-    return {unit.x, unit.y};
-}
-
 }  // namespace
 
 bool HandleStraightLine(const ZoneLookup& zoneAt, const kmVec2& from, const kmVec2& direction, float length,
                         AStar::Point* out, MoverAbilities mover) {
-    const kmVec2 unit = unitOf(direction);
+    const kmVec2 unit = kmVec2Normalize(direction);
     // Without a direction every sample is the start: so many as the length asks would only repeat its answer.
     if (unit.x == 0 && unit.y == 0) {
         *out = cellOf(from);

@@ -10,7 +10,12 @@ constexpr float kSmallestDivisor = 0.001f;
 
 }  // namespace
 
-kmVec2 kmVec2Normalize(kmVec2 v) { return kmVec2Normalize2(v) < kmEpsilon ? kmVec2{} : v; }
+kmVec2 kmVec2Normalize(kmVec2 v) {
+    if (std::isfinite(kmVec2LengthSq(v))) return kmVec2Normalize2(v) < kmEpsilon ? kmVec2{} : v;
+    // Past float's range, or no finite number: as the vector in three dimensions.
+    const kmVec3 unit = kmVec3Normalize({v.x, v.y, 0});
+    return {unit.x, unit.y};
+}
 
 float kmVec2Normalize2(kmVec2& v) {
     const float length = kmVec2Length(v);
