@@ -14,9 +14,10 @@ namespace quellix {
 /// sorted and drawn from these alone, in one sequential walk, without reading the commands again, which lie apart
 /// in their nodes. The command itself is read again only to apply its material, once per run of equal material.
 ///
-/// Quad commands of one quad each that follow one another in the zero bucket, with their quads one after another in
-/// memory, one material and one weight, share an entry, which holds their quads: sprites drawn in a row queue one
-/// entry, not one each. Such an entry names the first command, which has the material of them all.
+/// Quad commands of one quad each that follow one another in the zero bucket, with their quads in world space one after
+/// another in memory, one material and one weight, share an entry, which holds their quads: sprites drawn in a row
+/// queue one entry, not one each. Such an entry names the first command, whose material, the program's model-view the
+/// identity, is that of them all.
 struct QueuedCommand {
     RenderCommand* command = nullptr;
     const ccV3F_C4B_T2F_Quad* quads = nullptr;  // of a quad command
@@ -27,7 +28,8 @@ struct QueuedCommand {
     bool flush = false;
     bool weightSort = false;
     bool transformOnCPU = false;  // of a quad command: the batch moves the vertices by the command's model-view
-    /// Of quad commands of one quad each: the batch takes the quads as it would take them one command at a time.
+    /// Of quad commands of one quad each, in world space: the batch takes the quads as it would take them one command
+    /// at a time.
     bool singleQuads = false;
 };
 
@@ -77,7 +79,7 @@ private:
             entry.quads = quad->getQuads();
             entry.quadCount = quad->getQuadCount();
             entry.transformOnCPU = quad->isTransformOnCPU();
-            entry.singleQuads = entry.quadCount == 1 && !entry.flush && !entry.transformOnCPU;
+            entry.singleQuads = entry.quadCount == 1 && !entry.flush && !entry.transformOnCPU && quad->isInWorld();
         }
     }
     /// Adds the command's quad to the zero bucket's last entry, where the two may share it. Not in the outer buckets,
@@ -87,8 +89,9 @@ private:
         QueuedCommand& last = m_zero.back();
         const auto* quad = static_cast<const myQuadCommand*>(command);
         if (!last.singleQuads || quad->getQuadCount() != 1 || quad->isFlush() || quad->isTransformOnCPU() ||
-            quad->getQuads() != last.quads + last.quadCount || quad->getMaterialID() != last.materialID ||
-            quad->getWeight() != last.weight || quad->isWeightSort() != last.weightSort) {
+            !quad->isInWorld() || quad->getQuads() != last.quads + last.quadCount ||
+            quad->getMaterialID() != last.materialID || quad->getWeight() != last.weight ||
+            quad->isWeightSort() != last.weightSort) {
             return false;
         }
         ++last.quadCount;
