@@ -49,9 +49,7 @@ public:
     /// from its batch node to the end of its command's queued fields) lies on six whole lines, where an object at any
     /// other boundary would reach into eight. A subclass with a pool of its own allocates from that.
     static void* operator new(std::size_t size) { return ::operator new (size, std::align_val_t{kCacheLine}); }
-    static void operator delete(void* object, std::size_t size) noexcept {
-        ::operator delete (object, size, std::align_val_t{kCacheLine});
-    }
+    static void operator delete(void* object) noexcept { ::operator delete (object, std::align_val_t{kCacheLine}); }
 
     static myCCSprite* create();
     static myCCSprite* node() { return create(); }
